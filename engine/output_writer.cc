@@ -19,6 +19,8 @@ constexpr char kDiskFull[] = "ハードディスクの容量が不足してい�
 // Temporary files are private to the owner until CloseOutput gives them their final bits.
 constexpr std::uint32_t kTemporaryPermissions = 0600;
 constexpr int kTemporaryNameTries = 16;
+// Folders made for an output get the usual bits, less the user's umask.
+constexpr std::uint32_t kNewFolderPermissions = 0777;
 
 std::string FolderOf(const std::string& path) {
   std::size_t slash = FindLastChar(path, '/', kPathCodePage);
@@ -254,7 +256,7 @@ void MakeFolders(Env& env, const std::string& path) {
     if (end == std::string::npos) end = path.size();
     if (end > start) {
       prefix.append(path, start, end - start);
-      if (!env.PathExists(prefix) && !env.CreateFolder(prefix).ok()) return;
+      if (!env.PathExists(prefix) && !env.CreateFolder(prefix, kNewFolderPermissions).ok()) return;
       prefix.push_back('/');
     }
     start = end + 1;

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/status.h"
 
@@ -38,6 +39,19 @@ struct LocalDate {
   int year = 0;
   int month = 0;
   int day = 0;
+};
+
+struct LocalDateTime {
+  LocalDate date;
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+};
+
+// One entry of a folder listing ("." and ".." are never listed).
+struct FolderEntry {
+  std::string name;
+  FileInfo::Kind kind = FileInfo::Kind::kOther;  // a symbolic link is kLink, never followed
 };
 
 // A source opened for reading. Not shared between threads.
@@ -87,8 +101,13 @@ class Env {
 
   // What the path names, without following a final symbolic link.
   [[nodiscard]] virtual Status StatPath(const std::string& path, FileInfo* info) = 0;
+  // What the path names, following symbolic links to the end.
+  [[nodiscard]] virtual Status StatTarget(const std::string& path, FileInfo* info) = 0;
   // True when a file, folder or link of that name exists.
   virtual bool PathExists(const std::string& path) = 0;
+  // The folder's entries in the order the file system gives them.
+  [[nodiscard]] virtual Status ListFolder(const std::string& path,
+                                          std::vector<FolderEntry>* entries) = 0;
 
   // Moves `from` onto `to` in one step, replacing a file already named `to`.
   [[nodiscard]] virtual Status RenameFile(const std::string& from, const std::string& to) = 0;
@@ -99,7 +118,9 @@ class Env {
   // Adds read and write for the owner only (u+rw); group and others are never touched.
   [[nodiscard]] virtual Status AddOwnerReadWrite(const std::string& path) = 0;
 
-  [[nodiscard]] virtual Status CreateFolder(const std::string& path) = 0;
+  // Creates one folder with at most `permissions` (the process's umask may take bits away).
+  [[nodiscard]] virtual Status CreateFolder(const std::string& path,
+                                            std::uint32_t permissions) = 0;
   // Makes the folder's entries (names created, renamed or removed in it) durable.
   [[nodiscard]] virtual Status SyncFolder(const std::string& path) = 0;
 
@@ -107,6 +128,9 @@ class Env {
   // The running program's own file, or empty when the system does not say.
   virtual std::string ProgramPath() = 0;
   virtual LocalDate Today() = 0;
+  virtual LocalDateTime Now() = 0;
+  // A clock for measuring intervals; never goes back.
+  virtual std::int64_t MonotonicMilliseconds() = 0;
   // A number for unique temporary names; not for secrets.
   virtual std::uint64_t UniqueNumber() = 0;
 

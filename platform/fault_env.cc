@@ -140,6 +140,19 @@ Status FaultEnv::StatPath(const std::string& path, FileInfo* info) {
   return target_->StatPath(path, info);
 }
 
+Status FaultEnv::StatTarget(const std::string& path, FileInfo* info) {
+  if (Fires("stat_path", faults_.stat_path)) return Injected(Status::Code::kOther, "stat");
+  return target_->StatTarget(path, info);
+}
+
+Status FaultEnv::ListFolder(const std::string& path, std::vector<FolderEntry>* entries) {
+  if (Fires("list_folder", faults_.list_folder)) {
+    entries->clear();
+    return Injected(Status::Code::kAccessDenied, "list folder");
+  }
+  return target_->ListFolder(path, entries);
+}
+
 Status FaultEnv::RenameFile(const std::string& from, const std::string& to) {
   if (Fires("rename", faults_.rename)) return Injected(Status::Code::kOther, "rename");
   Status status = target_->RenameFile(from, to);
@@ -167,11 +180,11 @@ Status FaultEnv::AddOwnerReadWrite(const std::string& path) {
   return status;
 }
 
-Status FaultEnv::CreateFolder(const std::string& path) {
+Status FaultEnv::CreateFolder(const std::string& path, std::uint32_t permissions) {
   if (Fires("create_folder", faults_.create_folder)) {
     return Injected(Status::Code::kAccessDenied, "mkdir");
   }
-  Status status = target_->CreateFolder(path);
+  Status status = target_->CreateFolder(path, permissions);
   if (status.ok()) Record("mkdir " + path);
   return status;
 }
@@ -186,6 +199,19 @@ Status FaultEnv::SyncFolder(const std::string& path) {
 }
 
 LocalDate FaultEnv::Today() { return faults_.today ? *faults_.today : target_->Today(); }
+
+LocalDateTime FaultEnv::Now() {
+  LocalDateTime now = target_->Now();
+  if (faults_.today) now.date = *faults_.today;
+  return now;
+}
+
+std::int64_t FaultEnv::MonotonicMilliseconds() {
+  if (!faults_.clock_step_ms) return target_->MonotonicMilliseconds();
+  std::lock_guard<std::mutex> lock(mutex_);
+  fake_clock_ms_ += *faults_.clock_step_ms;
+  return fake_clock_ms_;
+}
 
 Status FaultEnv::StartThread(std::function<void()> body, std::unique_ptr<Thread>* thread) {
   if (Fires("start_thread", faults_.start_thread)) {

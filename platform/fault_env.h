@@ -46,7 +46,10 @@ struct Faults {
   FaultSwitch sync_folder;         // SyncFolder fails
   FaultSwitch create_folder;       // CreateFolder fails
   FaultSwitch start_thread;        // StartThread fails
-  std::optional<LocalDate> today;  // the date Today() answers
+  FaultSwitch list_folder;         // ListFolder fails (as if access were denied)
+  std::optional<LocalDate> today;  // the date Today() and Now() answer
+  // When set, MonotonicMilliseconds() answers a clock that moves this far at each call.
+  std::optional<std::int64_t> clock_step_ms;
 };
 
 class FaultEnv final : public Env {
@@ -64,18 +67,22 @@ class FaultEnv final : public Env {
   Status CreateOutput(const std::string& path, std::uint32_t permissions,
                       std::unique_ptr<OutputFile>* file) override;
   Status StatPath(const std::string& path, FileInfo* info) override;
+  Status StatTarget(const std::string& path, FileInfo* info) override;
   bool PathExists(const std::string& path) override { return target_->PathExists(path); }
+  Status ListFolder(const std::string& path, std::vector<FolderEntry>* entries) override;
   Status RenameFile(const std::string& from, const std::string& to) override;
   Status LinkFile(const std::string& existing, const std::string& new_name) override;
   Status RemoveFile(const std::string& path) override;
   Status AddOwnerReadWrite(const std::string& path) override;
-  Status CreateFolder(const std::string& path) override;
+  Status CreateFolder(const std::string& path, std::uint32_t permissions) override;
   Status SyncFolder(const std::string& path) override;
   std::optional<std::string> GetEnvironment(const std::string& name) override {
     return target_->GetEnvironment(name);
   }
   std::string ProgramPath() override { return target_->ProgramPath(); }
   LocalDate Today() override;
+  LocalDateTime Now() override;
+  std::int64_t MonotonicMilliseconds() override;
   std::uint64_t UniqueNumber() override { return target_->UniqueNumber(); }
   Status ConvertText(std::string_view from_encoding, std::string_view to_encoding,
                      std::string_view text, std::string* converted) override {
@@ -98,6 +105,7 @@ class FaultEnv final : public Env {
   mutable std::mutex mutex_;
   std::vector<std::string> trace_;
   std::vector<std::pair<std::string, int>> call_counts_;
+  std::int64_t fake_clock_ms_ = 0;
 };
 
 }  // namespace kestrune

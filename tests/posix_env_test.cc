@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <map>
 
 #include "platform/env.h"
 #include "tests/support/temp_folder.h"
@@ -55,6 +56,59 @@ TEST(PosixEnvTest, CreateOutputNeverReplacesAFile) {
   Status status = DefaultEnv()->CreateOutput(folder / "taken", 0600, &file);
   EXPECT_TRUE(status.IsExists());
   EXPECT_EQ(testing::ReadFile(folder / "taken"), testing::Bytes{1});
+}
+
+
+// Listing reports every kind as the entry itself is (links are never followed), in the file
+// system's order, without "." and "..".
+TEST(PosixEnvTest, ListFolderNamesEveryEntryWithItsOwnKind) {
+  testing::TempFolder folder;
+  testing::WriteFile(folder / "plain", {1});
+  testing::WriteFile(folder / ".hidden", {});
+  std::filesystem::create_directory(folder / "sub");
+  std::filesystem::create_symlink(folder / "sub", folder / "link-to-sub");
+  std::filesystem::create_symlink("missing", folder / "dangling");
+  ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0600), 0);
+
+  Env& env = *DefaultEnv();
+  std::vector<FolderEntry> entries;
+  ASSERT_TRUE(env.ListFolder(folder.path().string(), &entries).ok());
+  std::map<std::string, FileInfo::Kind> kinds;
+  for (const FolderEntry& entry : entries) kinds[entry.name] = entry.kind;
+  using Kind = FileInfo::Kind;
+  const std::map<std::string, FileInfo::Kind> expected = {
+      {"plain", Kind::kRegular}, {".hidden", Kind::kRegular}, {"sub", Kind::kFolder},
+      {"link-to-sub", Kind::kLink}, {"dangling", Kind::kLink}, {"fifo", Kind::kOther}};
+  EXPECT_EQ(kinds, expected);
+  EXPECT_EQ(entries.size(), expected.size());
+
+  EXPECT_FALSE(env.ListFolder(folder / "plain", &entries).ok());
+  EXPECT_TRUE(env.ListFolder(folder / "absent", &entries).IsNotFound());
+}
+
+TEST(PosixEnvTest, StatTargetFollowsLinksWhereStatPathDoesNot) {
+  testing::TempFolder folder;
+  std::filesystem::create_directory(folder / "sub");
+  std::filesystem::create_symlink(folder / "sub", folder / "link");
+  Env& env = *DefaultEnv();
+  FileInfo info;
+  ASSERT_TRUE(env.StatPath(folder / "link", &info).ok());
+  EXPECT_EQ(info.kind, FileInfo::Kind::kLink);
+  ASSERT_TRUE(env.StatTarget(folder / "link", &info).ok());
+  EXPECT_EQ(info.kind, FileInfo::Kind::kFolder);
+}
+
+TEST(PosixEnvTest, CreateFolderNeverGrantsMoreThanAsked) {
+  testing::TempFolder folder;
+  Env& env = *DefaultEnv();
+  const mode_t old_mask = ::umask(0);
+  const Status made = env.CreateFolder(folder / "private", 0700);
+  ::umask(old_mask);
+  ASSERT_TRUE(made.ok());
+  struct stat st;
+  ASSERT_EQ(::stat((folder / "private").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  EXPECT_TRUE(env.CreateFolder(folder / "private", 0700).IsExists());
 }
 
 }  // namespace

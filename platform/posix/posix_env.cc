@@ -73,6 +73,27 @@ FileInfo ToFileInfo(const struct stat& st) {
   return info;
 }
 
+// The kind of a listed entry; asks the file system only when the listing does not say.
+FileInfo::Kind EntryKind(int folder_fd, const struct dirent& entry) {
+  switch (entry.d_type) {
+    case DT_REG:
+      return FileInfo::Kind::kRegular;
+    case DT_DIR:
+      return FileInfo::Kind::kFolder;
+    case DT_LNK:
+      return FileInfo::Kind::kLink;
+    case DT_UNKNOWN:
+      break;
+    default:
+      return FileInfo::Kind::kOther;
+  }
+  struct stat st;
+  if (::fstatat(folder_fd, entry.d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    return FileInfo::Kind::kOther;
+  }
+  return ToFileInfo(st).kind;
+}
+
 class PosixSourceFile final : public SourceFile {
  public:
   explicit PosixSourceFile(int fd) : fd_(fd) {}
@@ -204,6 +225,40 @@ class PosixEnv final : public Env {
     return Status::Ok();
   }
 
+  Status StatTarget(const std::string& path, FileInfo* info) override {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return PosixError(errno);
+    *info = ToFileInfo(st);
+    return Status::Ok();
+  }
+
+  Status ListFolder(const std::string& path, std::vector<FolderEntry>* entries) override {
+    entries->clear();
+    int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return PosixError(errno);
+    DIR* folder = ::fdopendir(fd);
+    if (folder == nullptr) {
+      Status status = PosixError(errno);
+      ::close(fd);
+      return status;
+    }
+    Status status;
+    for (;;) {
+      errno = 0;
+      const struct dirent* entry = ::readdir(folder);
+      if (entry == nullptr) {
+        if (errno != 0) status = PosixError(errno);
+        break;
+      }
+      const std::string_view name = entry->d_name;
+      if (name == "." || name == "..") continue;
+      FolderEntry listed{std::string(name), EntryKind(::dirfd(folder), *entry)};
+      entries->push_back(std::move(listed));
+    }
+    ::closedir(folder);
+    return status;
+  }
+
   bool PathExists(const std::string& path) override {
     struct stat st;
     return ::lstat(path.c_str(), &st) == 0;
@@ -234,8 +289,10 @@ class PosixEnv final : public Env {
     return Status::Ok();
   }
 
-  Status CreateFolder(const std::string& path) override {
-    if (::mkdir(path.c_str(), 0777) != 0) return PosixError(errno);
+  Status CreateFolder(const std::string& path, std::uint32_t permissions) override {
+    if (::mkdir(path.c_str(), static_cast<mode_t>(permissions & 0777)) != 0) {
+      return PosixError(errno);
+    }
     return Status::Ok();
   }
 
@@ -262,11 +319,22 @@ class PosixEnv final : public Env {
     return path;
   }
 
-  LocalDate Today() override {
+  LocalDate Today() override { return Now().date; }
+
+  LocalDateTime Now() override {
     std::time_t now = std::time(nullptr);
     struct tm local;
     localtime_r(&now, &local);
-    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+    return {{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday},
+            local.tm_hour,
+            local.tm_min,
+            local.tm_sec};
+  }
+
+  std::int64_t MonotonicMilliseconds() override {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
   }
 
   std::uint64_t UniqueNumber() override {
