@@ -7,37 +7,13 @@
 #include <optional>
 
 #include "engine/cipher.h"
+#include "engine/progress_rule.h"
 #include "engine/text.h"
 
 namespace kestrune {
 namespace {
 
 using Chunk = std::array<std::uint8_t, kChunkBytes>;
-
-// Moves the per-file bar: a step of 100 / C after every chunk for up to 100 chunks, otherwise
-// a step of 1 at every ceil(C / 100)-th chunk.
-class ChunkProgress {
- public:
-  ChunkProgress(std::int64_t chunks, FileProgress* sink) : sink_(sink) {
-    if (chunks > 100) {
-      step_ = 1;
-      interval_ = (chunks + 99) / 100;
-    } else if (chunks > 0) {
-      step_ = static_cast<int>(100 / chunks);
-    }
-  }
-  void AfterChunk(std::int64_t index) {
-    if (sink_ == nullptr || index % interval_ != 0) return;
-    position_ += step_;
-    sink_->SetFilePosition(position_);
-  }
-
- private:
-  FileProgress* sink_;
-  int step_ = 0;
-  std::int64_t interval_ = 1;
-  int position_ = 0;
-};
 
 // One file on its way from source to output: the opened source, the output's writer, and
 // the steps both directions share. Every path out of it counts exactly one outcome.
@@ -101,7 +77,7 @@ class FileConversion {
   // Reads, converts and writes the whole chunks; the outcome when one fails.
   std::optional<FileReport> ConvertChunks(std::int64_t chunks, int cipher_mode,
                                           std::string_view key) {
-    ChunkProgress progress(chunks, context_.progress);
+    ProgressRule progress(chunks);
     std::string cause;
     for (std::int64_t i = 0; i < chunks; ++i) {
       std::size_t got = 0;
@@ -111,7 +87,9 @@ class FileConversion {
       }
       CipherBuffer(cipher_mode, chunk_.data(), static_cast<std::int32_t>(kChunkBytes), key);
       if (auto failure = Write(chunk_.data(), kChunkBytes)) return failure;
-      progress.AfterChunk(i);
+      if (std::optional<int> position = progress.After(i); position && context_.progress) {
+        context_.progress->SetFilePosition(*position);
+      }
     }
     return std::nullopt;
   }

@@ -147,6 +147,10 @@ class Env {
   virtual void SleepForMilliseconds(int milliseconds) = 0;
 };
 
+// True when two path texts name the same path by the file system's rule for names: the
+// exact bytes on POSIX.
+bool SamePathText(std::string_view a, std::string_view b);
+
 // The platform's real Env; lives for the whole process.
 Env* DefaultEnv();
 

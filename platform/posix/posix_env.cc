@@ -394,6 +394,8 @@ class PosixEnv final : public Env {
 
 }  // namespace
 
+bool SamePathText(std::string_view a, std::string_view b) { return a == b; }
+
 Env* DefaultEnv() {
   static PosixEnv* env = new PosixEnv();
   return env;

@@ -1,0 +1,52 @@
+#include "batch/batch_run.h"
+
+#include "engine/progress_rule.h"
+#include "engine/psw_format.h"
+#include "engine/text.h"
+
+namespace kestrune {
+namespace {
+
+std::string_view BaseName(std::string_view path) {
+  const std::size_t slash = FindLastChar(path, '/', kPathCodePage);
+  return slash == kNoPosition ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+int RunBatch(Env& env, const TargetList& targets, BatchCounters& counters,
+             const BatchSettings& settings, WorkerContext& context) {
+  const std::int32_t count = targets.count();
+  ProgressRule overall(count);
+  counters = BatchCounters{};
+  context.SetOverallPosition(0);
+  std::int32_t remaining = count;
+  const ConversionContext conversion{.env = env,
+                                     .header_key = settings.header_key,
+                                     .counters = counters,
+                                     .progress = &context,
+                                     .diagnostics = settings.diagnostics,
+                                     .program_path = settings.program_path};
+  const bool decrypting = settings.mode == RunMode::kDecrypt;
+
+  for (std::int32_t i = 0; i < count; ++i) {
+    context.SetFilePosition(0);
+    const std::string& path = targets[i];
+    if (IsProtectedPath(path) == decrypting) {
+      context.ShowCurrentName(BaseName(path));
+      const FileReport report =
+          decrypting ? DecryptFile(path, settings.inputs->DecryptInputsNow(), conversion)
+                     : EncryptFile(path, settings.inputs->EncryptInputsNow(), conversion);
+      context.FileFinished(path, report);
+      context.ShowFileCount(FormatThousands(remaining));
+      --remaining;
+    }
+    context.SetFilePosition(100);
+    if (std::optional<int> position = overall.After(i)) context.SetOverallPosition(*position);
+  }
+  context.SetFilePosition(0);
+  context.SetOverallPosition(0);
+  return 0;
+}
+
+}  // namespace kestrune

@@ -1,0 +1,36 @@
+// Filling the TargetList from folders: ScanFolder walks a folder tree into the list, and
+// RebuildTargetList makes the list match a typed path before a run. Both run on the calling
+// thread, which must own the list (see target_list.h), and show the file count through the
+// WorkerContext.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "batch/target_list.h"
+#include "batch/worker_context.h"
+#include "platform/env.h"
+
+namespace kestrune {
+
+// The file count of a scan is shown at most once per this many milliseconds; the count a
+// scan ends with is always shown exactly.
+inline constexpr std::int64_t kScanDisplayIntervalMs = 50;
+
+// Appends every regular file below `folder`, depth first in the order the file system lists
+// them: a subfolder's files come where the subfolder is met. Hidden files are taken; folders
+// are entered, but never through a symbolic link; links, FIFOs, sockets and devices are no
+// targets. A folder that cannot be listed adds nothing (the context hears of it). Once the
+// list is full the walk adds nothing more. A folder without files leaves the count alone.
+void ScanFolder(Env& env, const std::string& folder, TargetList& targets,
+                WorkerContext& context);
+
+// Makes the list match the typed `path`. Nothing changes when it already does: a folder
+// equal to `scan_root`, or any other text equal to the list's first entry. Otherwise the
+// list is reset; a folder is copied into `scan_root` and scanned; anything else becomes the
+// single entry (existing or not, even empty) and the count shows "1". A typed path that is a
+// symbolic link to a folder counts as that folder.
+void RebuildTargetList(Env& env, const std::string& path, TargetList& targets,
+                       std::string& scan_root, WorkerContext& context);
+
+}  // namespace kestrune

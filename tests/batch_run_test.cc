@@ -1,0 +1,245 @@
+#include "batch/batch_run.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+
+#include "batch/batch_worker.h"
+#include "platform/fault_env.h"
+#include "tests/support/openssl_oracle.h"
+#include "tests/support/recording_context.h"
+#include "tests/support/temp_folder.h"
+
+namespace kestrune {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using testing::Bytes;
+using testing::ReadFile;
+using testing::RecordingContext;
+using testing::WriteFile;
+
+constexpr char kHeaderKey[] = "Testhdrk";
+constexpr char kPassword[] = "pass word";
+
+class BatchRunTest : public ::testing::Test {
+ protected:
+  BatchRunTest()
+      : inputs_(EncryptInputs{SecretText(kPassword), {}, kNoDeadline},
+                DecryptInputs{SecretText(kPassword), "20261216"}) {}
+
+  BatchSettings Settings(RunMode mode) {
+    return BatchSettings{.mode = mode, .inputs = &inputs_, .header_key = kHeaderKey};
+  }
+
+  void Run(RunMode mode) { RunBatch(env_, targets_, counters_, Settings(mode), context_); }
+
+  // N files of a few bytes (no whole chunk, so the files move no bar of their own).
+  void MakeFiles(int count) {
+    targets_.ResetTargetList();
+    for (int i = 0; i < count; ++i) {
+      const std::string path = folder_ / ("f" + std::to_string(i));
+      WriteFile(path, {static_cast<std::uint8_t>(i), 1, 2});
+      (void)targets_.AppendTarget(path);
+    }
+  }
+
+  testing::TempFolder folder_;
+  Env& env_ = *DefaultEnv();
+  FixedBatchInputs inputs_;
+  TargetList targets_;
+  BatchCounters counters_;
+  RecordingContext context_;
+};
+
+TEST_F(BatchRunTest, ThreeFilesShowTheExactSequence) {
+  MakeFiles(3);
+  Run(RunMode::kEncrypt);
+  EXPECT_THAT(context_.calls,
+              ElementsAre("overall 0",  //
+                          "file 0", "name f0", "count 3", "file 100", "overall 33",  //
+                          "file 0", "name f1", "count 2", "file 100", "overall 66",  //
+                          "file 0", "name f2", "count 1", "file 100", "overall 99",  //
+                          "file 0", "overall 0"));
+  EXPECT_EQ(counters_.processedCount, 3);
+  EXPECT_EQ(folder_.Names(), (std::vector<std::string>{"f0.psw", "f1.psw", "f2.psw"}));
+}
+
+TEST_F(BatchRunTest, OneFileTakesTheOverallBarTo100) {
+  MakeFiles(1);
+  Run(RunMode::kEncrypt);
+  EXPECT_THAT(context_.calls, ElementsAre("overall 0", "file 0", "name f0", "count 1",
+                                          "file 100", "overall 100", "file 0", "overall 0"));
+}
+
+// Where the overall bar stands before its reset, for lists of N entries. Entries of the other
+// kind are passed by but still move both bars.
+TEST_F(BatchRunTest, OverallBarFollowsTheStepRule) {
+  struct Case {
+    int entries;
+    std::size_t moves;  // position changes before the final reset
+    int last;
+  };
+  for (const Case& c : {Case{1, 1, 100}, Case{3, 3, 99}, Case{7, 7, 98}, Case{101, 51, 51},
+                        Case{200, 100, 100}, Case{250, 84, 84}, Case{1000, 100, 100}}) {
+    SCOPED_TRACE(c.entries);
+    targets_.ResetTargetList();
+    for (int i = 0; i < c.entries; ++i) (void)targets_.AppendTarget("/no/such/file" + std::to_string(i));
+    context_.calls.clear();
+    Run(RunMode::kDecrypt);
+
+    std::vector<std::string> overall = context_.Only("overall");
+    ASSERT_EQ(overall.size(), c.moves + 2);
+    EXPECT_EQ(overall.front(), "0");
+    EXPECT_EQ(overall[overall.size() - 2], std::to_string(c.last));
+    EXPECT_EQ(overall.back(), "0");
+    for (std::size_t i = 1; i + 1 < overall.size(); ++i) {
+      EXPECT_LT(std::stoi(overall[i - 1]), std::stoi(overall[i]));
+    }
+    EXPECT_EQ(context_.Only("file").size(), 2u * c.entries + 1);
+    EXPECT_TRUE(context_.Only("count").empty()) << "passed-by entries are not counted down";
+    EXPECT_TRUE(context_.Only("name").empty());
+  }
+}
+
+// Both modes over one folder holding plain and protected files: each mode touches only its
+// own kind, whatever the case of ".psw".
+TEST_F(BatchRunTest, EachModeConvertsOnlyItsOwnKind) {
+  WriteFile(folder_ / "x.txt", {1, 2, 3});
+  WriteFile(folder_ / "old.PSW",
+            testing::OracleEncodeFile({9, 9}, kHeaderKey, kPassword, "", kNoDeadline));
+  targets_.ResetTargetList();
+  for (const char* name : {"x.txt", "old.PSW"}) (void)targets_.AppendTarget(folder_ / name);
+
+  Run(RunMode::kEncrypt);
+  EXPECT_EQ(folder_.Names(), (std::vector<std::string>{"old.PSW", "x.txt.psw"}));
+  EXPECT_THAT(context_.Only("name"), ElementsAre("x.txt"));
+  EXPECT_THAT(context_.Only("count"), ElementsAre("2"));
+
+  context_.calls.clear();
+  Run(RunMode::kDecrypt);
+  EXPECT_EQ(folder_.Names(), (std::vector<std::string>{"old", "x.txt.psw"}));
+  EXPECT_EQ(ReadFile(folder_ / "old"), (Bytes{9, 9}));
+  EXPECT_THAT(context_.Only("name"), ElementsAre("old.PSW"));
+  EXPECT_EQ(counters_.processedCount, 1) << "the counters start again at each batch";
+}
+
+TEST_F(BatchRunTest, CountersAndReportsCarryEachOutcome) {
+  WriteFile(folder_ / "good.psw",
+            testing::OracleEncodeFile({1}, kHeaderKey, kPassword, "", kNoDeadline));
+  WriteFile(folder_ / "other.psw",
+            testing::OracleEncodeFile({2}, kHeaderKey, "another", "", kNoDeadline));
+  WriteFile(folder_ / "late.psw",
+            testing::OracleEncodeFile({3}, kHeaderKey, kPassword, "", "20200101"));
+  targets_.ResetTargetList();
+  for (const char* name : {"good.psw", "other.psw", "late.psw", "gone.psw"}) {
+    (void)targets_.AppendTarget(folder_ / name);
+  }
+  Run(RunMode::kDecrypt);
+  EXPECT_EQ(counters_.processedCount, 1);
+  EXPECT_EQ(counters_.authFailCount, 1);
+  EXPECT_EQ(counters_.expiredCount, 1);
+  EXPECT_EQ(counters_.readErrorCount, 1);
+  ASSERT_EQ(context_.finished.size(), 4u);
+  EXPECT_EQ(context_.finished[3].first, folder_ / "gone.psw");
+  EXPECT_EQ(context_.finished[3].second, FileOutcome::kReadError);
+}
+
+// Each file takes the inputs in force when it begins.
+TEST_F(BatchRunTest, InputsAreTakenAsEachFileBegins) {
+  class ChangingInputs : public BatchInputs {
+   public:
+    EncryptInputs EncryptInputsNow() override {
+      return {SecretText("password " + std::to_string(++calls)), {}, kNoDeadline};
+    }
+    DecryptInputs DecryptInputsNow() override { return {}; }
+    int calls = 0;
+  } inputs;
+  MakeFiles(2);
+  BatchSettings settings = Settings(RunMode::kEncrypt);
+  settings.inputs = &inputs;
+  RunBatch(env_, targets_, counters_, settings, context_);
+  EXPECT_EQ(testing::OracleUnsealHeader(ReadFile(folder_ / "f0.psw"), kHeaderKey).password,
+            "password 1");
+  EXPECT_EQ(testing::OracleUnsealHeader(ReadFile(folder_ / "f1.psw"), kHeaderKey).password,
+            "password 2");
+}
+
+class BatchWorkerTest : public BatchRunTest {
+ protected:
+  void WaitUntilIdle(BatchWorker& worker) {
+    while (worker.busy()) env_.SleepForMilliseconds(1);
+    worker.CloseWorkerThread();
+  }
+};
+
+// A scan on the worker, then a batch over what it found; the list is gone after the batch and
+// the counters stay until the next one.
+TEST_F(BatchWorkerTest, ScansThenRunsOnTheWorkerThread) {
+  fs::create_directories(folder_ / "tree/sub");
+  WriteFile(folder_ / "tree/a", {1});
+  WriteFile(folder_ / "tree/sub/b", {2, 2});
+  BatchWorker worker(env_);
+  worker.targetList().ResetTargetList();
+  worker.scanRoot() = folder_ / "tree";
+  ASSERT_TRUE(worker.StartWorker(context_, Settings(RunMode::kEncrypt)).ok());
+  WaitUntilIdle(worker);
+  EXPECT_EQ(worker.targetList().count(), 2);
+  EXPECT_EQ(worker.scanRoot(), folder_ / "tree") << "the scan keeps its root";
+
+  worker.scanRoot().clear();
+  ASSERT_TRUE(worker.StartWorker(context_, Settings(RunMode::kEncrypt)).ok());
+  WaitUntilIdle(worker);
+  EXPECT_EQ(worker.counters().processedCount, 2);
+  EXPECT_FALSE(worker.targetList().present());
+  EXPECT_TRUE(fs::exists(folder_ / "tree/sub/b.psw"));
+
+  worker.targetList().ResetTargetList();
+  worker.scanRoot() = folder_ / "tree";
+  ASSERT_TRUE(worker.StartWorker(context_, Settings(RunMode::kDecrypt)).ok());
+  worker.WaitForWorker();
+  EXPECT_EQ(worker.targetList().count(), 2);
+  EXPECT_EQ(worker.counters().processedCount, 2) << "a scan leaves the counters alone";
+}
+
+TEST_F(BatchWorkerTest, AThreadThatCannotStartDropsTheFlag) {
+  FaultEnv env(&env_);
+  env.faults().start_thread = FaultSwitch::Nth(1);
+  BatchWorker worker(env);
+  MakeFiles(1);
+  const Status status = worker.StartWorker(context_, Settings(RunMode::kEncrypt));
+  EXPECT_FALSE(status.ok());
+  EXPECT_FALSE(worker.busy());
+  EXPECT_TRUE(context_.calls.empty());
+  EXPECT_TRUE(fs::exists(folder_ / "f0"));
+}
+
+// The flag reads 1 from StartWorker until the worker's last step, even while the worker is
+// held inside a display call.
+TEST_F(BatchWorkerTest, BusyHoldsUntilTheWorkersLastStep) {
+  class GateContext : public RecordingContext {
+   public:
+    void SetOverallPosition(int position) override {
+      RecordingContext::SetOverallPosition(position);
+      while (!open.load()) std::this_thread::yield();
+    }
+    std::atomic<bool> open{false};
+  } context;
+  BatchWorker worker(env_);
+  worker.targetList().ResetTargetList();
+  (void)worker.targetList().AppendTarget("/no/such/file");
+  ASSERT_TRUE(worker.StartWorker(context, Settings(RunMode::kDecrypt)).ok());
+  EXPECT_TRUE(worker.busy());
+  env_.SleepForMilliseconds(20);
+  EXPECT_TRUE(worker.busy());
+  context.open = true;
+  WaitUntilIdle(worker);
+  EXPECT_EQ(context.Only("overall").back(), "0");
+}
+
+}  // namespace
+}  // namespace kestrune
