@@ -19,8 +19,6 @@ constexpr char kDiskFull[] = "ハードディスクの容量が不足してい�
 // Temporary files are private to the owner until CloseOutput gives them their final bits.
 constexpr std::uint32_t kTemporaryPermissions = 0600;
 constexpr int kTemporaryNameTries = 16;
-// Folders made for an output get the usual bits, less the user's umask.
-constexpr std::uint32_t kNewFolderPermissions = 0777;
 
 std::string FolderOf(const std::string& path) {
   std::size_t slash = FindLastChar(path, '/', kPathCodePage);
@@ -92,7 +90,8 @@ std::string OutputWriter::NewTemporaryPath() {
 
 bool OutputWriter::Open() {
   if (IsFolder(env_, path_)) return Fail("a folder has the output's name");
-  MakeFolders(env_, folder_);
+  // A folder that could not be made shows up as the failure to create the file.
+  (void)MakeFolders(env_, folder_);
 
   Status status;
   for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
@@ -146,8 +145,11 @@ int OutputWriter::WriteOutput(const std::uint8_t* bytes, std::int32_t length) {
 }
 
 void OutputWriter::SetFinalAttributes(FileTime modified, std::uint32_t permissions) {
-  has_final_attributes_ = true;
   final_time_ = modified;
+  final_permissions_ = permissions;
+}
+
+void OutputWriter::SetFinalPermissions(std::uint32_t permissions) {
   final_permissions_ = permissions;
 }
 
@@ -162,10 +164,11 @@ int OutputWriter::CloseOutput() {
     }
   }
   fill_ = 0;
-  if (ok && has_final_attributes_) {
+  if (ok) {
     // Times last: nothing written after them may move the modification time.
-    Status status = file_->SetPermissions(final_permissions_);
-    if (status.ok()) status = file_->SetTimes(final_time_);
+    Status status;
+    if (final_permissions_) status = file_->SetPermissions(*final_permissions_);
+    if (status.ok() && final_time_) status = file_->SetTimes(*final_time_);
     if (!status.ok()) ok = Fail("cannot set the file's times or permissions: " + status.message());
   }
   if (ok) {
@@ -246,8 +249,8 @@ void OutputWriter::Discard() {
   if (state_ != State::kCommitted) state_ = State::kDone;
 }
 
-void MakeFolders(Env& env, const std::string& path) {
-  if (env.PathExists(path)) return;
+Status MakeFolders(Env& env, const std::string& path, std::uint32_t permissions) {
+  if (env.PathExists(path)) return Status::Ok();
   // Components are split at '/' alone: quotes and every other byte are ordinary name bytes here.
   std::string prefix = path.starts_with('/') ? "/" : "";
   std::size_t start = 0;
@@ -256,11 +259,17 @@ void MakeFolders(Env& env, const std::string& path) {
     if (end == std::string::npos) end = path.size();
     if (end > start) {
       prefix.append(path, start, end - start);
-      if (!env.PathExists(prefix) && !env.CreateFolder(prefix, kNewFolderPermissions).ok()) return;
+      if (!env.PathExists(prefix)) {
+        if (Status status = env.CreateFolder(prefix, permissions); !status.ok()) {
+          return Status::Error(status.code(),
+                               "cannot create the folder " + prefix + ": " + status.message());
+        }
+      }
       prefix.push_back('/');
     }
     start = end + 1;
   }
+  return Status::Ok();
 }
 
 bool IsFolder(Env& env, const std::string& path) {

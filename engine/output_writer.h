@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -23,6 +24,8 @@ namespace kestrune {
 inline constexpr std::size_t kWriteBufferBytes = 32'000'000;
 inline constexpr std::size_t kWriteBufferStepBytes = 1'000'000;
 inline constexpr std::size_t kMinWriteBufferBytes = 1'000'000;
+// Folders made for an output get the usual bits, less the user's umask.
+inline constexpr std::uint32_t kNewFolderPermissions = 0777;
 
 // Temporary files are named ".kestrune-<16 hex digits>.tmp" inside the output's folder.
 bool IsTemporaryOutputName(std::string_view base_name);
@@ -42,6 +45,8 @@ class OutputWriter {
   [[nodiscard]] int WriteOutput(const std::uint8_t* bytes, std::int32_t length);
   // Both times and the permission bits the finished file gets; applied by CloseOutput.
   void SetFinalAttributes(FileTime modified, std::uint32_t permissions);
+  // Only the permission bits; the times stay as writing left them. Applied by CloseOutput.
+  void SetFinalPermissions(std::uint32_t permissions);
   // Writes what is buffered, applies the final attributes, flushes the file to disk and
   // closes it. 0 (also when nothing was opened), or -1 when any of that failed. Safe to call
   // more than once.
@@ -84,15 +89,16 @@ class OutputWriter {
   std::unique_ptr<std::uint8_t[]> buffer_;
   std::size_t buffer_bytes_ = 0;
   std::size_t fill_ = 0;
-  bool has_final_attributes_ = false;
-  FileTime final_time_;
-  std::uint32_t final_permissions_ = 0;
+  std::optional<FileTime> final_time_;
+  std::optional<std::uint32_t> final_permissions_;
   std::string failure_;
 };
 
-// Creates every missing folder along `path` ('/'-separated; absolute or relative).
-// Reports nothing: a folder that could not be made shows up when the file is opened.
-void MakeFolders(Env& env, const std::string& path);
+// Creates every missing folder along `path` ('/'-separated; absolute or relative) with at most
+// `permissions`, stopping at the first that cannot be made; an existing path is not touched.
+// Returns why a folder could not be made, naming it.
+Status MakeFolders(Env& env, const std::string& path,
+                   std::uint32_t permissions = kNewFolderPermissions);
 // True when the path names an existing folder (a link to a folder does not count).
 bool IsFolder(Env& env, const std::string& path);
 

@@ -33,7 +33,11 @@ class BatchRunTest : public ::testing::Test {
                 DecryptInputs{SecretText(kPassword), "20261216"}) {}
 
   BatchSettings Settings(RunMode mode) {
-    return BatchSettings{.mode = mode, .inputs = &inputs_, .header_key = kHeaderKey};
+    return BatchSettings{.mode = mode,
+                         .inputs = &inputs_,
+                         .header_key = kHeaderKey,
+                         .program_path = {},
+                         .diagnostics = nullptr};
   }
 
   void Run(RunMode mode) { RunBatch(env_, targets_, counters_, Settings(mode), context_); }

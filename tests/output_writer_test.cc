@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <ctime>
 #include <filesystem>
 #include <sstream>
 
@@ -222,6 +223,25 @@ TEST_F(OutputWriterTest, FinalAttributesAreApplied) {
   EXPECT_EQ(st.st_mtim.tv_nsec, 123'456'789);
   EXPECT_EQ(st.st_atim.tv_sec, 1'500'000'000);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST_F(OutputWriterTest, FinalPermissionsAloneLeaveTheTimesAsWritten) {
+  const std::string path = folder_ / "x";
+  const std::time_t before = std::time(nullptr);
+  OutputWriter writer(env_, path, &diagnostics_);
+  writer.SetFinalPermissions(0644);
+  ASSERT_EQ(writer.WriteOutput(Bytes{1, 2}.data(), 2), 2);
+  ASSERT_EQ(Temporaries().size(), 1u);
+  struct stat st;
+  ASSERT_EQ(::stat((folder_ / Temporaries()[0]).c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u) << "private until closed";
+  ASSERT_EQ(writer.CloseOutput(), 0);
+  ASSERT_TRUE(writer.Commit().ok());
+  writer.Finish();
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
+  // File-system clocks may lag the system clock by a tick.
+  EXPECT_GE(st.st_mtim.tv_sec, before - 1) << "the modification time is the write's own";
 }
 
 TEST(TemporaryOutputNameTest, RecognisesOnlyOurNames) {

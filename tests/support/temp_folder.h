@@ -31,5 +31,7 @@ using Bytes = std::vector<std::uint8_t>;
 Bytes RandomBytes(std::size_t size, std::uint32_t seed);
 void WriteFile(const std::string& path, const Bytes& bytes);
 Bytes ReadFile(const std::string& path);
+// The 07777 mode bits of what the path names (a final link is not followed).
+std::uint32_t ModeOf(const std::string& path);
 
 }  // namespace kestrune::testing

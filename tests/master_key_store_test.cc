@@ -1,0 +1,229 @@
+#include "keys/master_key_store.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "engine/output_writer.h"
+#include "platform/fault_env.h"
+#include "tests/support/openssl_oracle.h"
+#include "tests/support/scoped_environment.h"
+#include "tests/support/temp_folder.h"
+
+namespace kestrune {
+namespace {
+
+using testing::Bytes;
+using testing::ModeOf;
+using testing::ReadFile;
+using testing::WriteFile;
+
+constexpr char kHeaderKey[] = "Testhdrk";
+// "マスターキー" in CP932.
+constexpr char kCp932Key[] = "\x83\x7D\x83\x58\x83\x5E\x81\x5B\x83\x4C\x81\x5B";
+constexpr char kLongestKey[] = "0123456789abcdefghijklmnopqrst";  // 30 bytes
+
+// The plain record of a key text: its bytes, then zero bytes to 32.
+Bytes Record(std::string_view text) {
+  Bytes record(kMasterKeyRecordBytes, 0);
+  std::copy(text.begin(), text.end(), record.begin());
+  return record;
+}
+
+// Master.Key as OpenSSL seals a plain record.
+Bytes OracleSeal(const Bytes& record, std::string_view header_key = kHeaderKey) {
+  return testing::OracleCipher(true, header_key, record);
+}
+
+class MasterKeyStoreTest : public ::testing::Test {
+ protected:
+  MasterKeyStoreTest() {
+    // Nothing the store makes may depend on the user's umask to stay private.
+    environment_.SetUmask(0);
+    environment_.Set(kMachineDataVariable, std::nullopt);
+    environment_.Set(kUserDataVariable, folder_ / "data");
+    environment_.Set(kHomeVariable, folder_ / "home");
+  }
+
+  std::string DataPath() const { return folder_ / "data/Brevanta/Kestrune"; }
+  std::string KeyPath() const { return DataPath() + "/Master.Key"; }
+
+  Status Save(std::string_view key, Env& env) {
+    return SaveMasterKey(env, kHeaderKey, SecretText(key), &diagnostics_);
+  }
+  Status Save(std::string_view key) { return Save(key, env_); }
+  std::string Load() { return std::string(LoadMasterKey(env_, kHeaderKey).view()); }
+
+  void WriteKeyFile(const Bytes& bytes) {
+    std::filesystem::create_directories(DataPath());
+    WriteFile(KeyPath(), bytes);
+  }
+
+  testing::ScopedEnvironment environment_;
+  testing::TempFolder folder_;
+  FaultEnv env_{DefaultEnv()};
+  std::ostringstream diagnostics_;
+};
+
+TEST_F(MasterKeyStoreTest, SavedFileIsTheRecordSealedUnderTheHeaderKey) {
+  for (std::string_view key :
+       {std::string_view("abc"), std::string_view(kLongestKey), std::string_view(kCp932Key)}) {
+    SCOPED_TRACE(key);
+    ASSERT_TRUE(Save(key).ok());
+    Bytes file = ReadFile(KeyPath());
+    ASSERT_EQ(file.size(), kMasterKeyRecordBytes);
+    EXPECT_EQ(testing::OracleCipher(false, kHeaderKey, file), Record(key));
+    EXPECT_EQ(Load(), key);
+  }
+  EXPECT_EQ(diagnostics_.str(), "");
+}
+
+TEST_F(MasterKeyStoreTest, LoadTakesTheFirst32BytesAsTheyDecipher) {
+  const Bytes sealed_abc = OracleSeal(Record("abc"));
+  Bytes longer = sealed_abc;
+  Bytes tail = testing::RandomBytes(100, 3);
+  longer.insert(longer.end(), tail.begin(), tail.end());
+  const Bytes no_zero_byte = OracleSeal(Bytes(kMasterKeyRecordBytes, 'K'));
+  // Under another header key the record deciphers to noise: whatever comes out before its
+  // first zero byte, and nothing when it holds none.
+  const Bytes other_header = OracleSeal(Record("abc"), "Otherkey");
+  Bytes noise = testing::OracleCipher(false, kHeaderKey, other_header);
+  auto zero = std::find(noise.begin(), noise.end(), 0);
+  const std::string from_noise = zero == noise.end() ? "" : std::string(noise.begin(), zero);
+
+  struct Case {
+    const char* name;
+    Bytes file;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"sealed elsewhere", sealed_abc, "abc"},
+      {"longer than 32 bytes", longer, "abc"},
+      {"31 bytes", Bytes(sealed_abc.begin(), sealed_abc.end() - 1), ""},
+      {"empty", {}, ""},
+      {"all zero record", OracleSeal(Record("")), ""},
+      {"no zero byte", no_zero_byte, ""},
+      {"another header key", other_header, from_noise},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteKeyFile(c.file);
+    EXPECT_EQ(Load(), c.expected);
+  }
+}
+
+TEST_F(MasterKeyStoreTest, NoFileMeansNoKey) {
+  EXPECT_EQ(Load(), "");
+  std::filesystem::create_directories(KeyPath());
+  EXPECT_EQ(Load(), "") << "a folder named Master.Key";
+}
+
+TEST_F(MasterKeyStoreTest, ShortReadsAreReadOnTo32Bytes) {
+  WriteKeyFile(OracleSeal(Record(kLongestKey)));
+  env_.faults().short_read = FaultSwitch::Nth(1);
+  EXPECT_EQ(Load(), kLongestKey);
+  EXPECT_GE(env_.calls("short_read"), 2);
+}
+
+TEST_F(MasterKeyStoreTest, FoldersAndFileGetTheLocationsMode) {
+  for (bool machine_wide : {false, true}) {
+    SCOPED_TRACE(machine_wide ? "machine-wide" : "per-user");
+    testing::TempFolder folder;
+    environment_.Set(machine_wide ? kMachineDataVariable : kUserDataVariable, folder / "base");
+    ASSERT_TRUE(Save("abc").ok());
+    const std::string data = folder / "base/Brevanta/Kestrune";
+    const std::uint32_t folder_mode = machine_wide ? 0755 : 0700;
+    EXPECT_EQ(ModeOf(folder / "base"), folder_mode);
+    EXPECT_EQ(ModeOf(folder / "base/Brevanta"), folder_mode);
+    EXPECT_EQ(ModeOf(data), folder_mode);
+    EXPECT_EQ(ModeOf(data + "/Master.Key"), machine_wide ? 0644u : 0600u);
+    EXPECT_EQ(Load(), "abc");
+  }
+}
+
+TEST_F(MasterKeyStoreTest, AnExistingDataFolderKeepsItsMode) {
+  std::filesystem::create_directories(DataPath());
+  ASSERT_EQ(::chmod(DataPath().c_str(), 0750), 0);
+  ASSERT_TRUE(Save("abc").ok());
+  EXPECT_EQ(ModeOf(DataPath()), 0750u);
+  EXPECT_EQ(env_.calls("create_folder"), 0);
+}
+
+TEST_F(MasterKeyStoreTest, AShorterKeyLeavesNothingOfTheLongerOne) {
+  ASSERT_TRUE(Save(kLongestKey).ok());
+  ASSERT_TRUE(Save("xy").ok());
+  EXPECT_EQ(testing::OracleCipher(false, kHeaderKey, ReadFile(KeyPath())), Record("xy"));
+  EXPECT_EQ(std::filesystem::directory_iterator(DataPath())->path().filename(), "Master.Key");
+}
+
+TEST_F(MasterKeyStoreTest, AFailedSaveLeavesTheEarlierKeyAndNoTemporary) {
+  ASSERT_TRUE(Save("earlier key").ok());
+  const Bytes earlier = ReadFile(KeyPath());
+  struct Case {
+    const char* name;
+    FaultSwitch Faults::*fault;
+  };
+  const Case cases[] = {{"create_output", &Faults::create_output},
+                        {"write", &Faults::write},
+                        {"sync", &Faults::sync},
+                        {"close", &Faults::close},
+                        {"rename", &Faults::rename},
+                        {"sync_folder", &Faults::sync_folder}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FaultEnv env(DefaultEnv());
+    env.faults().*c.fault = FaultSwitch::FromNth(1);
+    Status saved = Save("new key", env);
+    ASSERT_FALSE(saved.ok());
+    EXPECT_NE(saved.message().find("cannot save " + KeyPath() + ": "), std::string::npos)
+        << saved.message();
+    EXPECT_NE(saved.message().find("injected fault"), std::string::npos) << saved.message();
+    EXPECT_EQ(ReadFile(KeyPath()), earlier);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(DataPath())) {
+      names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"Master.Key"}) << "no temporary file stays";
+  }
+  EXPECT_EQ(Load(), "earlier key");
+}
+
+TEST_F(MasterKeyStoreTest, AFolderThatCannotBeMadeFailsTheSave) {
+  env_.faults().create_folder = FaultSwitch::Nth(2);
+  Status saved = Save("abc");
+  ASSERT_FALSE(saved.ok());
+  EXPECT_EQ(saved.message(), "cannot save " + KeyPath() + ": cannot create the folder " +
+                                 (folder_ / "data/Brevanta") + ": injected fault: mkdir");
+  // The writer never ran: it would have tried the missing folders again with its own mode.
+  EXPECT_EQ(env_.calls("create_folder"), 2);
+  EXPECT_EQ(env_.calls("create_output"), 0);
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "data/Brevanta"));
+}
+
+TEST_F(MasterKeyStoreTest, KeysThatDoNotFitAreRefusedBeforeAnythingIsTouched) {
+  const std::string keys[] = {"", std::string(kLongestKey) + "u", std::string("ab\0cd", 5)};
+  for (const std::string& key : keys) {
+    SCOPED_TRACE(key.size());
+    EXPECT_FALSE(Save(key).ok());
+  }
+  EXPECT_EQ(env_.calls("create_folder"), 0);
+  EXPECT_EQ(env_.calls("create_output"), 0);
+  EXPECT_TRUE(folder_.Names().empty());
+}
+
+TEST_F(MasterKeyStoreTest, WithoutADataFolderThereIsNoKeyAndNoSave) {
+  environment_.Set(kUserDataVariable, std::nullopt);
+  environment_.Set(kHomeVariable, std::nullopt);
+  EXPECT_EQ(Load(), "");
+  Status saved = Save("abc");
+  ASSERT_FALSE(saved.ok());
+  EXPECT_NE(saved.message().find("Master.Key"), std::string::npos) << saved.message();
+  EXPECT_NE(saved.message().find("no data folder"), std::string::npos) << saved.message();
+  EXPECT_EQ(env_.calls("create_folder"), 0);
+  EXPECT_TRUE(folder_.Names().empty());
+}
+
+}  // namespace
+}  // namespace kestrune

@@ -1,0 +1,31 @@
+// ScopedEnvironment: environment variables and the umask changed for one test, each put back
+// as it was when the object goes. Tests that use it run on one thread, and nothing else reads
+// or changes those settings while the object lives.
+#pragma once
+
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kestrune::testing {
+
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment() = default;
+  ~ScopedEnvironment();
+  ScopedEnvironment(const ScopedEnvironment&) = delete;
+  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+  // Sets the variable, or removes it when `value` is none.
+  void Set(const std::string& name, const std::optional<std::string>& value);
+  void SetUmask(mode_t mask);
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+  std::optional<mode_t> saved_umask_;
+};
+
+}  // namespace kestrune::testing
