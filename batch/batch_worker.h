@@ -21,7 +21,9 @@ namespace kestrune {
 
 class BatchWorker {
  public:
-  explicit BatchWorker(Env& env) : env_(env) {}
+  // `capacity` of the list: kTargetListCapacity in the product.
+  explicit BatchWorker(Env& env, std::int32_t capacity = kTargetListCapacity)
+      : env_(env), targetList_(capacity) {}
   BatchWorker(const BatchWorker&) = delete;
   BatchWorker& operator=(const BatchWorker&) = delete;
   // Waits for a running worker.

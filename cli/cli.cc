@@ -1,6 +1,8 @@
 #include "cli/cli.h"
 
 #include "cli/convert_command.h"
+#include "cli/generate_command.h"
+#include "cli/master_key_command.h"
 #include "cli/options.h"
 
 namespace kestrune {
@@ -48,6 +50,11 @@ Exit status:
 )";
 }
 
+int Refuse(std::ostream& err, std::string_view message) {
+  err << kCliName << ": " << message << '\n';
+  return kExitUsage;
+}
+
 int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
            std::ostream& err, CliServices& services) {
   CliOptions options;
@@ -60,7 +67,17 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
     out << CliHelpText();
     return kExitOk;
   }
-  return RunConvertCommand(options, in, out, err, services);
+  switch (options.command) {
+    case CliCommand::kConvert:
+      return RunConvertCommand(options, in, out, err, services);
+    case CliCommand::kMasterKeySet:
+      return RunMasterKeySet(out, err, services);
+    case CliCommand::kMasterKeyStatus:
+      return RunMasterKeyStatus(out, services);
+    case CliCommand::kGenerate:
+      return RunGenerateCommand(out, services);
+  }
+  return kExitUsage;
 }
 
 }  // namespace kestrune

@@ -1,4 +1,5 @@
-// The command line front end: `kestrune-cli encrypt|decrypt [options] PATH...`. RunCli holds
+// The command line front end: `kestrune-cli encrypt|decrypt [options] PATH...`,
+// `master-key set|status` and `generate`. RunCli holds
 // everything but the process itself, so tests drive it with string streams, a scripted
 // prompt and a test Env.
 #pragma once
@@ -6,8 +7,10 @@
 #include <istream>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "batch/target_list.h"
 #include "platform/env.h"
 #include "platform/terminal.h"
 
@@ -24,6 +27,11 @@ struct CliServices {
   Env& env;
   SecretPrompt& prompt;
   std::string header_key;  // resolved once at start (ResolveHeaderKey)
+  // The width of the terminal standard error writes to, for live progress; 0 when it is not
+  // a terminal (progress then comes as plain lines).
+  int terminal_columns = 0;
+  // How many files one run takes at most.
+  std::int32_t target_capacity = kTargetListCapacity;
 };
 
 // Runs one command. `args` are the arguments after the program name; `in` is standard input
@@ -31,6 +39,9 @@ struct CliServices {
 // Returns the exit status.
 int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
            std::ostream& err, CliServices& services);
+
+// Says why a run is refused ("kestrune-cli: MESSAGE") and returns kExitUsage.
+int Refuse(std::ostream& err, std::string_view message);
 
 // The text --help prints.
 std::string CliHelpText();

@@ -4,19 +4,29 @@
 #include <string_view>
 #include <utility>
 
+#include "batch/batch_worker.h"
 #include "batch/run_summary.h"
 #include "cli/date_stamp.h"
+#include "cli/generate_command.h"
 #include "cli/password_input.h"
+#include "cli/terminal_display.h"
 #include "engine/file_conversion.h"
 #include "engine/psw_format.h"
+#include "engine/text.h"
+#include "keys/master_key_store.h"
 
 namespace kestrune {
 namespace {
 
-int Refuse(std::ostream& err, std::string_view message) {
-  err << kCliName << ": " << message << '\n';
-  return kExitUsage;
-}
+constexpr char kNoPathGiven[] = "ファイル名またはフォルダ名が指定されていません。";
+constexpr char kPathMissing[] = "指定したファイルまたはフォルダは存在しません。";
+constexpr char kNoEncryptPassword[] = "暗号化のパスワードが指定されていません。";
+constexpr char kNoDecryptPassword[] = "復号化のパスワードが指定されていません。";
+constexpr char kPasswordIsMasterKey[] = "暗号化のパスワードにマスターキーは指定できません。";
+constexpr char kDeadlineBeforeToday[] = "復号化の有効期限に本日以前の日付は指定できません。";
+constexpr char kNoMasterKeyNotice[] = "★マスタキーの適用なしで暗号化されます★";
+constexpr char kNoFilesToEncrypt[] = "暗号化対象ファイルが存在しません";
+constexpr char kNoFilesToDecrypt[] = "復号化対象ファイルが存在しません";
 
 std::string_view OutcomeLabel(FileOutcome outcome) {
   switch (outcome) {
@@ -43,98 +53,156 @@ std::string_view OutcomeLabel(FileOutcome outcome) {
 }
 
 // "kestrune-cli: PATH: label: cause", the label said once when the cause begins with it.
-void ReportFile(std::ostream& err, const std::string& path, const FileReport& report) {
+std::string DescribeFile(const std::string& path, const FileReport& report) {
   const std::string_view label = OutcomeLabel(report.outcome);
   std::string_view cause = report.cause;
   if (cause.starts_with(label) && cause.substr(label.size()).starts_with(": ")) {
     cause.remove_prefix(label.size() + 2);
   }
-  err << kCliName << ": " << path << ": " << label;
-  if (!cause.empty()) err << ": " << cause;
-  err << '\n';
+  std::string line = std::string(kCliName) + ": " + path + ": " + std::string(label);
+  if (!cause.empty()) line += ": " + std::string(cause);
+  return line;
 }
 
-// The run-wide checks on the CP932 password and the deadline, in the order they are told.
-// Returns the refusal's message, or empty when the run may go on.
-std::string_view RefusalOf(RunMode mode, const SecretText& password, std::string_view deadline,
-                           std::string_view today) {
-  if (password.empty()) {
-    return mode == RunMode::kEncrypt ? "暗号化のパスワードが指定されていません。"
-                                     : "復号化のパスワードが指定されていません。";
+// The displays of the run, plus a line for every file not converted and every folder that
+// could not be read. Remembers whether any target was left unconverted against the user's will.
+class ConvertDisplay final : public TerminalDisplay {
+ public:
+  using TerminalDisplay::TerminalDisplay;
+
+  void FileFinished(const std::string& path, const FileReport& report) override {
+    if (report.outcome != FileOutcome::kProcessed) Message(DescribeFile(path, report));
+    any_failure = any_failure || report.IsFailure();
   }
+  void FolderUnreadable(const std::string& path, const Status& status) override {
+    Message(std::string(kCliName) + ": " + path + ": cannot read the folder: " + status.message());
+    any_failure = true;
+  }
+
+  bool any_failure = false;
+};
+
+// The checks on the paths, in order: none empty, each naming something that exists.
+int CheckPaths(const CliOptions& options, Env& env, std::ostream& err) {
+  for (const std::string& path : options.paths) {
+    if (path.empty()) return Refuse(err, kNoPathGiven);
+  }
+  for (const std::string& path : options.paths) {
+    if (!env.PathExists(path)) return Refuse(err, path + ": " + kPathMissing);
+  }
+  return kExitOk;
+}
+
+// The password checks after the paths, in order. Returns the refusal's message, or empty
+// when the run may go on.
+std::string_view PasswordRefusal(RunMode mode, const SecretText& password,
+                                 const SecretText& master_key, std::string_view deadline,
+                                 std::string_view today) {
+  const bool encrypting = mode == RunMode::kEncrypt;
+  if (password.empty()) return encrypting ? kNoEncryptPassword : kNoDecryptPassword;
   if (password.size() > kMaxFieldTextBytes) {
     return "the password is longer than 31 bytes (counted in CP932)";
   }
   // A zero byte would end the password in the header but not in the key.
-  if (password.view().find('\0') != std::string_view::npos) {
-    return "the password has a zero byte";
-  }
+  if (password.view().find('\0') != std::string_view::npos) return "the password has a zero byte";
+  if (encrypting && !master_key.empty() && password == master_key) return kPasswordIsMasterKey;
   // Stamps of eight digits compare as dates.
-  if (mode == RunMode::kEncrypt && deadline < today) {
-    return "復号化の有効期限に本日以前の日付は指定できません。";
-  }
+  if (encrypting && deadline < today) return kDeadlineBeforeToday;
   return {};
+}
+
+bool GetPassword(const CliOptions& options, std::istream& in, CliServices& services,
+                 SecretText* password, std::string* error) {
+  if (options.generate_password) {
+    *password = GenerateOnePassword(services.env);  // ASCII: the same bytes in CP932
+    return true;
+  }
+  const PasswordRequest request{options.password_source, options.password_file,
+                                options.mode == RunMode::kEncrypt};
+  SecretText typed;
+  return ReadPassword(request, in, services.prompt, &typed, error) &&
+         ConvertPasswordToCp932(services.env, typed, password, error);
+}
+
+// Starts the worker on its job and waits for it. False when no thread could be made.
+bool RunOnWorker(BatchWorker& worker, ConvertDisplay& display, const BatchSettings& settings,
+                 std::ostream& err) {
+  if (Status status = worker.StartWorker(display, settings); !status.ok()) {
+    err << kCliName << ": cannot start the worker thread: " << status.message() << '\n';
+    return false;
+  }
+  worker.WaitForWorker();
+  return true;
 }
 
 }  // namespace
 
 int RunConvertCommand(const CliOptions& options, std::istream& in, std::ostream& out,
                       std::ostream& err, CliServices& services) {
+  Env& env = services.env;
   const RunMode mode = options.mode;
   const bool encrypting = mode == RunMode::kEncrypt;
+  if (int status = CheckPaths(options, env, err); status != kExitOk) return status;
+
+  const SecretText master_key = LoadMasterKey(env, services.header_key);
   SecretText password;  // CP932 from here on
-  {
-    const PasswordRequest request{options.password_source, options.password_file, encrypting};
-    SecretText typed;
-    std::string error;
-    if (!ReadPassword(request, in, services.prompt, &typed, &error) ||
-        !ConvertPasswordToCp932(services.env, typed, &password, &error)) {
-      return Refuse(err, error);
-    }
+  if (std::string error; !GetPassword(options, in, services, &password, &error)) {
+    return Refuse(err, error);
   }
-  const std::string today = FormatDateStamp(services.env.Today());
-  if (std::string_view refusal = RefusalOf(mode, password, options.deadline, today);
+  const std::string today = FormatDateStamp(env.Today());
+  if (std::string_view refusal =
+          PasswordRefusal(mode, password, master_key, options.deadline, today);
       !refusal.empty()) {
     return Refuse(err, refusal);
   }
+  if (encrypting && master_key.empty()) err << kCliName << ": " << kNoMasterKeyNotice << '\n';
 
-  BatchCounters counters;
-  const std::string program_path = services.env.ProgramPath();
-  const ConversionContext context{.env = services.env,
-                                  .header_key = services.header_key,
-                                  .counters = counters,
-                                  .progress = nullptr,
-                                  .diagnostics = &err,
-                                  .program_path = program_path};
-  // No master key store yet: the master key in force is none.
-  EncryptInputs encrypt_inputs;
-  encrypt_inputs.deadline = options.deadline;
-  DecryptInputs decrypt_inputs;
-  decrypt_inputs.today = today;
-  if (encrypting) {
-    encrypt_inputs.password = std::move(password);
-  } else {
-    decrypt_inputs.typed_text = std::move(password);
-  }
-
-  bool any_failure = false;
+  ConvertDisplay display(err, services.terminal_columns, env);
+  FixedBatchInputs inputs(EncryptInputs{encrypting ? password : SecretText(), master_key,
+                                        options.deadline},
+                          DecryptInputs{encrypting ? SecretText() : password, today});
+  const BatchSettings settings{.mode = mode,
+                               .inputs = &inputs,
+                               .header_key = services.header_key,
+                               .program_path = env.ProgramPath(),
+                               .diagnostics = &display.messages()};
+  BatchWorker worker(env, services.target_capacity);
+  TargetList& targets = worker.targetList();
+  targets.ResetTargetList();
   for (const std::string& path : options.paths) {
-    const bool is_protected = IsProtectedPath(path);
-    if (encrypting && is_protected) {
-      err << kCliName << ": " << path << ": skipped: already a .psw file\n";
+    FileInfo info;
+    if (env.StatTarget(path, &info).ok() && info.kind == FileInfo::Kind::kFolder) {
+      display.BeginScan();
+      worker.scanRoot() = path;
+      if (!RunOnWorker(worker, display, settings, err)) return kExitFailures;
+      display.Finish();
       continue;
     }
-    if (!encrypting && !is_protected) {
-      err << kCliName << ": " << path << ": skipped: not a .psw file\n";
+    if (IsProtectedPath(path) != encrypting) {
+      (void)targets.AppendTarget(path);
       continue;
     }
-    const FileReport report = encrypting ? EncryptFile(path, encrypt_inputs, context)
-                                         : DecryptFile(path, decrypt_inputs, context);
-    if (report.outcome != FileOutcome::kProcessed) ReportFile(err, path, report);
-    any_failure = any_failure || report.IsFailure();
+    err << kCliName << ": " << path << ": skipped: "
+        << (encrypting ? "already a .psw file" : "not a .psw file") << '\n';
   }
-  out << FormatRunSummary(mode, counters) << '\n';
-  return any_failure ? kExitFailures : kExitOk;
+  if (targets.empty()) return Refuse(err, encrypting ? kNoFilesToEncrypt : kNoFilesToDecrypt);
+  if (targets.was_cut()) {
+    display.any_failure = true;
+    err << kCliName << ": more than " << FormatThousands(targets.capacity())
+        << " files: the list was cut at " << FormatThousands(targets.capacity())
+        << "; the files past it are left as they are\n";
+  }
+  if (options.generate_password) {
+    // Shown before any file is touched, so no file is ever encrypted under an unseen password.
+    out << password.view() << '\n' << std::flush;
+  }
+
+  worker.scanRoot().clear();
+  display.BeginBatch();
+  if (!RunOnWorker(worker, display, settings, err)) return kExitFailures;
+  display.Finish();
+  out << FormatRunSummary(mode, worker.counters()) << '\n';
+  return display.any_failure ? kExitFailures : kExitOk;
 }
 
 }  // namespace kestrune

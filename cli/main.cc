@@ -20,7 +20,8 @@ int main(int argc, char** argv) {
 
   kestrune::Env& env = *kestrune::DefaultEnv();
   std::unique_ptr<kestrune::SecretPrompt> prompt = kestrune::NewTerminalPrompt();
-  kestrune::CliServices services{env, *prompt, kestrune::ResolveHeaderKey(env)};
+  kestrune::CliServices services{env, *prompt, kestrune::ResolveHeaderKey(env),
+                                 kestrune::StandardErrorTerminalColumns()};
   const std::vector<std::string> args(argv + 1, argv + argc);
   return kestrune::RunCli(args, std::cin, std::cout, std::cerr, services);
 }

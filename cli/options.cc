@@ -19,16 +19,21 @@ class ArgumentParser {
       : args_(args), options_(*options), error_(*error) {}
 
   bool Parse() {
-    if (args_.empty()) return Fail("no command given: encrypt or decrypt");
+    if (args_.empty()) return Fail("no command given: " + std::string(kCommands));
     const std::string& command = args_[0];
     if (IsHelp(command)) return Help();
+    if (command == "master-key") return ParseMasterKey();
+    if (command == "generate") {
+      options_.command = CliCommand::kGenerate;
+      return NoMoreArguments(1);
+    }
     if (command == "encrypt") {
       options_.mode = RunMode::kEncrypt;
     } else if (command == "decrypt") {
       options_.mode = RunMode::kDecrypt;
     } else {
       return Fail("unknown command '" + std::string(OptionName(command)) +
-                  "': expected encrypt or decrypt");
+                  "': expected " + std::string(kCommands));
     }
     bool options_ended = false;
     for (index_ = 1; index_ < args_.size(); ++index_) {
@@ -48,11 +53,43 @@ class ArgumentParser {
   }
 
  private:
+  static constexpr std::string_view kCommands = "encrypt, decrypt, master-key or generate";
+
+  bool ParseMasterKey() {
+    if (args_.size() < 2) return Fail("master-key needs set or status");
+    const std::string& action = args_[1];
+    if (IsHelp(action)) return Help();
+    if (action == "set") {
+      options_.command = CliCommand::kMasterKeySet;
+    } else if (action == "status") {
+      options_.command = CliCommand::kMasterKeyStatus;
+    } else {
+      return Fail("unknown master-key action '" + std::string(OptionName(action)) +
+                  "': expected set or status");
+    }
+    return NoMoreArguments(2);
+  }
+
+  // Commands without arguments take only --help after their words.
+  bool NoMoreArguments(std::size_t words) {
+    if (args_.size() <= words) return true;
+    if (IsHelp(args_[words])) return Help();
+    return Fail("unexpected argument '" + std::string(OptionName(args_[words])) + "'");
+  }
+
   bool ParseOption(std::string_view arg) {
     const std::string_view name = OptionName(arg);
     std::optional<std::string> value;
     if (name.size() < arg.size()) value = std::string(arg.substr(name.size() + 1));
 
+    if (name == "--generate") {
+      if (options_.mode != RunMode::kEncrypt) return Fail("--generate applies to encrypt only");
+      if (value) return Fail("--generate takes no value");
+      if (password_given_) return Fail("give the password one way only");
+      password_given_ = true;
+      options_.generate_password = true;
+      return true;
+    }
     if (name == "--password-file" || name == "--password-stdin") {
       if (password_given_) return Fail("give the password one way only");
       password_given_ = true;

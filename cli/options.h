@@ -1,4 +1,5 @@
-// The command line's grammar: `encrypt|decrypt [options] PATH...` or `--help`.
+// The command line's grammar: `encrypt|decrypt [options] PATH...`, `master-key set|status`,
+// `generate`, or `--help`.
 #pragma once
 
 #include <string>
@@ -10,9 +11,13 @@
 
 namespace kestrune {
 
+enum class CliCommand { kConvert, kMasterKeySet, kMasterKeyStatus, kGenerate };
+
 struct CliOptions {
   bool help = false;  // print the help and do nothing else
-  RunMode mode = RunMode::kEncrypt;
+  CliCommand command = CliCommand::kConvert;
+  RunMode mode = RunMode::kEncrypt;  // with CliCommand::kConvert
+  bool generate_password = false;    // encrypt under a freshly generated password
   PasswordSource password_source = PasswordSource::kTerminal;
   std::string password_file;           // with PasswordSource::kFile
   std::string deadline = kNoDeadline;  // YYYYMMDD

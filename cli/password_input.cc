@@ -114,7 +114,7 @@ bool ReadPassword(const PasswordRequest& request, std::istream& in, SecretPrompt
 }
 
 bool ConvertPasswordToCp932(Env& env, const SecretText& typed, SecretText* cp932,
-                            std::string* error) {
+                            std::string* error, std::string_view what) {
   const std::string encoding = env.LocaleEncoding();
   std::string converted;
   Status status = env.ConvertText(encoding, "CP932", typed.view(), &converted);
@@ -130,9 +130,9 @@ bool ConvertPasswordToCp932(Env& env, const SecretText& typed, SecretText* cp932
   const bool readable = env.ConvertText(encoding, "UTF-8", typed.view(), &probe).ok();
   SecureWipe(probe);
   if (readable) {
-    *error = "the password has a character that CP932 cannot hold";
+    *error = "the " + std::string(what) + " has a character that CP932 cannot hold";
   } else {
-    *error = "the password is not valid text in the locale's encoding " + encoding +
+    *error = "the " + std::string(what) + " is not valid text in the locale's encoding " + encoding +
              " (see LC_ALL, LC_CTYPE and LANG)";
   }
   return false;

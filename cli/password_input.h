@@ -5,6 +5,7 @@
 
 #include <istream>
 #include <string>
+#include <string_view>
 
 #include "engine/secure_wipe.h"
 #include "platform/env.h"
@@ -25,9 +26,10 @@ struct PasswordRequest {
 bool ReadPassword(const PasswordRequest& request, std::istream& in, SecretPrompt& prompt,
                   SecretText* typed, std::string* error);
 
-// The typed password in CP932. False with *error set when the text is not valid in the
-// locale's encoding or has a character CP932 cannot hold.
+// The typed password (or other secret, named by `what` in the error) in CP932. False with
+// *error set when the text is not valid in the locale's encoding or has a character CP932
+// cannot hold.
 bool ConvertPasswordToCp932(Env& env, const SecretText& typed, SecretText* cp932,
-                            std::string* error);
+                            std::string* error, std::string_view what = "password");
 
 }  // namespace kestrune

@@ -198,6 +198,11 @@ Status FaultEnv::SyncFolder(const std::string& path) {
   return status;
 }
 
+std::optional<std::string> FaultEnv::GetEnvironment(const std::string& name) {
+  if (auto it = faults_.environment.find(name); it != faults_.environment.end()) return it->second;
+  return target_->GetEnvironment(name);
+}
+
 LocalDate FaultEnv::Today() { return faults_.today ? *faults_.today : target_->Today(); }
 
 LocalDateTime FaultEnv::Now() {

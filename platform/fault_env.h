@@ -6,6 +6,7 @@
 #pragma once
 
 #include <atomic>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -48,6 +49,8 @@ struct Faults {
   FaultSwitch start_thread;        // StartThread fails
   FaultSwitch list_folder;         // ListFolder fails (as if access were denied)
   std::optional<LocalDate> today;  // the date Today() and Now() answer
+  // Variables GetEnvironment answers in place of the real environment (nullopt: unset).
+  std::map<std::string, std::optional<std::string>> environment;
   // When set, MonotonicMilliseconds() answers a clock that moves this far at each call.
   std::optional<std::int64_t> clock_step_ms;
 };
@@ -76,9 +79,7 @@ class FaultEnv final : public Env {
   Status AddOwnerReadWrite(const std::string& path) override;
   Status CreateFolder(const std::string& path, std::uint32_t permissions) override;
   Status SyncFolder(const std::string& path) override;
-  std::optional<std::string> GetEnvironment(const std::string& name) override {
-    return target_->GetEnvironment(name);
-  }
+  std::optional<std::string> GetEnvironment(const std::string& name) override;
   std::string ProgramPath() override { return target_->ProgramPath(); }
   LocalDate Today() override;
   LocalDateTime Now() override;

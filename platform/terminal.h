@@ -1,4 +1,5 @@
-// SecretPrompt: asks the user for a secret on the controlling terminal with echo off.
+// SecretPrompt: asks the user for a secret on the controlling terminal with echo off; and
+// what the front end needs to know of the terminal it draws on.
 // One prompt per front end, used from one thread at a time.
 #pragma once
 
@@ -18,6 +19,10 @@ class SecretPrompt {
   // Shows `prompt`, reads one line without echoing it, and returns it without its line ending.
   [[nodiscard]] virtual Status ReadSecret(std::string_view prompt, SecretText* secret) = 0;
 };
+
+// The width in columns of the terminal standard error writes to (80 when it does not say),
+// or 0 when standard error is not a terminal.
+int StandardErrorTerminalColumns();
 
 // Asks on /dev/tty: works even when standard input and output are redirected.
 std::unique_ptr<SecretPrompt> NewTerminalPrompt();

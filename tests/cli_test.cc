@@ -1,6 +1,9 @@
 #include "cli/cli.h"
 
+#include <sys/stat.h>
+
 #include <clocale>
+#include <filesystem>
 #include <deque>
 #include <sstream>
 #include <string>
@@ -31,6 +34,7 @@ using ::testing::Not;
 constexpr char kHeaderKey[] = "CliTestHeaderKey";
 constexpr char kEncryptedTitle[] = "ファイルの暗号化が終了しました。";
 constexpr char kDecryptedTitle[] = "ファイルの復号化が終了しました。";
+constexpr char kNoMasterKeyNotice[] = "★マスタキーの適用なしで暗号化されます★";
 // "パス" in UTF-8 and in CP932.
 constexpr char kPassUtf8[] = "\xE3\x83\x91\xE3\x82\xB9";
 constexpr char kPassCp932[] = "\x83\x70\x83\x58";
@@ -67,7 +71,12 @@ class CliTest : public ::testing::Test {
     ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
   }
 
-  CliTest() : env_(DefaultEnv()) { SetToday(2024, 2, 29); }
+  CliTest() : env_(DefaultEnv()) {
+    SetToday(2024, 2, 29);
+    // The master key store lives in a folder of the test's own.
+    env_.faults().environment = {{"ProgramData", std::nullopt},
+                                 {"XDG_DATA_HOME", data_.path().string()}};
+  }
 
   void SetToday(int year, int month, int day) { env_.faults().today = LocalDate{year, month, day}; }
 
@@ -75,7 +84,7 @@ class CliTest : public ::testing::Test {
     std::istringstream in(input);
     std::ostringstream out;
     std::ostringstream err;
-    CliServices services{env_, prompt_, kHeaderKey};
+    CliServices services{env_, prompt_, kHeaderKey, terminal_columns_, target_capacity_};
     int status = RunCli(args, in, out, err, services);
     return {status, out.str(), err.str()};
   }
@@ -92,9 +101,14 @@ class CliTest : public ::testing::Test {
     return folder_ / "password.txt";
   }
 
+  std::string KeyFile() const { return data_ / "Brevanta/Kestrune/Master.Key"; }
+
   TempFolder folder_;
+  TempFolder data_;
   FaultEnv env_;
   ScriptedPrompt prompt_;
+  int terminal_columns_ = 0;
+  std::int32_t target_capacity_ = kTargetListCapacity;
 };
 
 TEST_F(CliTest, EncryptThenDecryptRestoresEveryFile) {
@@ -106,7 +120,9 @@ TEST_F(CliTest, EncryptThenDecryptRestoresEveryFile) {
           std::string(kPassUtf8) + "\n");
   EXPECT_EQ(encrypted.status, 0) << encrypted.err;
   EXPECT_EQ(encrypted.out, std::string(kEncryptedTitle) + "\n処理件数[  2]件\n");
-  EXPECT_EQ(encrypted.err, "");
+  // Off a terminal, progress comes as plain lines.
+  EXPECT_EQ(encrypted.err, std::string("kestrune-cli: ") + kNoMasterKeyNotice +
+                               "\nkestrune-cli: 50% done\nkestrune-cli: 100% done\n");
   EXPECT_THAT(folder_.Names(), ElementsAre("big.bin.psw", "whole.bin.psw"));
 
   const Bytes sealed = ReadFile(folder_ / "big.bin.psw");
@@ -300,11 +316,32 @@ TEST_F(CliTest, RefusesBeforeTouchingAnyFile) {
        "--deadline applies to encrypt only"},
       {"prompt mismatch", {"encrypt", "@path"}, "", "the passwords do not match", {"pw", "pW"}},
       {"no terminal", {"encrypt", "@path"}, "", "no terminal to ask for the password", {}, false},
+      {"empty path", {"encrypt", "--password-stdin", "@path", ""}, "pw", "ファイル名またはフォルダ名が指定されていません。"},
+      {"missing path",
+       {"decrypt", "--password-stdin", "@path", "--", "--help"},
+       "pw",
+       "--help: 指定したファイルまたはフォルダは存在しません。"},
+      {"empty path before missing path",
+       {"encrypt", "@missing", ""},
+       "",
+       "ファイル名またはフォルダ名が指定されていません。"},
+      {"missing path before password", {"encrypt", "@missing"}, "", "missing.txt: 指定した"},
+      {"empty folder", {"encrypt", "--password-stdin", "@empty"}, "pw", "暗号化対象ファイルが存在しません"},
+      {"empty folder decrypt", {"decrypt", "--password-stdin", "@empty"}, "pw", "復号化対象ファイルが存在しません"},
+      {"only files of the other kind",
+       {"decrypt", "--password-stdin", "@folder", "@plain"},
+       "pw",
+       "復号化対象ファイルが存在しません"},
+      {"generate with another password source",
+       {"encrypt", "--generate", "--password-stdin", "@path"},
+       "pw",
+       "give the password one way only"},
+      {"generate to decrypt", {"decrypt", "--generate", "@path"}, "", "--generate applies to encrypt only"},
   };
   const Bytes plain = MakeFile("a.txt", 300, 1);
   const Bytes sealed = OracleEncodeFile(plain, kHeaderKey, "pw", "", "99991231");
   WriteFile(folder_ / "b.txt.psw", sealed);
-  std::filesystem::create_directory(folder_ / "sub");
+  std::filesystem::create_directories(folder_ / "sub/empty");
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
     const bool decrypting = !test.args.empty() && test.args[0] == "decrypt";
@@ -316,6 +353,10 @@ TEST_F(CliTest, RefusesBeforeTouchingAnyFile) {
         args.push_back(folder_ / "missing.txt");
       } else if (arg == "@folder") {
         args.push_back(folder_ / "sub");
+      } else if (arg == "@empty") {
+        args.push_back(folder_ / "sub/empty");
+      } else if (arg == "@plain") {
+        args.push_back(folder_ / "a.txt");
       } else {
         args.push_back(arg);
       }
@@ -345,16 +386,17 @@ TEST_F(CliTest, FilesNotConvertedAreNamedCountedAndExitOne) {
   WriteFile(folder_ / "stranger.psw", stranger);
   const Bytes expired = OracleEncodeFile(RandomBytes(50, 4), kHeaderKey, "right", "", "20240228");
   WriteFile(folder_ / "expired.psw", expired);
+  ASSERT_EQ(::mkfifo((folder_ / "pipe.psw").c_str(), 0600), 0);
 
   Result result = Run({"decrypt", "--password-stdin", folder_ / "good.psw", folder_ / "other.psw",
-                       folder_ / "missing.psw", folder_ / "stranger.psw", folder_ / "expired.psw"},
+                       folder_ / "pipe.psw", folder_ / "stranger.psw", folder_ / "expired.psw"},
                       "right\n");
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out,
             std::string(kDecryptedTitle) +
                 "\n処理件数[  1]件\n認証誤り[  1]件\n期限切れ[  1]件\n読込異常[  1]件\n");
   EXPECT_THAT(result.err, HasSubstr(folder_ / "other.psw" + ": not authorised"));
-  EXPECT_THAT(result.err, HasSubstr(folder_ / "missing.psw" + ": read error"));
+  EXPECT_THAT(result.err, HasSubstr(folder_ / "pipe.psw" + ": read error: not a regular file"));
   EXPECT_THAT(result.err,
               HasSubstr(folder_ / "stranger.psw" + ": not a .psw file of this installation"));
   EXPECT_THAT(result.err, HasSubstr(folder_ / "expired.psw" + ": deadline passed"));
@@ -392,13 +434,12 @@ TEST_F(CliTest, SkipsPathsOfTheOtherModeAndPassesOverEmptyFiles) {
   EXPECT_THAT(folder_.Names(), ElementsAre("B.PSW", "a.txt.psw", "empty.txt"));
   EXPECT_EQ(ReadFile(folder_ / "B.PSW"), upper);
 
-  Result decrypted = Run(
-      {"decrypt", folder_ / "empty.txt", folder_ / "a.txt.psw", "--password-stdin", "--", "--help"},
-      "pw\n");
+  Result decrypted =
+      Run({"decrypt", folder_ / "empty.txt", "--password-stdin", "--", folder_ / "a.txt.psw"},
+          "pw\n");
   EXPECT_EQ(decrypted.status, 0) << decrypted.err;
   EXPECT_EQ(decrypted.out, std::string(kDecryptedTitle) + "\n処理件数[  1]件\n");
   EXPECT_THAT(decrypted.err, HasSubstr(folder_ / "empty.txt: skipped: not a .psw file"));
-  EXPECT_THAT(decrypted.err, HasSubstr(": --help: skipped: not a .psw file"));
   EXPECT_THAT(folder_.Names(), ElementsAre("B.PSW", "a.txt", "empty.txt"));
   EXPECT_EQ(ReadFile(folder_ / "a.txt"), plain);
 }

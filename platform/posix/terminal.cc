@@ -1,5 +1,6 @@
 // The terminal prompt: /dev/tty with ECHO cleared for the read, restored afterwards.
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -52,5 +53,12 @@ class TerminalPrompt final : public SecretPrompt {
 }  // namespace
 
 std::unique_ptr<SecretPrompt> NewTerminalPrompt() { return std::make_unique<TerminalPrompt>(); }
+
+int StandardErrorTerminalColumns() {
+  if (::isatty(STDERR_FILENO) != 1) return 0;
+  struct winsize size {};
+  if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+  return 80;
+}
 
 }  // namespace kestrune

@@ -1,0 +1,72 @@
+#include "cli/master_key_command.h"
+
+#include <string>
+#include <string_view>
+
+#include "cli/password_input.h"
+#include "engine/secure_wipe.h"
+#include "keys/data_folder.h"
+#include "keys/master_key_store.h"
+
+namespace kestrune {
+namespace {
+
+constexpr char kEnterKey[] = "マスターキーを入力してください";
+constexpr char kEnterKeyAgain[] = "マスターキーを再入力してください";
+constexpr char kKeysDiffer[] = "再入力したキーが一致しません";
+constexpr char kKeyCreated[] = "★マスターキーは作成されました★";
+constexpr char kKeyUpdated[] = "★マスターキーは更新されました★";
+
+}  // namespace
+
+int RunMasterKeySet(std::ostream& out, std::ostream& err, CliServices& services) {
+  SecretPrompt& prompt = services.prompt;
+  if (!prompt.Available()) return Refuse(err, "no terminal to ask for the master key on");
+  SecretText first;
+  SecretText second;
+  if (Status status = prompt.ReadSecret("Master key: ", &first); !status.ok()) {
+    return Refuse(err, "cannot read the master key from the terminal: " + status.message());
+  }
+  if (first.empty()) return Refuse(err, kEnterKey);
+  if (Status status = prompt.ReadSecret("Repeat master key: ", &second); !status.ok()) {
+    return Refuse(err, "cannot read the master key from the terminal: " + status.message());
+  }
+  if (second.empty()) return Refuse(err, kEnterKeyAgain);
+  if (!(first == second)) return Refuse(err, kKeysDiffer);
+
+  SecretText key;  // CP932
+  if (std::string error;
+      !ConvertPasswordToCp932(services.env, first, &key, &error, "master key")) {
+    return Refuse(err, error);
+  }
+  if (key.size() > kMaxMasterKeyBytes) {
+    return Refuse(err, "the master key is longer than 30 bytes (counted in CP932)");
+  }
+  if (!IsValidMasterKey(key.view())) return Refuse(err, "the master key has a zero byte");
+
+  const SecretText in_force = LoadMasterKey(services.env, services.header_key);
+  if (key == in_force) return kExitOk;  // confirmed as it is: nothing to store or say
+  if (Status status = SaveMasterKey(services.env, services.header_key, key, &err); !status.ok()) {
+    err << kCliName << ": the master key was not stored: " << status.message() << '\n';
+    return kExitFailures;
+  }
+  out << (in_force.empty() ? kKeyCreated : kKeyUpdated) << '\n';
+  return kExitOk;
+}
+
+int RunMasterKeyStatus(std::ostream& out, CliServices& services) {
+  const std::optional<DataFolder> folder = LocateDataFolder(services.env);
+  if (!folder) {
+    out << "master key: none set\nstore: none (neither ProgramData nor HOME or XDG_DATA_HOME "
+           "names an absolute folder)\n";
+    return kExitOk;
+  }
+  // Loading would make a missing data folder; a status never changes anything.
+  const std::string path = MasterKeyPath(*folder);
+  const bool set =
+      services.env.PathExists(path) && !LoadMasterKey(services.env, services.header_key).empty();
+  out << "master key: " << (set ? "set" : "none set") << "\nstore: " << path << '\n';
+  return kExitOk;
+}
+
+}  // namespace kestrune
