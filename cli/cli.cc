@@ -10,43 +10,61 @@ namespace kestrune {
 std::string CliHelpText() {
   return R"(Usage: kestrune-cli encrypt [OPTIONS] PATH...
        kestrune-cli decrypt [OPTIONS] PATH...
+       kestrune-cli master-key set|status
+       kestrune-cli generate
        kestrune-cli --help
 
 encrypt turns each file NAME into NAME.psw beside it; decrypt turns NAME.psw back into
 NAME. The original is deleted only once its converted copy is complete and on disk. A file
 the other name already holds is replaced.
-encrypt skips paths that end in .psw (any case) and decrypt skips paths that do not; skipped
-paths are named on standard error and are not failures. Empty files are passed over.
+A PATH may be a file or a folder; a folder stands for every file below it (hidden files
+too; symbolic links are not followed). All PATHs make one run of at most 1,000,000 files.
+encrypt takes the files whose names do not end in .psw (any case), decrypt those that do;
+a file PATH of the other kind is named on standard error as skipped. Empty files are passed
+over.
 
-Options:
+Options of encrypt and decrypt:
   --password-file FILE    read the password from the first line of FILE
   --password-stdin        read the password from the first line of standard input
+  --generate              encrypt only: encrypt under a freshly generated password, printed
+                          as the first line of standard output before any file is touched
   --deadline YYYY-MM-DD   encrypt only: the last day the password opens the files (today or
                           later). Without it they never expire.
   -h, --help              print this help and exit
   --                      end of options: every later argument is a PATH
 
-Without --password-file or --password-stdin the password is asked on the terminal without
-echo, twice when encrypting. It is never taken as an argument. A line's ending ("\n" or
-"\r\n") is not part of the password. The password is read in the locale's encoding
-(LC_ALL, LC_CTYPE, LANG) and stored in CP932, where it may take at most 31 bytes.
+Without --password-file, --password-stdin or --generate the password is asked on the
+terminal without echo, twice when encrypting. It is never taken as an argument. A line's
+ending ("\n" or "\r\n") is not part of the password. The password is read in the locale's
+encoding (LC_ALL, LC_CTYPE, LANG) and stored in CP932, where it may take at most 31 bytes.
+While a master key is set, every file encrypted records it, and the master key opens such a
+file even past its deadline; it cannot be used as an encryption password.
+
+master-key set asks for the machine's master key twice on the terminal (at most 30 bytes in
+CP932) and stores it in Master.Key. master-key status says whether one is set and where
+the store is: $ProgramData/Brevanta/Kestrune when ProgramData is set, otherwise
+$XDG_DATA_HOME/Brevanta/Kestrune (default ~/.local/share).
+generate prints one generated password of 30 letters and digits.
 
 Environment:
-  KESTRUNE_HEADER_KEY     the header key .psw headers are sealed under, in place of the
-                          built-in one. Files sealed under one header key open only under
-                          the same key.
+  KESTRUNE_HEADER_KEY     the header key .psw headers and Master.Key are sealed under, in
+                          place of the built-in one. Files sealed under one header key open
+                          only under the same key.
 
 Output:
-  Each file not converted is named on standard error with the reason. At the end a summary
-  of the run's counts goes to standard output.
+  Progress goes to standard error: live lines on a terminal, a line at each tenth of the run
+  otherwise. Each file not converted is named on standard error with the reason. At the end
+  a summary of the run's counts goes to standard output.
 
 Exit status:
   0  every file was converted, skipped or passed over
   1  at least one file was not converted (wrong password, deadline passed, not a .psw file
-     of this installation, read, write or delete error)
-  2  usage error, or the run was refused before any file was touched (no PATH, no or
-     unreadable password, password too long or not expressible in CP932, passwords that do
-     not match, deadline before today)
+     of this installation, read, write or delete error, a folder that could not be read,
+     files past the 1,000,000th), or the master key could not be stored
+  2  usage error, or the run was refused before any file was touched (no PATH or an empty
+     one, a PATH that does not exist, no files to convert, no or unreadable password,
+     password too long or not expressible in CP932, passwords that do not match, the master
+     key as the encryption password, deadline before today)
 )";
 }
 

@@ -198,7 +198,7 @@ int RunConvertCommand(const CliOptions& options, std::istream& in, std::ostream&
   }
 
   worker.scanRoot().clear();
-  display.BeginBatch();
+  display.BeginBatch(FormatThousands(targets.count()));
   if (!RunOnWorker(worker, display, settings, err)) return kExitFailures;
   display.Finish();
   out << FormatRunSummary(mode, worker.counters()) << '\n';

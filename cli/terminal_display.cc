@@ -37,9 +37,9 @@ void TerminalDisplay::BeginScan() {
   name_.clear();
 }
 
-void TerminalDisplay::BeginBatch() {
+void TerminalDisplay::BeginBatch(std::string_view count) {
   scanning_ = false;
-  count_.clear();
+  count_ = count;
   name_.clear();
   last_plain_tenth_ = 0;
 }

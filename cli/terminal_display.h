@@ -27,9 +27,10 @@ class TerminalDisplay : public WorkerContext {
   TerminalDisplay(std::ostream& err, int columns, Env& env);
   ~TerminalDisplay() override;
 
-  // What the count means until the next call: files found, or files still to convert.
+  // What the count means until the next call: files found, or files still to convert
+  // (starting from `count`, the number of files in the run).
   void BeginScan();
-  void BeginBatch();
+  void BeginBatch(std::string_view count);
   // Writes one line of text (no line ending) above the live lines.
   void Message(std::string_view line);
   // A stream whose every complete line becomes a Message (for the output writer's messages).

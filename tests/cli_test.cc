@@ -4,6 +4,7 @@
 
 #include <clocale>
 #include <filesystem>
+#include <map>
 #include <deque>
 #include <sstream>
 #include <string>
@@ -229,6 +230,9 @@ TEST_F(CliTest, RefusesBeforeTouchingAnyFile) {
   const Case cases[] = {
       {"no command", {}, "", "no command given"},
       {"unknown command", {"scramble", "@path"}, "", "unknown command 'scramble'"},
+      {"master-key alone", {"master-key"}, "", "master-key needs set or status"},
+      {"master-key unknown", {"master-key", "clear"}, "", "unknown master-key action 'clear'"},
+      {"generate with a path", {"generate", "@path"}, "", "unexpected argument"},
       {"no path", {"encrypt", "--password-stdin"}, "pw", "no files given"},
       {"no path after --", {"decrypt", "--password-stdin", "--"}, "pw", "no files given"},
       {"password as argument",
@@ -446,15 +450,247 @@ TEST_F(CliTest, SkipsPathsOfTheOtherModeAndPassesOverEmptyFiles) {
 
 TEST_F(CliTest, HelpDescribesTheCommandsOptionsAndExitStatuses) {
   for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"--help"}, {"-h"}, {"decrypt", "--help"}}) {
+       {std::vector<std::string>{"--help"}, {"-h"}, {"decrypt", "--help"}, {"generate", "-h"},
+        {"master-key", "--help"}, {"master-key", "status", "--help"}}) {
     Result result = Run(args);
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, "");
     for (const char* topic : {"encrypt", "decrypt", "--password-file", "--password-stdin",
-                              "--deadline", "KESTRUNE_HEADER_KEY", "Exit status"}) {
+                              "--deadline", "--generate", "master-key set|status", "generate",
+                              "KESTRUNE_HEADER_KEY", "Exit status"}) {
       EXPECT_THAT(result.out, HasSubstr(topic));
     }
   }
+}
+
+
+// Every file under `root` as "relative path: bytes" (links as "-> target"), links not followed.
+std::map<std::string, std::string> TreeContents(const std::filesystem::path& root) {
+  namespace fs = std::filesystem;
+  std::map<std::string, std::string> contents;
+  for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator();
+       ++it) {
+    const std::string relative = fs::relative(it->path(), root).string();
+    if (it->is_symlink()) {
+      contents[relative] = "-> " + fs::read_symlink(it->path()).string();
+    } else if (it->is_regular_file()) {
+      const Bytes bytes = ReadFile(it->path().string());
+      contents[relative] = std::string(bytes.begin(), bytes.end());
+    }
+  }
+  return contents;
+}
+
+// A tree with nested and hidden folders, a link cycle, awkward names and a .psw file among the
+// plain ones, given with a separate file: encryption takes every plain file and nothing else,
+// and decryption gives every byte back.
+TEST_F(CliTest, FolderTreesAndFilesMakeOneRunInEachDirection) {
+  namespace fs = std::filesystem;
+  const fs::path tree = folder_.path() / "tree";
+  fs::create_directories(tree / "sub/deeper");
+  fs::create_directories(tree / ".hidden folder");
+  std::uint32_t seed = 1;
+  for (const char* name : {"a.txt", ".hidden", "name with spaces.txt", "new\nline",
+                           "\xff\xfe not utf-8", "日本語のファイル.txt", "sub/deeper/c.bin",
+                           ".hidden folder/d", "sub/empty"}) {
+    MakeFile("tree/" + std::string(name), std::string_view(name) == "sub/empty" ? 0 : 300 + seed, seed);
+    ++seed;
+  }
+  const Bytes old_plain = RandomBytes(40, 99);
+  WriteFile((tree / "sub/old.PSW").string(),
+            OracleEncodeFile(old_plain, kHeaderKey, "older", "", "99991231"));
+  fs::create_directory_symlink(tree, tree / "sub/loop");
+  fs::create_symlink("a.txt", tree / "link.txt");
+  const Bytes single = MakeFile("single.txt", 5000, 50);
+  const std::map<std::string, std::string> before = TreeContents(tree);
+
+  Result encrypted =
+      Run({"encrypt", "--password-stdin", tree.string(), folder_ / "single.txt"}, "pw\n");
+  EXPECT_EQ(encrypted.status, 0) << encrypted.err;
+  EXPECT_EQ(encrypted.out, std::string(kEncryptedTitle) + "\n処理件数[  9]件\n");
+  std::map<std::string, std::string> after = TreeContents(tree);
+  for (const auto& [name, content] : before) {
+    const bool stays = name == "sub/old.PSW" || name == "sub/empty" || content.starts_with("->");
+    EXPECT_EQ(after.count(name), stays ? 1u : 0u) << name;
+    if (!stays) {
+      EXPECT_EQ(after.count(name + ".psw"), 1u) << name;
+    }
+  }
+  EXPECT_EQ(after["sub/old.PSW"], before.at("sub/old.PSW"));
+  EXPECT_TRUE(fs::exists(folder_ / "single.txt.psw"));
+
+  // The older .psw file needs its own password: one run per password.
+  Result decrypted =
+      Run({"decrypt", "--password-stdin", tree.string(), folder_ / "single.txt.psw"}, "pw\n");
+  EXPECT_EQ(decrypted.status, 1);
+  EXPECT_EQ(decrypted.out, std::string(kDecryptedTitle) + "\n処理件数[  9]件\n認証誤り[  1]件\n");
+  EXPECT_THAT(decrypted.err, HasSubstr("old.PSW: not authorised"));
+  Result older = Run({"decrypt", "--password-stdin", tree.string()}, "older\n");
+  EXPECT_EQ(older.status, 0) << older.err;
+
+  std::map<std::string, std::string> restored = TreeContents(tree);
+  std::map<std::string, std::string> expected = before;
+  expected.erase("sub/old.PSW");
+  expected["sub/old"] = std::string(old_plain.begin(), old_plain.end());
+  EXPECT_EQ(restored, expected);
+  EXPECT_EQ(ReadFile(folder_ / "single.txt"), single);
+}
+
+TEST_F(CliTest, AFolderThatCannotBeReadIsNamedAndFailsTheRun) {
+  std::filesystem::create_directories(folder_ / "tree/sub");
+  MakeFile("tree/a", 10);
+  MakeFile("tree/sub/b", 10);
+  env_.faults().list_folder = FaultSwitch::Nth(2);
+  Result result = Run({"encrypt", "--password-stdin", folder_ / "tree"}, "pw\n");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_THAT(result.err, HasSubstr(folder_ / "tree/sub" + ": cannot read the folder"));
+  EXPECT_TRUE(std::filesystem::exists(folder_ / "tree/a.psw"));
+  EXPECT_TRUE(std::filesystem::exists(folder_ / "tree/sub/b"));
+}
+
+TEST_F(CliTest, AListCutAtItsCapacityIsSaidAndFailsTheRun) {
+  target_capacity_ = 3;
+  std::filesystem::create_directory(folder_ / "tree");
+  for (int i = 0; i < 5; ++i) MakeFile("tree/f" + std::to_string(i), 10, i);
+  Result result = Run({"encrypt", "--password-stdin", folder_ / "tree"}, "pw\n");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_THAT(result.err, HasSubstr("more than 3 files: the list was cut at 3"));
+  EXPECT_EQ(result.out, std::string(kEncryptedTitle) + "\n処理件数[  3]件\n");
+  int encrypted = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder_ / "tree")) {
+    encrypted += entry.path().extension() == ".psw";
+  }
+  EXPECT_EQ(encrypted, 3);
+}
+
+TEST_F(CliTest, LiveProgressOnATerminal) {
+  terminal_columns_ = 100;
+  env_.faults().clock_step_ms = 50;  // a clock that lets every display call redraw
+  std::filesystem::create_directory(folder_ / "tree");
+  MakeFile("tree/a", 10);
+  Result result = Run({"encrypt", "--password-stdin", folder_ / "tree"}, "pw\n");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_THAT(result.err, HasSubstr("Scanning: 1 files"));
+  EXPECT_THAT(result.err, HasSubstr("1  a\n"));
+  EXPECT_THAT(result.err, HasSubstr("file ["));
+  EXPECT_THAT(result.err, Not(HasSubstr("% done")));
+  EXPECT_THAT(result.err, ::testing::EndsWith("\r\x1b[J"));
+}
+
+// Refusals of the master key command, as the key dialog words them; nothing is stored.
+TEST_F(CliTest, MasterKeySetRefusesEmptyAndMismatchedEntries) {
+  struct Case {
+    std::deque<std::string> answers;
+    std::string expected;
+  };
+  for (const Case& c : {Case{{""}, "マスターキーを入力してください"},
+                        Case{{"key", ""}, "マスターキーを再入力してください"},
+                        Case{{"key", "kez"}, "再入力したキーが一致しません"},
+                        Case{{std::string(31, 'k'), std::string(31, 'k')}, "longer than 30 bytes"},
+                        Case{{"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"}, "CP932 cannot hold"}}) {
+    SCOPED_TRACE(c.expected);
+    prompt_.answers = c.answers;
+    Result result = Run({"master-key", "set"});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_THAT(result.err, ::testing::StartsWith("kestrune-cli: "));
+    EXPECT_THAT(result.err, HasSubstr(c.expected));
+    EXPECT_FALSE(std::filesystem::exists(KeyFile()));
+  }
+  prompt_.available = false;
+  EXPECT_EQ(Run({"master-key", "set"}).status, 2);
+}
+
+// The master key set on the command line is stored sealed, recorded in every file encrypted
+// afterwards, and opens those files past their deadline; files made without it open only
+// with their password.
+TEST_F(CliTest, MasterKeyIsKeptAndOpensFilesPastTheirDeadline) {
+  const Bytes without_key = RandomBytes(70, 7);
+  WriteFile(folder_ / "before.psw",
+            OracleEncodeFile(without_key, kHeaderKey, "pw", "", "99991231"));
+  EXPECT_EQ(Run({"master-key", "status"}).out,
+            "master key: none set\nstore: " + KeyFile() + "\n");
+
+  prompt_.answers = {kPassUtf8, kPassUtf8};
+  Result created = Run({"master-key", "set"});
+  EXPECT_EQ(created.status, 0) << created.err;
+  EXPECT_EQ(created.out, "★マスターキーは作成されました★\n");
+  const Bytes stored = ReadFile(KeyFile());
+  ASSERT_EQ(stored.size(), 32u);
+  Bytes record(32, 0);
+  std::copy_n(kPassCp932, 4, record.begin());
+  EXPECT_EQ(testing::OracleCipher(false, kHeaderKey, stored), record);
+  EXPECT_EQ(testing::ModeOf(KeyFile()), 0600u);
+
+  prompt_.answers = {kPassUtf8, kPassUtf8};
+  const std::size_t trace_before = env_.trace().size();
+  Result confirmed = Run({"master-key", "set"});
+  EXPECT_EQ(confirmed.status, 0);
+  EXPECT_EQ(confirmed.out, "") << "confirming the key in force says nothing";
+  EXPECT_EQ(env_.trace().size(), trace_before) << "and writes nothing";
+
+  Result status = Run({"master-key", "status"});
+  EXPECT_EQ(status.out, "master key: set\nstore: " + KeyFile() + "\n");
+  EXPECT_THAT(status.out + status.err, Not(HasSubstr(kPassUtf8)));
+
+  const Bytes plain = MakeFile("doc.txt", 600, 3);
+  Result refused = Run({"encrypt", "--password-stdin", folder_ / "doc.txt"}, kPassUtf8);
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_THAT(refused.err, HasSubstr("暗号化のパスワードにマスターキーは指定できません。"));
+
+  Result encrypted = Run(
+      {"encrypt", "--password-stdin", "--deadline", "2024-02-29", folder_ / "doc.txt"}, "pw\n");
+  EXPECT_EQ(encrypted.status, 0) << encrypted.err;
+  EXPECT_THAT(encrypted.err, Not(HasSubstr("★")));
+  EXPECT_EQ(OracleUnsealHeader(ReadFile(folder_ / "doc.txt.psw"), kHeaderKey).master_key,
+            kPassCp932);
+
+  SetToday(2024, 3, 1);
+  Result late = Run({"decrypt", "--password-stdin", folder_ / "doc.txt.psw"}, "pw\n");
+  EXPECT_EQ(late.status, 1);
+  EXPECT_EQ(late.out, std::string(kDecryptedTitle) + "\n処理件数[  0]件\n期限切れ[  1]件\n");
+  Result by_key = Run({"decrypt", "--password-stdin", folder_ / "doc.txt.psw",
+                       folder_ / "before.psw"},
+                      kPassUtf8);
+  EXPECT_EQ(by_key.status, 1);
+  EXPECT_EQ(by_key.out, std::string(kDecryptedTitle) + "\n処理件数[  1]件\n認証誤り[  1]件\n");
+  EXPECT_EQ(ReadFile(folder_ / "doc.txt"), plain);
+  EXPECT_THAT(by_key.err, HasSubstr("before.psw: not authorised"));
+
+  prompt_.answers = {"new", "new"};
+  Result updated = Run({"master-key", "set"});
+  EXPECT_EQ(updated.out, "★マスターキーは更新されました★\n");
+  EXPECT_EQ(testing::OracleCipher(false, kHeaderKey, ReadFile(KeyFile())),
+            (Bytes{'n', 'e', 'w', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                   0,   0,   0,   0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+TEST_F(CliTest, AMasterKeyThatCannotBeStoredIsSaid) {
+  env_.faults().rename = FaultSwitch::FromNth(1);
+  prompt_.answers = {"key", "key"};
+  Result result = Run({"master-key", "set"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_THAT(result.err, HasSubstr("the master key was not stored"));
+  EXPECT_THAT(result.err, HasSubstr(KeyFile()));
+  EXPECT_EQ(result.out, "");
+  EXPECT_FALSE(std::filesystem::exists(KeyFile()));
+}
+
+TEST_F(CliTest, GeneratedPasswords) {
+  const ::testing::Matcher<std::string> one_password =
+      ::testing::MatchesRegex("[A-Z0-9]{30}\n");
+  EXPECT_THAT(Run({"generate"}).out, one_password);
+
+  const Bytes plain = MakeFile("doc.txt", 1000, 4);
+  Result encrypted = Run({"encrypt", "--generate", folder_ / "doc.txt"});
+  EXPECT_EQ(encrypted.status, 0) << encrypted.err;
+  const std::string password = encrypted.out.substr(0, encrypted.out.find('\n') + 1);
+  EXPECT_THAT(password, one_password);
+  EXPECT_EQ(encrypted.out, password + kEncryptedTitle + "\n処理件数[  1]件\n");
+  EXPECT_THAT(encrypted.err, Not(HasSubstr(password.substr(0, 30))));
+  EXPECT_EQ(OracleUnsealHeader(ReadFile(folder_ / "doc.txt.psw"), kHeaderKey).password,
+            password.substr(0, 30));
+  EXPECT_EQ(Run({"decrypt", "--password-stdin", folder_ / "doc.txt.psw"}, password).status, 0);
+  EXPECT_EQ(ReadFile(folder_ / "doc.txt"), plain);
 }
 
 }  // namespace
