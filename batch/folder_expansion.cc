@@ -57,13 +57,13 @@ class FolderScan {
   std::int64_t shown_at_ = 0;
 };
 
+}  // namespace
+
 bool NamesFolder(Env& env, const std::string& path) {
   FileInfo info;
   return !path.empty() && env.StatTarget(path, &info).ok() &&
          info.kind == FileInfo::Kind::kFolder;
 }
-
-}  // namespace
 
 void ScanFolder(Env& env, const std::string& folder, TargetList& targets,
                 WorkerContext& context) {

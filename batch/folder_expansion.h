@@ -25,11 +25,15 @@ inline constexpr std::int64_t kScanDisplayIntervalMs = 50;
 void ScanFolder(Env& env, const std::string& folder, TargetList& targets,
                 WorkerContext& context);
 
+// True when a typed path names a folder, a symbolic link to a folder included: what the user
+// names is taken as it stands, while a walk never follows links.
+bool NamesFolder(Env& env, const std::string& path);
+
 // Makes the list match the typed `path`. Nothing changes when it already does: a folder
 // equal to `scan_root`, or any other text equal to the list's first entry. Otherwise the
 // list is reset; a folder is copied into `scan_root` and scanned; anything else becomes the
-// single entry (existing or not, even empty) and the count shows "1". A typed path that is a
-// symbolic link to a folder counts as that folder.
+// single entry (existing or not, even empty) and the count shows "1". A folder is what
+// NamesFolder says it is.
 void RebuildTargetList(Env& env, const std::string& path, TargetList& targets,
                        std::string& scan_root, WorkerContext& context);
 

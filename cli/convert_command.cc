@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "batch/batch_worker.h"
+#include "batch/folder_expansion.h"
 #include "batch/run_summary.h"
 #include "cli/date_stamp.h"
 #include "cli/generate_command.h"
@@ -170,8 +171,7 @@ int RunConvertCommand(const CliOptions& options, std::istream& in, std::ostream&
   TargetList& targets = worker.targetList();
   targets.ResetTargetList();
   for (const std::string& path : options.paths) {
-    FileInfo info;
-    if (env.StatTarget(path, &info).ok() && info.kind == FileInfo::Kind::kFolder) {
+    if (NamesFolder(env, path)) {
       display.BeginScan();
       worker.scanRoot() = path;
       if (!RunOnWorker(worker, display, settings, err)) return kExitFailures;
