@@ -236,6 +236,12 @@ std::string WithOurDefaultApplication(std::string_view mimeapps_list) {
 bool RegisterFileType(Env& env, const std::string& program_path, std::string_view icon_svg,
                       std::ostream* diagnostics) {
   Registration registration(env, diagnostics);
+  // An entry that cannot start the program would replace a working one of an earlier run.
+  if (!program_path.starts_with('/')) {
+    registration.Note("not registered: the program's path \"" + program_path +
+                      "\" is not absolute");
+    return true;
+  }
   const std::optional<std::string> data = UserBaseFolder(env, kUserDataVariable, kUserDataHomeTail);
   if (data) {
     registration.WriteEntry(JoinPath(*data, kMimePackagePath), MimePackageText());

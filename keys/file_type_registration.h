@@ -37,7 +37,9 @@ std::string WithOurDefaultApplication(std::string_view mimeapps_list);
 // `icon_svg` is not empty), then refreshes the MIME and desktop caches with update-mime-database
 // and update-desktop-database when they are on PATH. Failures are not reported to the user:
 // each goes as one line to `diagnostics` (may be null), and the steps after it still run. A
-// mimeapps.list that cannot be read as a regular file is left alone. Returns true, always.
+// mimeapps.list that cannot be read as a regular file is left alone, and nothing at all is
+// written when `program_path` is not absolute (empty when the system did not say). Returns true,
+// always.
 bool RegisterFileType(Env& env, const std::string& program_path, std::string_view icon_svg,
                       std::ostream* diagnostics = nullptr);
 

@@ -147,6 +147,18 @@ TEST_F(FileTypeRegistrationTest, FallsBackToHomeAndSkipsAnEmptyIcon) {
   EXPECT_NE(diagnostics_.str().find("run program"), std::string::npos) << diagnostics_.str();
 }
 
+TEST_F(FileTypeRegistrationTest, WithoutAnAbsoluteProgramPathNothingIsReplaced) {
+  fs::create_directories(config_);
+  const std::string earlier = "[Default Applications]\n" + std::string(kOurLine) + "\n";
+  WriteText(MimeAppsList(), earlier);
+  for (const char* program : {"", "kestrune", "bin/kestrune"}) {
+    EXPECT_TRUE(RegisterFileType(env_, program, "<svg/>", &diagnostics_)) << program;
+  }
+  EXPECT_FALSE(fs::exists(data_));
+  EXPECT_EQ(ReadText(MimeAppsList()), earlier);
+  EXPECT_EQ(env_.calls("run_program"), 0);
+}
+
 // Exec values by the Desktop Entry Specification: the quoting rule for one argument, the
 // doubled percent of field codes, and the backslash escape of every string value (its own
 // examples: a literal '$' in a quoted argument is written \\$, a backslash \\\\).
