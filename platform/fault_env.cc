@@ -112,6 +112,7 @@ std::vector<std::string> FaultEnv::trace() const {
 }
 
 Status FaultEnv::OpenSource(const std::string& path, std::unique_ptr<SourceFile>* file) {
+  if (faults_.open_source_delay_ms > 0) target_->SleepForMilliseconds(faults_.open_source_delay_ms);
   if (Fires("open_source", faults_.open_source)) {
     return Injected(Status::Code::kAccessDenied, "open");
   }
@@ -146,6 +147,7 @@ Status FaultEnv::StatTarget(const std::string& path, FileInfo* info) {
 }
 
 Status FaultEnv::ListFolder(const std::string& path, std::vector<FolderEntry>* entries) {
+  if (faults_.list_folder_delay_ms > 0) target_->SleepForMilliseconds(faults_.list_folder_delay_ms);
   if (Fires("list_folder", faults_.list_folder)) {
     entries->clear();
     return Injected(Status::Code::kAccessDenied, "list folder");

@@ -50,6 +50,8 @@ struct Faults {
   FaultSwitch list_folder;         // ListFolder fails (as if access were denied)
   FaultSwitch lock_file;           // TryLockFile answers null (as if held elsewhere)
   FaultSwitch run_program;         // RunProgram fails without starting the program
+  int open_source_delay_ms = 0;    // OpenSource waits this long first (a slow disk)
+  int list_folder_delay_ms = 0;    // ListFolder waits this long first (a slow disk)
   std::optional<LocalDate> today;  // the date Today() and Now() answer
   // Variables GetEnvironment answers in place of the real environment (nullopt: unset).
   std::map<std::string, std::optional<std::string>> environment;

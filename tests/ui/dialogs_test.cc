@@ -1,0 +1,298 @@
+// The notice popup's painted-before-close rule and its close events, the master key dialog
+// (refusals, created and updated notices, Master.Key and the desktop entries), and the
+// program itself: a second start exits silently.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+
+#include "keys/master_key_store.h"
+#include "platform/single_instance.h"
+#include "tests/ui/window_harness.h"
+#include "ui/master_key_dialog.h"
+#include "ui/notice_popup.h"
+
+namespace kestrune::ui::testing {
+
+using kestrune::testing::ReadFile;
+
+namespace {
+
+QString Utf8(const char* text) { return QString::fromUtf8(text); }
+
+// Keeps a widget from painting while it is installed (installed last, it runs first).
+class PaintBlocker : public QObject {
+ public:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    (void)watched;
+    return event->type() == QEvent::Paint;
+  }
+};
+
+// The popup's text box, where the popup's paint is seen.
+QLineEdit* NoticeText(StaticMessage& notice) { return notice.findChild<QLineEdit*>("noticeText"); }
+
+}  // namespace
+
+class DialogsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() { StaticMessage::textPainted = 0; }
+  void cleanup() { CancelModalWatches(); }
+
+  void ANoticeStaysForItsTimeWhenNothingMoves() {
+    QWidget opener;
+    opener.show();
+    StaticMessage notice(&opener);
+    notice.SetMessage(Utf8("★マスターキーは作成されました★"), 300, kNoticeBlue);
+    QElapsedTimer shown;
+    shown.start();
+    notice.DoModal();
+    const qint64 elapsed = shown.elapsed();
+    QVERIFY2(elapsed >= 300, qPrintable(QString::number(elapsed)));
+    QVERIFY2(elapsed < 3000, qPrintable(QString::number(elapsed)));
+    QCOMPARE(StaticMessage::textPainted, 0);
+    QCOMPARE(NoticeText(notice)->text(), Utf8("★マスターキーは作成されました★"));
+    QCOMPARE(NoticeText(notice)->palette().color(QPalette::Text), QColor(0, 0, 255));
+  }
+
+  void NothingClosesANoticeBeforeItsTextIsPainted() {
+    QWidget opener;
+    opener.show();
+    StaticMessage notice(&opener);
+    notice.SetMessage("notice", 50, kNoticeRed);
+    PaintBlocker blocker;
+    NoticeText(notice)->installEventFilter(&blocker);
+    bool open_after_events = false;
+    QTimer::singleShot(150, [&] {
+      // Past its time and with close events, an unpainted notice stays.
+      MoveMouse(&notice, QPoint(1, 1));
+      notice.findChild<QPushButton*>("noticeFocus")->click();
+      QTest::qWait(100);
+      open_after_events = notice.isVisible();
+      NoticeText(notice)->removeEventFilter(&blocker);
+      NoticeText(notice)->update();  // painted now: the 10 ms re-check closes it
+    });
+    QElapsedTimer shown;
+    shown.start();
+    notice.DoModal();
+    QVERIFY(open_after_events);
+    QVERIFY(shown.elapsed() >= 250);
+    QCOMPARE(StaticMessage::textPainted, 0);
+  }
+
+  void CloseEventsEndAPaintedNotice_data() {
+    QTest::addColumn<QString>("event");
+    QTest::newRow("mouse over the margin") << "move";
+    QTest::newRow("click on the hidden button") << "click";
+    QTest::newRow("the button loses the focus") << "focus";
+    QTest::newRow("the mouse leaves") << "leave";
+    QTest::newRow("Esc") << "esc";
+  }
+  void CloseEventsEndAPaintedNotice() {
+    QFETCH(QString, event);
+    QWidget opener;
+    opener.show();
+    StaticMessage notice(&opener);
+    notice.SetMessage("notice", 0, kNoticeRed);  // no timer: only an event closes it
+    QTimer::singleShot(0, [&] {
+      QTRY_COMPARE(StaticMessage::textPainted, 1);
+      if (event == "move") {
+        MoveMouse(&notice, QPoint(1, 1));
+      } else if (event == "click") {
+        notice.findChild<QPushButton*>("noticeFocus")->click();
+      } else if (event == "focus") {
+        QFocusEvent focus_out(QEvent::FocusOut);
+        QApplication::sendEvent(notice.findChild<QPushButton*>("noticeFocus"), &focus_out);
+      } else if (event == "leave") {
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(&notice, &leave);
+      } else {
+        QTest::keyClick(&notice, Qt::Key_Escape);
+      }
+    });
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    connect(&watchdog, &QTimer::timeout, &notice, &QDialog::reject);
+    watchdog.start(5000);
+    notice.DoModal();
+    QVERIFY2(watchdog.isActive(), "the close event did not close the notice");
+    QCOMPARE(StaticMessage::textPainted, 0);
+  }
+
+  void MovingOverTheTextBoxAloneDoesNotClose() {
+    QWidget opener;
+    opener.show();
+    StaticMessage notice(&opener);
+    notice.SetMessage("notice", 0, kNoticeRed);
+    bool still_open = false;
+    QTimer::singleShot(0, [&] {
+      QTRY_COMPARE(StaticMessage::textPainted, 1);
+      QLineEdit* text = NoticeText(notice);
+      MoveMouse(text, text->rect().center());
+      MoveMouse(text, text->rect().center() + QPoint(5, 0));
+      QTest::qWait(50);
+      still_open = notice.isVisible();
+      notice.reject();
+    });
+    notice.DoModal();
+    QVERIFY(still_open);
+  }
+
+  void MasterKeyDialogRefusesEmptyAndMismatchedEntries() {
+    WindowHarness harness;
+    MasterKey dialog(nullptr, MasterKeyServices{harness.env, harness.masterKey, "Vqrnhlxe", QIcon(),
+                                                QByteArray(), nullptr});
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    auto* key = dialog.findChild<QLineEdit*>("keyEdit");
+    auto* repeat = dialog.findChild<QLineEdit*>("keyRepeatEdit");
+    QCOMPARE(key->echoMode(), QLineEdit::Password);
+    QTest::mouseClick(dialog.findChild<QPushButton*>("keyOk"), Qt::LeftButton);
+    QCOMPARE(harness.LastMessage(), Utf8("マスターキーを入力してください"));
+    QCOMPARE(QApplication::focusWidget(), key);
+    QTest::keyClicks(key, "abc");
+    QTest::keyClick(key, Qt::Key_Return);  // Enter is OK
+    QCOMPARE(harness.LastMessage(), Utf8("マスターキーを再入力してください"));
+    QCOMPARE(QApplication::focusWidget(), repeat);
+    QTest::keyClicks(repeat, "abd");
+    QTest::keyClick(repeat, Qt::Key_Return);
+    QCOMPARE(harness.LastMessage(), Utf8("再入力したキーが一致しません"));
+    QCOMPARE(key->text(), QString());
+    QCOMPARE(repeat->text(), QString());
+    QCOMPARE(QApplication::focusWidget(), key);
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(harness.messages.messages.size(), std::size_t{3});
+    QVERIFY(!harness.masterKey.set());
+    QVERIFY(!std::filesystem::exists(harness.temp / "data"));
+  }
+
+  void MasterKeyIsCreatedThenUpdatedAndTheFileTypeRegistered() {
+    WindowHarness harness;
+    CKestruneDlg& window = harness.Open();
+    auto confirm = [&](const QString& text, QString* notice_text) {
+      OnNextModalOf<MasterKey>([&, text, notice_text](MasterKey* dialog) {
+        for (const char* name : {"keyEdit", "keyRepeatEdit"}) {
+          dialog->findChild<QLineEdit*>(name)->clear();
+          CommitText(dialog->findChild<QLineEdit*>(name), text);
+        }
+        OnNextModalOf<StaticMessage>([notice_text](StaticMessage* notice) {
+          *notice_text = notice->messageText();
+          notice->reject();
+        }, 1000);
+        QTest::mouseClick(dialog->findChild<QPushButton*>("keyOk"), Qt::LeftButton);
+      });
+      QTest::mouseClick(harness.Find<QPushButton>("masterKeyButton"), Qt::LeftButton);
+    };
+    const std::string key_file = harness.temp / "data/Brevanta/Kestrune/Master.Key";
+    QString notice;
+    confirm(Utf8("長いマスターキー"), &notice);
+    QCOMPARE(notice, Utf8("★マスターキーは作成されました★"));
+    std::string cp932;
+    QVERIFY(harness.env.ConvertText("UTF-8", "CP932", "長いマスターキー", &cp932).ok());
+    QCOMPARE(harness.masterKey.Get().view(), std::string_view(cp932));
+    QCOMPARE(ReadFile(key_file).size(), std::size_t{32});
+    QCOMPARE(LoadMasterKey(harness.env, "Vqrnhlxe").view(), std::string_view(cp932));
+    // The desktop opens .psw files with this program now.
+    QVERIFY(std::filesystem::exists(harness.temp / "data/applications/kestrune.desktop"));
+    QVERIFY(std::filesystem::exists(harness.temp / "data/mime/packages/kestrune.xml"));
+    const auto mimeapps = ReadFile(harness.temp / "config/mimeapps.list");
+    QVERIFY(std::string(mimeapps.begin(), mimeapps.end())
+                .find("application/x-kestrune-psw=kestrune.desktop") != std::string::npos);
+
+    // The same key again: no notice, no new file, but registered again.
+    std::filesystem::remove(harness.temp / "data/applications/kestrune.desktop");
+    const auto written = std::filesystem::last_write_time(key_file);
+    notice.clear();
+    confirm(Utf8("長いマスターキー"), &notice);
+    QCOMPARE(notice, QString());
+    QCOMPARE(std::filesystem::last_write_time(key_file), written);
+    QVERIFY(std::filesystem::exists(harness.temp / "data/applications/kestrune.desktop"));
+
+    // A shorter key replaces it, with nothing of the old one left.
+    confirm("k2", &notice);
+    QCOMPARE(notice, Utf8("★マスターキーは更新されました★"));
+    QCOMPARE(harness.masterKey.Get().view(), std::string_view("k2"));
+    QCOMPARE(LoadMasterKey(harness.env, "Vqrnhlxe").view(), std::string_view("k2"));
+    (void)window;
+  }
+
+  void MasterKeyDialogShowsTheKeyInForceAndCancelChangesNothing() {
+    WindowHarness harness;
+    harness.masterKey.Set(SecretText("old"));
+    MasterKey dialog(nullptr, MasterKeyServices{harness.env, harness.masterKey, "Vqrnhlxe", QIcon(),
+                                                QByteArray(), nullptr});
+    dialog.show();
+    QCOMPARE(dialog.findChild<QLineEdit*>("keyEdit")->text(), QString("old"));
+    QCOMPARE(dialog.findChild<QLineEdit*>("keyRepeatEdit")->text(), QString("old"));
+    dialog.findChild<QLineEdit*>("keyEdit")->setText("new");
+    dialog.findChild<QLineEdit*>("keyRepeatEdit")->setText("new");
+    QTest::mouseClick(dialog.findChild<QPushButton*>("keyCancel"), Qt::LeftButton);
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(harness.masterKey.Get().view(), std::string_view("old"));
+    QVERIFY(!std::filesystem::exists(harness.temp / "data"));
+    QVERIFY(!std::filesystem::exists(harness.temp / "config"));
+  }
+
+  void AMasterKeyThatCannotBeStoredIsSaid() {
+    WindowHarness harness;
+    harness.env.faults().create_output = FaultSwitch::FromNth(1);
+    MasterKey dialog(nullptr, MasterKeyServices{harness.env, harness.masterKey, "Vqrnhlxe", QIcon(),
+                                                QByteArray(), nullptr});
+    dialog.show();
+    dialog.findChild<QLineEdit*>("keyEdit")->setText("key");
+    dialog.findChild<QLineEdit*>("keyRepeatEdit")->setText("key");
+    OnNextModalOf<StaticMessage>([](StaticMessage* notice) { notice->reject(); });
+    dialog.accept();
+    QVERIFY(harness.LastMessage().startsWith(Utf8("マスターキーを保存できませんでした。\n")));
+    QVERIFY(harness.LastMessage().contains("Master.Key"));
+    QCOMPARE(harness.masterKey.Get().view(), std::string_view("key"));  // in force for this run
+  }
+
+  void ASecondStartExitsSilently() {
+    const QByteArray program = qgetenv("KESTRUNE_WINDOW_PROGRAM");
+    QVERIFY(!program.isEmpty());
+    kestrune::testing::TempFolder runtime;
+    std::filesystem::permissions(runtime.path(), std::filesystem::perms::owner_all);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime.path().string()));
+    environment.insert("XDG_DATA_HOME", QString::fromStdString(runtime / "data"));
+    environment.insert("XDG_CONFIG_HOME", QString::fromStdString(runtime / "config"));
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+
+    QProcess first;
+    first.setProcessEnvironment(environment);
+    first.start(QString::fromUtf8(program), {});
+    QVERIFY(first.waitForStarted());
+    // Wait until the first holds the guard.
+    FaultEnv env(DefaultEnv());
+    env.faults().environment["XDG_RUNTIME_DIR"] = runtime.path().string();
+    QTRY_VERIFY_WITH_TIMEOUT(AcquireSingleInstanceLock(env) == nullptr, 10000);
+
+    QProcess second;
+    second.setProcessEnvironment(environment);
+    second.start(QString::fromUtf8(program), {"/tmp"});
+    QVERIFY(second.waitForFinished(10000));
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+    QCOMPARE(second.readAllStandardOutput(), QByteArray());
+    QCOMPARE(second.readAllStandardError(), QByteArray());
+    QCOMPARE(first.state(), QProcess::Running);
+    first.kill();
+    first.waitForFinished(5000);
+    // Once the first has gone, a start holds the guard again.
+    QVERIFY(AcquireSingleInstanceLock(env) != nullptr);
+  }
+};
+
+}  // namespace kestrune::ui::testing
+
+QTEST_MAIN(kestrune::ui::testing::DialogsTest)
+#include "dialogs_test.moc"

@@ -1,0 +1,441 @@
+// The main window driven through its real widgets on the offscreen platform: its state when
+// it opens, the mode pair, the deadline, Esc, the password boxes and the clipboard, the
+// selection inputs and their evaluation, and the command line.
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDateEdit>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QUrl>
+
+#include "keys/password_generator.h"
+#include "tests/ui/window_harness.h"
+#include "ui/deadline_picker.h"
+#include "ui/notice_popup.h"
+#include "ui/selection_rules.h"
+
+namespace kestrune::ui::testing {
+
+using kestrune::testing::Bytes;
+using kestrune::testing::WriteFile;
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void cleanup() { CancelModalWatches(); }
+
+  void OpensWithoutMasterKeyShowingTheButtonAndNoBars() {
+    WindowHarness harness;
+    CKestruneDlg& window = harness.Open();
+    QCOMPARE(window.windowTitle(), QString::fromUtf8("ケストルーン暗号"));
+    QVERIFY(harness.Find<QPushButton>("masterKeyButton")->isVisible());
+    QVERIFY(!harness.Find<QProgressBar>("fileProgress")->isVisible());
+    QVERIFY(!harness.Find<QProgressBar>("overallProgress")->isVisible());
+    QVERIFY(!harness.Find<QPushButton>("okButton")->isVisible());
+    QVERIFY(!harness.Find<QPushButton>("exitButton")->isVisible());
+    QVERIFY(!harness.Find<QCheckBox>("clipboardCopy")->isVisible());
+    QVERIFY(harness.Find<QCheckBox>("clipboardCopy")->isChecked());
+    QCOMPARE(harness.Find<QLineEdit>("fileCount")->text(), QString("0"));
+    QCOMPARE(window.runMode(), RunMode::kEncrypt);
+    QCOMPARE(window.deadlineStamp(), std::string("99991231"));
+    QCOMPARE(QApplication::focusWidget(), harness.Find<QLineEdit>("pathEdit"));
+  }
+
+  void OpensWithMasterKeyShowingTheBarsAndNoButton() {
+    WindowHarness harness;
+    harness.masterKey.Set(SecretText("master"));
+    harness.Open();
+    QVERIFY(!harness.Find<QPushButton>("masterKeyButton")->isVisible());
+    QVERIFY(harness.Find<QProgressBar>("fileProgress")->isVisible());
+    QVERIFY(harness.Find<QProgressBar>("overallProgress")->isVisible());
+  }
+
+  void TodayAndTheGeneratorSeedComeFromTheClock() {
+    WindowHarness harness;
+    harness.env.faults().today = LocalDate{2026, 3, 9};
+    CKestruneDlg& window = harness.Open();
+    QCOMPARE(window.todayStamp(), std::string("20260309"));
+    // The first generated password is the generator's first after a seeding with the same
+    // date; the time of day comes from the real clock, so accept any second of this minute
+    // or the next.
+    harness.Find<QPushButton>("autoGenerate")->click();
+    const QString generated = harness.Find<QLineEdit>("encryptPassword")->text();
+    const LocalDateTime now = harness.env.Now();
+    bool matched = false;
+    for (int back = 0; back < 120 && !matched; ++back) {
+      int total = now.hour * 3600 + now.minute * 60 + now.second - back;
+      if (total < 0) break;
+      PasswordGenerator expected;
+      expected.SeedPasswordGenerator(2026, 3, 9, total / 3600, total / 60 % 60, total % 60);
+      matched = QString::fromLatin1(expected.GeneratePassword().view().data(), 30) == generated;
+    }
+    QVERIFY(matched);
+  }
+
+  void ClickingTheCheckedModeBoxSwitchesToTheOtherMode() {
+    WindowHarness harness;
+    CKestruneDlg& window = harness.Open();
+    auto* encrypt = harness.Find<QPushButton>("encryptMode");
+    auto* decrypt = harness.Find<QPushButton>("decryptMode");
+    auto* caption = harness.Find<QLabel>("passwordCaption");
+    QCOMPARE(caption->text(), QString::fromUtf8("  暗号化パスワード"));
+
+    QTest::mouseClick(encrypt, Qt::LeftButton);  // the checked box: decrypt mode
+    QCOMPARE(window.runMode(), RunMode::kDecrypt);
+    QVERIFY(!encrypt->isChecked() && decrypt->isChecked());
+    QVERIFY(harness.Find<QLineEdit>("decryptPassword")->isVisible());
+    QVERIFY(!harness.Find<QLineEdit>("encryptPassword")->isVisible());
+    QVERIFY(!harness.Find<QPushButton>("autoGenerate")->isVisible());
+    QVERIFY(!harness.Find<DeadlinePicker>("deadline")->isEnabled());
+    QVERIFY(harness.Find<QLineEdit>("decryptMarker")->isVisible());
+    QVERIFY(!harness.Find<QLineEdit>("encryptMarker")->isVisible());
+    QCOMPARE(caption->text(), QString::fromUtf8("  復号化パスワード"));
+
+    QTest::mouseClick(decrypt, Qt::LeftButton);  // checked again: back to encrypt
+    QCOMPARE(window.runMode(), RunMode::kEncrypt);
+    QVERIFY(encrypt->isChecked() && !decrypt->isChecked());
+    QVERIFY(harness.Find<QLineEdit>("encryptPassword")->isVisible());
+    QVERIFY(harness.Find<DeadlinePicker>("deadline")->isEnabled());
+
+    QTest::mouseClick(decrypt, Qt::LeftButton);  // the unchecked box: decrypt mode
+    QCOMPARE(window.runMode(), RunMode::kDecrypt);
+  }
+
+  void TheDeadlineFollowsThePicker() {
+    WindowHarness harness;
+    CKestruneDlg& window = harness.Open();
+    auto* picker = harness.Find<DeadlinePicker>("deadline");
+    picker->SetDate(QDate(2027, 2, 3));
+    QCOMPARE(window.deadlineStamp(), std::string("20270203"));
+    picker->dateEdit()->setDate(QDate(2030, 11, 30));
+    QCOMPARE(window.deadlineStamp(), std::string("20301130"));
+    QTest::mouseClick(picker->checkBox(), Qt::LeftButton);
+    QCOMPARE(window.deadlineStamp(), std::string("99991231"));
+  }
+
+  void EscNeverClosesAndItsCountedPressRevealsTheKeyButton() {
+    WindowHarness harness;
+    harness.masterKey.Set(SecretText("master"));
+    CKestruneDlg& window = harness.Open();
+    auto* key_button = harness.Find<QPushButton>("masterKeyButton");
+    for (int press = 1; press < kEscapeRevealCount; ++press) {
+      QTest::keyClick(&window, Qt::Key_Escape);
+      QVERIFY(!key_button->isVisible());
+      QVERIFY(harness.Find<QProgressBar>("fileProgress")->isVisible());
+    }
+    QTest::keyClick(&window, Qt::Key_Escape);  // the press numbered kEscapeRevealCount
+    QVERIFY(key_button->isVisible());
+    QVERIFY(!harness.Find<QProgressBar>("fileProgress")->isVisible());
+    QVERIFY(!harness.Find<QProgressBar>("overallProgress")->isVisible());
+    for (int press = 0; press < 3; ++press) QTest::keyClick(&window, Qt::Key_Escape);
+    QVERIFY(key_button->isVisible());
+    QVERIFY(window.isVisible());
+    QCOMPARE(window.escapeCount(), kEscapeRevealCount + 4);
+  }
+
+  void EnterDoesNothingAndTheCloseBoxCloses() {
+    WindowHarness harness;
+    CKestruneDlg& window = harness.Open();
+    QTest::keyClick(harness.Find<QLineEdit>("pathEdit"), Qt::Key_Return);
+    QVERIFY(window.isVisible());
+    QVERIFY(harness.messages.messages.empty());
+    window.close();
+    QVERIFY(!window.isVisible());
+    QCOMPARE(window.result(), int(QDialog::Rejected));
+  }
+
+  void TheCloseBoxDoesNothingWhileAScanRuns() {
+    WindowHarness harness;
+    WriteFile(harness.temp / "a", Bytes{1});
+    harness.env.faults().list_folder_delay_ms = 400;
+    CKestruneDlg& window = harness.Open();
+    window.OnDropFiles({harness.temp.path().string()});
+    QVERIFY(harness.worker.busy());
+    window.close();
+    QVERIFY(window.isVisible());
+    QVERIFY(harness.WaitForIdle());
+    window.close();
+    QVERIFY(!window.isVisible());
+  }
+
+  void AutoGenerateFillsTheBoxTheBufferAndTheClipboard() {
+    WindowHarness harness;
+    CKestruneDlg& window = harness.Open();
+    QApplication::clipboard()->setText("before");
+    auto* generate = harness.Find<QPushButton>("autoGenerate");
+    auto* box = harness.Find<QLineEdit>("encryptPassword");
+    QTest::mouseClick(generate, Qt::LeftButton);
+    const QString first = box->text();
+    QVERIFY(QRegularExpression("^[A-Z0-9]{30}$").match(first).hasMatch());
+    QCOMPARE(QApplication::clipboard()->text(), first);
+    QCOMPARE(QString::fromLatin1(window.passwords().EncryptPassword().view().data(), 30), first);
+    QVERIFY(!generate->isChecked());
+    QCOMPARE(QApplication::focusWidget(), box);
+    QTest::mouseClick(generate, Qt::LeftButton);
+    QVERIFY(box->text() != first);
+    QCOMPARE(QApplication::clipboard()->text(), box->text());
+  }
+
+  void TheEncryptionPasswordGoesToTheClipboardWhenItsBoxLosesFocus() {
+    WindowHarness harness;
+    harness.Open();
+    auto* box = harness.Find<QLineEdit>("encryptPassword");
+    auto* path = harness.Find<QLineEdit>("pathEdit");
+    QApplication::clipboard()->setText("kept");
+    box->setFocus();
+    path->setFocus();  // an empty box copies nothing
+    QCOMPARE(QApplication::clipboard()->text(), QString("kept"));
+    box->setFocus();
+    QTest::keyClicks(box, "secret1");
+    path->setFocus();
+    QCOMPARE(QApplication::clipboard()->text(), QString("secret1"));
+  }
+
+  void PasswordBoxesHoldCp932AndThirtyTypedBytes() {
+    WindowHarness harness;
+    CKestruneDlg& window = harness.Open();
+    auto* box = harness.Find<QLineEdit>("encryptPassword");
+    // Fifteen double-byte characters fill the thirty bytes; the next is refused.
+    const QString fifteen = QString::fromUtf8("あいうえおかきくけこさしすせそ");
+    CommitText(box, fifteen);
+    QCOMPARE(box->text(), fifteen);
+    CommitText(box, QString::fromUtf8("た"));
+    QCOMPARE(box->text(), fifteen);
+    std::string expected;
+    QVERIFY(harness.env.ConvertText("UTF-8", "CP932", fifteen.toUtf8().toStdString(), &expected).ok());
+    QCOMPARE(window.passwords().EncryptPassword().view(), std::string_view(expected));
+    QCOMPARE(window.passwords().EncryptPassword().size(), std::size_t{30});
+    // A character with no CP932 form is refused; the decryption box is independent.
+    auto* decrypt_box = harness.Find<QLineEdit>("decryptPassword");
+    harness.Find<QPushButton>("decryptMode")->click();
+    CommitText(decrypt_box, QString::fromUtf8("😀"));
+    QCOMPARE(decrypt_box->text(), QString());
+    QTest::keyClicks(decrypt_box, "abc");
+    QCOMPARE(window.passwords().DecryptPassword().view(), std::string_view("abc"));
+    QCOMPARE(window.passwords().EncryptPassword().view(), std::string_view(expected));
+  }
+
+  void DroppingOneFolderScansItAndThenPicksTheMode() {
+    WindowHarness harness;
+    for (const char* name : {"a.psw", "b.psw", "c.PSW"}) WriteFile(harness.temp / name, Bytes{1});
+    harness.env.faults().list_folder_delay_ms = 200;
+    CKestruneDlg& window = harness.Open();
+    // Dropped the way the desktop does: a real drop event.
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(harness.temp.path().string()))});
+    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &drop);
+    QCOMPARE(harness.Find<QLineEdit>("pathEdit")->text(),
+             QString::fromStdString(harness.temp.path().string()));
+    QCOMPARE(window.runMode(), RunMode::kEncrypt);  // not before the scan has ended
+    QTRY_VERIFY(!harness.Find<QPushButton>("runButton")->isEnabled());
+    QVERIFY(!harness.Find<QPushButton>("browseFiles")->isEnabled());
+    QVERIFY(!harness.Find<QPushButton>("browseFolder")->isEnabled());
+    QVERIFY(!harness.Find<QLineEdit>("pathEdit")->isEnabled());
+    QVERIFY(harness.Find<QPushButton>("encryptMode")->isEnabled());
+    QVERIFY(harness.WaitForIdle());
+    QVERIFY(harness.Find<QPushButton>("runButton")->isEnabled());
+    QVERIFY(harness.Find<QLineEdit>("pathEdit")->isEnabled());
+    QCOMPARE(harness.Find<QLineEdit>("fileCount")->text(), QString("3"));
+    QCOMPARE(window.runMode(), RunMode::kDecrypt);
+    QCOMPARE(QApplication::focusWidget(), harness.Find<QLineEdit>("decryptPassword"));
+  }
+
+  void DroppingFilesListsThemInDropOrder() {
+    WindowHarness harness;
+    CKestruneDlg& window = harness.Open();
+    const std::string b = harness.temp / "b.txt";
+    const std::string a = harness.temp / "a.txt";
+    WriteFile(a, Bytes{1});
+    WriteFile(b, Bytes{2});
+    harness.Find<QPushButton>("decryptMode")->click();
+    window.OnDropFiles({b, a});
+    QCOMPARE(harness.worker.targetList().count(), 2);
+    QCOMPARE(harness.worker.targetList()[0], b);
+    QCOMPARE(harness.worker.targetList()[1], a);
+    QCOMPARE(harness.Find<QLineEdit>("pathEdit")->text(), QString::fromStdString(b));
+    QCOMPARE(harness.Find<QLineEdit>("fileCount")->text(), QString("2"));
+    QCOMPARE(window.runMode(), RunMode::kEncrypt);
+    QCOMPARE(QApplication::focusWidget(), harness.Find<QLineEdit>("encryptPassword"));
+  }
+
+  void AMixedDropIsRefusedAndClearsTheSelection() {
+    WindowHarness harness;
+    CKestruneDlg& window = harness.Open();
+    const std::string file = harness.temp / "file.txt";
+    WriteFile(file, Bytes{1});
+    window.OnDropFiles({file});
+    window.OnDropFiles({file, harness.temp.path().string()});
+    QCOMPARE(harness.LastMessage(),
+             QString::fromUtf8("\"複数のフォルダ\"または\"フォルダとファイルの組み合わせ\"はドロップで"
+                               "きません。情報はクリアされます。"));
+    QCOMPARE(harness.messages.owners.back(), &window);
+    QCOMPARE(harness.worker.targetList().count(), 0);
+    QCOMPARE(harness.Find<QLineEdit>("fileCount")->text(), QString("0"));
+    QCOMPARE(harness.Find<QLineEdit>("pathEdit")->text(), QString());
+  }
+
+  void AMixOfKindsLeavesModeAndFocusAlone() {
+    WindowHarness harness;
+    CKestruneDlg& window = harness.Open();
+    harness.Find<QPushButton>("decryptMode")->click();
+    harness.Find<QLineEdit>("pathEdit")->setFocus();
+    window.OnDropFiles({harness.temp / "x.psw", harness.temp / "y.doc"});
+    QCOMPARE(window.runMode(), RunMode::kDecrypt);
+    QCOMPARE(QApplication::focusWidget(), harness.Find<QLineEdit>("pathEdit"));
+  }
+
+  void TheFileDialogCountsEveryNameButListsEachOnce() {
+    WindowHarness harness;
+    CKestruneDlg& window = harness.Open();
+    const QString a = QString::fromStdString(harness.temp / "a.txt");
+    const QString b = QString::fromStdString(harness.temp / "b.txt");
+    harness.dialogs.next_files.push_back(QStringList{a, b, a});
+    QTest::mouseClick(harness.Find<QPushButton>("browseFiles"), Qt::LeftButton);
+    QCOMPARE(harness.Find<QLineEdit>("fileCount")->text(), QString("3"));
+    QCOMPARE(harness.worker.targetList().count(), 2);
+    QCOMPARE(harness.Find<QLineEdit>("pathEdit")->text(),
+             QString::fromStdString(harness.worker.targetList()[0]));
+    // A cancelled dialog leaves the selection.
+    QTest::mouseClick(harness.Find<QPushButton>("browseFiles"), Qt::LeftButton);
+    QCOMPARE(harness.worker.targetList().count(), 2);
+    (void)window;
+  }
+
+  void TheFolderBrowserScansThePickedFolderAndACancelKeepsTheSelection() {
+    WindowHarness harness;
+    CKestruneDlg& window = harness.Open();
+    window.OnDropFiles({harness.temp / "kept.txt"});
+    QTest::mouseClick(harness.Find<QPushButton>("browseFolder"), Qt::LeftButton);
+    QCOMPARE(harness.dialogs.last_folder_title, QString::fromUtf8("暗号化・復号化フォルダの選択"));
+    QVERIFY(!harness.dialogs.owner_was_enabled_during_folder_pick);
+    QVERIFY(window.isEnabled());
+    QCOMPARE(harness.worker.targetList().count(), 1);
+
+    const std::string folder = harness.temp / "tree";
+    std::filesystem::create_directories(folder + "/sub");
+    WriteFile(folder + "/one", Bytes{1});
+    WriteFile(folder + "/sub/two", Bytes{2});
+    harness.dialogs.next_folders.push_back(QString::fromStdString(folder));
+    QTest::mouseClick(harness.Find<QPushButton>("browseFolder"), Qt::LeftButton);
+    QVERIFY(harness.WaitForIdle());
+    QCOMPARE(harness.Find<QLineEdit>("fileCount")->text(), QString("2"));
+    QCOMPARE(harness.worker.targetList().count(), 2);
+    QCOMPARE(harness.Find<QLineEdit>("pathEdit")->text(), QString::fromStdString(folder));
+  }
+
+  void ASystemFolderRaisesTheNoticeOnce() {
+    WindowHarness harness;
+    CKestruneDlg& window = harness.Open();
+    QString shown;
+    OnNextModal([&](QWidget* modal) {
+      if (auto* notice = qobject_cast<StaticMessage*>(modal)) {
+        shown = notice->messageText();
+        notice->reject();
+      }
+    });
+    window.OnDropFiles({"/etc/hostname", "/usr/bin/true", "/home/x.psw"});
+    QCOMPARE(shown, QString::fromUtf8(kSystemFileNotice));
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+  }
+
+  void SelectionRules_data() {
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<int>("protectedCount");
+    QTest::addColumn<int>("plainCount");
+    QTest::addColumn<bool>("systemFile");
+    QTest::newRow("psw only") << QStringList{"/d/a.psw", "/d/b.PsW"} << 2 << 0 << false;
+    QTest::newRow("short name") << QStringList{".psw"} << 0 << 1 << false;
+    QTest::newRow("system prefix") << QStringList{"/Usr/x"} << 0 << 1 << true;
+    QTest::newRow("prefix of a longer name") << QStringList{"/library/x"} << 0 << 1 << true;
+    QTest::newRow("psw never system") << QStringList{"/etc/a.psw"} << 1 << 0 << false;
+    QTest::newRow("home") << QStringList{"/home/u/etc"} << 0 << 1 << false;
+    QTest::newRow("relative") << QStringList{"etc/passwd"} << 0 << 1 << false;
+  }
+  void SelectionRules() {
+    QFETCH(QStringList, entries);
+    TargetList targets;
+    for (const QString& entry : entries) targets.AppendTarget(entry.toStdString());
+    const SelectionCounts counts = CountSelection(targets);
+    QTEST(counts.protected_count, "protectedCount");
+    QTEST(counts.plain_count, "plainCount");
+    QTEST(counts.system_file, "systemFile");
+  }
+
+  void CleanTypedPath_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("cleaned");
+    QTest::newRow("blanks around") << "  /data/  " << "/data";
+    QTest::newRow("line ends") << "/data\r\n" << "/data";
+    QTest::newRow("trailing tab stays") << "/data\t" << "/data\t";
+    QTest::newRow("quotes then separator") << "\"/my data/\"" << "/my data";
+    QTest::newRow("blanks inside quotes stay") << "\" /a \"" << " /a ";
+    QTest::newRow("one quote") << "\"" << "";
+    QTest::newRow("only blanks") << "   " << "";
+    QTest::newRow("one separator only") << "/data//" << "/data/";
+    QTest::newRow("root stays") << "/" << "/";
+    QTest::newRow("multibyte last") << "/データ表/" << "/データ表";
+  }
+  void CleanTypedPath() {
+    QFETCH(QString, typed);
+    QFETCH(QString, cleaned);
+    QCOMPARE(QString::fromStdString(ui::CleanTypedPath(typed.toStdString())), cleaned);
+  }
+
+  void OneArgumentTakesThePathInAndWaits() {
+    WindowHarness harness;
+    const std::string file = harness.temp / "report.psw";
+    WriteFile(file, Bytes(300, 1));
+    CKestruneDlg& window = harness.Open({QString::fromStdString(file)});
+    QCOMPARE(harness.Find<QLineEdit>("pathEdit")->text(), QString::fromStdString(file));
+    QTRY_COMPARE(window.runMode(), RunMode::kDecrypt);
+    QCOMPARE(harness.Find<QLineEdit>("fileCount")->text(), QString("1"));
+    QCOMPARE(QApplication::focusWidget(), harness.Find<QLineEdit>("decryptPassword"));
+    QTest::qWait(50);
+    QVERIFY(harness.messages.messages.empty());
+    QVERIFY(!harness.worker.busy());
+  }
+
+  void AboutBoxFromTheContextMenu() {
+    WindowHarness harness;
+    CKestruneDlg& window = harness.Open();
+    QString item;
+    QString caption;
+    QString maker;
+    QTimer::singleShot(100, [&] {
+      if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+        item = menu->actions().first()->text();
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
+      }
+    });
+    OnNextModal([&](QWidget* modal) {
+      caption = modal->windowTitle();
+      if (auto* label = modal->findChild<QLabel*>("makerLine")) maker = label->text();
+      QTest::keyClick(modal, Qt::Key_Return);
+    });
+    QContextMenuEvent menu_event(QContextMenuEvent::Mouse, QPoint(10, 100),
+                                 window.mapToGlobal(QPoint(10, 100)));
+    QApplication::sendEvent(&window, &menu_event);
+    QCOMPARE(item, QString::fromUtf8("バージョン情報 Kestrune(&A)..."));
+    QCOMPARE(caption, QString("Kestrune Version V2.0"));
+    QVERIFY(maker.contains("2.0.0.0"));
+    QVERIFY(maker.contains(QString::fromUtf8("ケストルーン")));
+  }
+};
+
+}  // namespace kestrune::ui::testing
+
+QTEST_MAIN(kestrune::ui::testing::MainWindowTest)
+#include "main_window_test.moc"

@@ -1,0 +1,30 @@
+// CKestruneApp: the process's frame. One instance per login session (a second start ends at
+// once and silently), then Qt, the master key, the main window run until it closes, and the
+// target list freed. Thread rule: the main thread.
+#pragma once
+
+#include <QIcon>
+#include <QByteArray>
+
+#include "platform/env.h"
+
+namespace kestrune::ui {
+
+// The product's icon at every size, and its scalable drawing for the desktop entry.
+QIcon ApplicationIcon();
+QByteArray ApplicationIconSvg();
+// Qt's own Japanese texts for its standard buttons, the Japanese locale and the style whose
+// palettes give the windows their colours. Call once after the QApplication is made.
+void PrepareApplication();
+
+class CKestruneApp {
+ public:
+  explicit CKestruneApp(Env& env) : env_(env) {}
+  // Runs the program with its command line; the exit status (always 0).
+  int InitInstance(int argc, char** argv);
+
+ private:
+  Env& env_;
+};
+
+}  // namespace kestrune::ui

@@ -1,0 +1,43 @@
+#include "ui/deadline_picker.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLocale>
+
+namespace kestrune::ui {
+
+DeadlinePicker::DeadlinePicker(QWidget* parent)
+    : QWidget(parent), check_box_(new QCheckBox(this)), date_edit_(new QDateEdit(this)) {
+  check_box_->setObjectName("deadlineSet");
+  date_edit_->setObjectName("deadlineDate");
+  date_edit_->setCalendarPopup(true);
+  date_edit_->setDisplayFormat(QLocale(QLocale::Japanese).dateFormat(QLocale::LongFormat));
+  date_edit_->setDate(QDate::currentDate());
+  connect(check_box_, &QCheckBox::toggled, this, [this](bool checked) {
+    date_edit_->setEnabled(checked);
+    emit changed();
+  });
+  connect(date_edit_, &QDateEdit::dateChanged, this, [this] { emit changed(); });
+  date_edit_->setEnabled(false);
+}
+
+std::optional<QDate> DeadlinePicker::value() const {
+  if (!check_box_->isChecked()) return std::nullopt;
+  return date_edit_->date();
+}
+
+void DeadlinePicker::SetNoDate() { check_box_->setChecked(false); }
+
+void DeadlinePicker::SetDate(const QDate& date) {
+  date_edit_->setDate(date);
+  check_box_->setChecked(true);
+}
+
+void DeadlinePicker::resizeEvent(QResizeEvent* event) {
+  const int box = height();
+  check_box_->setGeometry(2, 0, box - 2, box);
+  date_edit_->setGeometry(box, 0, width() - box, box);
+  QWidget::resizeEvent(event);
+}
+
+}  // namespace kestrune::ui

@@ -1,0 +1,40 @@
+// DeadlinePicker: a date picker with a check box for "no date", in the long date format.
+// Thread rule: the GUI thread only.
+#pragma once
+
+#include <QDate>
+#include <QWidget>
+#include <optional>
+
+class QCheckBox;
+class QDateEdit;
+
+namespace kestrune::ui {
+
+class DeadlinePicker : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit DeadlinePicker(QWidget* parent);
+
+  // The picked date, or nothing when the check box is cleared.
+  std::optional<QDate> value() const;
+  void SetNoDate();
+  void SetDate(const QDate& date);
+
+  QCheckBox* checkBox() const { return check_box_; }
+  QDateEdit* dateEdit() const { return date_edit_; }
+
+ signals:
+  // The check box or the date changed.
+  void changed();
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  QCheckBox* check_box_;
+  QDateEdit* date_edit_;
+};
+
+}  // namespace kestrune::ui

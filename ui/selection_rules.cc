@@ -1,0 +1,57 @@
+#include "ui/selection_rules.h"
+
+#include "engine/psw_format.h"
+
+namespace kestrune::ui {
+namespace {
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
+    if (lower(text[i]) != lower(prefix[i])) return false;
+  }
+  return true;
+}
+
+bool MayBeSystemFile(std::string_view path) {
+  if (path.empty() || path.front() != '/') return false;
+  const std::string_view rest = path.substr(1);
+  for (std::string_view name : kSystemNames) {
+    if (StartsWithNoCase(rest, name)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+SelectionCounts CountSelection(const TargetList& targets) {
+  SelectionCounts counts;
+  for (std::int32_t i = 0; i < targets.count(); ++i) {
+    const std::string& entry = targets[i];
+    if (IsProtectedPath(entry)) {
+      ++counts.protected_count;
+    } else {
+      ++counts.plain_count;
+      if (!counts.system_file && MayBeSystemFile(entry)) counts.system_file = true;
+    }
+  }
+  return counts;
+}
+
+std::string CleanTypedPath(std::string_view typed) {
+  std::size_t begin = 0;
+  while (begin < typed.size() && typed[begin] == ' ') ++begin;
+  std::size_t end = typed.size();
+  while (end > begin && (typed[end - 1] == ' ' || typed[end - 1] == '\r' || typed[end - 1] == '\n')) {
+    --end;
+  }
+  std::string path(typed.substr(begin, end - begin));
+  if (!path.empty() && path.front() == '"' && path.back() == '"') {
+    path = path.size() == 1 ? std::string() : path.substr(1, path.size() - 2);
+  }
+  if (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+}  // namespace kestrune::ui
