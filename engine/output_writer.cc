@@ -132,7 +132,8 @@ int OutputWriter::WriteOutput(const std::uint8_t* bytes, std::int32_t length) {
     fill_ += size;
     return length;
   }
-  Status status = file_->Append(buffer_.get(), fill_);
+  // Bytes that do not fit go straight from the caller's memory: no copy.
+  Status status = fill_ > 0 ? file_->Append(buffer_.get(), fill_) : Status::Ok();
   fill_ = 0;
   if (status.ok()) status = file_->Append(bytes, size);
   if (!status.ok()) {
@@ -171,7 +172,7 @@ int OutputWriter::CloseOutput() {
     if (status.ok() && final_time_) status = file_->SetTimes(*final_time_);
     if (!status.ok()) ok = Fail("cannot set the file's times or permissions: " + status.message());
   }
-  if (ok) {
+  if (ok && flush_on_close_) {
     if (Status status = file_->Sync(); !status.ok()) {
       ok = Fail("cannot flush to disk: " + status.message());
     }
@@ -187,6 +188,16 @@ int OutputWriter::CloseOutput() {
 }
 
 Status OutputWriter::Commit() {
+  if (Status status = MoveIntoPlace(); !status.ok()) return status;
+  if (Status status = env_.SyncFolder(folder_); !status.ok()) {
+    Revert();
+    return Status::Error(status.code(),
+                         "cannot flush the folder " + folder_ + ": " + status.message());
+  }
+  return Status::Ok();
+}
+
+Status OutputWriter::MoveIntoPlace() {
   if (state_ != State::kClosed) {
     return Status::Error(Status::Code::kOther, "the output is not complete");
   }
@@ -208,12 +219,8 @@ Status OutputWriter::Commit() {
   Status status = env_.RenameFile(temporary_path_, path_);
   if (status.ok()) {
     temporary_path_.clear();
-    status = env_.SyncFolder(folder_);
     state_ = State::kCommitted;
-    if (status.ok()) return status;
-    Revert();
-    return Status::Error(status.code(),
-                         "cannot flush the folder " + folder_ + ": " + status.message());
+    return status;
   }
   if (!previous_path_.empty()) {
     (void)(kept_by_link ? env_.RemoveFile(previous_path_) : env_.RenameFile(previous_path_, path_));

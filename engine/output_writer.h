@@ -20,8 +20,9 @@
 namespace kestrune {
 
 // The write buffer: the largest size tried first, then 1,000,000 bytes less down to the
-// smallest, until one can be had.
-inline constexpr std::size_t kWriteBufferBytes = 32'000'000;
+// smallest, until one can be had. 1 MiB stays in the CPU's caches while bytes pass through
+// it; a buffer of 32,000,000 bytes measured about twice as slow (docs/performance.md).
+inline constexpr std::size_t kWriteBufferBytes = std::size_t{1} << 20;
 inline constexpr std::size_t kWriteBufferStepBytes = 1'000'000;
 inline constexpr std::size_t kMinWriteBufferBytes = 1'000'000;
 // Folders made for an output get the usual bits, less the user's umask.
@@ -51,12 +52,18 @@ class OutputWriter {
   // closes it. 0 (also when nothing was opened), or -1 when any of that failed. Safe to call
   // more than once.
   [[nodiscard]] int CloseOutput();
+  // From now on CloseOutput leaves the flush to the caller, who must make the file durable
+  // (Env::SyncFileSystem) before MoveIntoPlace: many outputs then share one flush.
+  void LeaveFlushToCaller() { flush_on_close_ = false; }
   // True once the temporary file exists (WriteOutput opened it).
   bool opened() const { return !temporary_path_.empty(); }
 
   // After a successful CloseOutput: renames the file onto its final name and flushes the
   // folder. On failure the final name holds what it held before and the temporary is gone.
   [[nodiscard]] Status Commit();
+  // Commit without the folder flush, for a caller that flushes many folders at once: the
+  // rename alone. The output is committed (Revert and Finish apply) once this succeeds.
+  [[nodiscard]] Status MoveIntoPlace();
   // After Commit: the final name gets back what it held before (or disappears).
   void Revert();
   // After Commit: the output stays; what the final name held before is released.
@@ -67,6 +74,8 @@ class OutputWriter {
   // Why the last failing call failed, with the system's reason.
   const std::string& failure() const { return failure_; }
   const std::string& path() const { return path_; }
+  // The output's folder, ending in '/'.
+  const std::string& folder() const { return folder_; }
 
  private:
   enum class State { kNeedsOpen, kOpen, kFailed, kClosed, kCommitted, kDone };
@@ -81,6 +90,7 @@ class OutputWriter {
   std::string folder_;  // the output's folder, ending in '/'
   std::ostream* diagnostics_;
   const std::size_t preferred_buffer_bytes_;
+  bool flush_on_close_ = true;
 
   State state_ = State::kNeedsOpen;
   std::unique_ptr<OutputFile> file_;

@@ -119,10 +119,12 @@ class Env {
   [[nodiscard]] virtual Status AddOwnerReadWrite(const std::string& path) = 0;
 
   // Creates one folder with at most `permissions` (the process's umask may take bits away).
-  [[nodiscard]] virtual Status CreateFolder(const std::string& path,
-                                            std::uint32_t permissions) = 0;
+  [[nodiscard]] virtual Status CreateFolder(const std::string& path, std::uint32_t permissions) = 0;
   // Makes the folder's entries (names created, renamed or removed in it) durable.
   [[nodiscard]] virtual Status SyncFolder(const std::string& path) = 0;
+  // Makes everything written to the file system that holds the folder `path` durable: the
+  // data and names of every file on it, with one flush for all of them.
+  [[nodiscard]] virtual Status SyncFileSystem(const std::string& path) = 0;
 
   virtual std::optional<std::string> GetEnvironment(const std::string& name) = 0;
   // The running program's own file, or empty when the system does not say.

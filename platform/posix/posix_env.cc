@@ -305,6 +305,15 @@ class PosixEnv final : public Env {
     return status;
   }
 
+  Status SyncFileSystem(const std::string& path) override {
+    int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return PosixError(errno);
+    Status status;
+    if (::syncfs(fd) != 0) status = PosixError(errno);
+    ::close(fd);
+    return status;
+  }
+
   std::optional<std::string> GetEnvironment(const std::string& name) override {
     const char* value = std::getenv(name.c_str());
     if (value == nullptr) return std::nullopt;
