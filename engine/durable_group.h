@@ -28,8 +28,8 @@ namespace kestrune {
 
 struct DurableGroupLimits {
   std::int64_t largest_file_bytes = 4 << 20;  // larger outputs take the per-file path
-  std::int64_t group_bytes = 32 << 20;        // a group is settled once it holds this much...
-  std::size_t group_files = 1000;             // ...or this many files
+  std::int64_t group_bytes = 64 << 20;        // a group is settled once it holds this much...
+  std::size_t group_files = 4096;             // ...or this many files
 };
 
 class DurableGroup {

@@ -133,9 +133,9 @@ int OutputWriter::WriteOutput(const std::uint8_t* bytes, std::int32_t length) {
     return length;
   }
   // Bytes that do not fit go straight from the caller's memory: no copy.
-  Status status = fill_ > 0 ? file_->Append(buffer_.get(), fill_) : Status::Ok();
+  Status status = fill_ > 0 ? Send(buffer_.get(), fill_) : Status::Ok();
   fill_ = 0;
-  if (status.ok()) status = file_->Append(bytes, size);
+  if (status.ok()) status = Send(bytes, size);
   if (!status.ok()) {
     Say(kDiskFull);
     Fail("cannot write: " + status.message());
@@ -143,6 +143,17 @@ int OutputWriter::WriteOutput(const std::uint8_t* bytes, std::int32_t length) {
     return -1;
   }
   return length;
+}
+
+Status OutputWriter::Send(const std::uint8_t* bytes, std::size_t size) {
+  Status status = file_->Append(bytes, size);
+  if (!status.ok()) return status;
+  written_ += size;
+  if (flush_on_close_ && written_ - written_back_ >= kWriteBackStepBytes) {
+    file_->StartWriteBack(written_back_, written_ - written_back_);
+    written_back_ = written_;
+  }
+  return status;
 }
 
 void OutputWriter::SetFinalAttributes(FileTime modified, std::uint32_t permissions) {
@@ -159,7 +170,7 @@ int OutputWriter::CloseOutput() {
   if (state_ != State::kOpen && state_ != State::kFailed) return -1;
   bool ok = state_ == State::kOpen;
   if (ok && fill_ > 0) {
-    if (Status status = file_->Append(buffer_.get(), fill_); !status.ok()) {
+    if (Status status = Send(buffer_.get(), fill_); !status.ok()) {
       Say(kDiskFull);
       ok = Fail("cannot write: " + status.message());
     }

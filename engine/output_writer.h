@@ -23,6 +23,9 @@ namespace kestrune {
 // smallest, until one can be had. 1 MiB stays in the CPU's caches while bytes pass through
 // it; a buffer of 32,000,000 bytes measured about twice as slow (docs/performance.md).
 inline constexpr std::size_t kWriteBufferBytes = std::size_t{1} << 20;
+// A file flushed on its own asks the disk to start on every this many bytes as they are
+// written, so writing to the disk overlaps reading and enciphering and the final flush is short.
+inline constexpr std::uint64_t kWriteBackStepBytes = std::uint64_t{8} << 20;
 inline constexpr std::size_t kWriteBufferStepBytes = 1'000'000;
 inline constexpr std::size_t kMinWriteBufferBytes = 1'000'000;
 // Folders made for an output get the usual bits, less the user's umask.
@@ -81,6 +84,7 @@ class OutputWriter {
   enum class State { kNeedsOpen, kOpen, kFailed, kClosed, kCommitted, kDone };
 
   bool Open();
+  [[nodiscard]] Status Send(const std::uint8_t* bytes, std::size_t size);
   bool Fail(std::string failure);
   void Say(std::string_view message_template);
   std::string NewTemporaryPath();
@@ -99,6 +103,8 @@ class OutputWriter {
   std::unique_ptr<std::uint8_t[]> buffer_;
   std::size_t buffer_bytes_ = 0;
   std::size_t fill_ = 0;
+  std::uint64_t written_ = 0;      // bytes sent to the file
+  std::uint64_t written_back_ = 0;  // bytes the disk was asked to start on
   std::optional<FileTime> final_time_;
   std::optional<std::uint32_t> final_permissions_;
   std::string failure_;

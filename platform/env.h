@@ -74,6 +74,12 @@ class OutputFile {
   [[nodiscard]] virtual Status Append(const std::uint8_t* bytes, std::size_t size) = 0;
   // Forces written bytes to the disk.
   [[nodiscard]] virtual Status Sync() = 0;
+  // A hint: start sending these written bytes to the disk now, without waiting, so that a
+  // later Sync finds little left to do. Durability still takes Sync.
+  virtual void StartWriteBack(std::uint64_t offset, std::uint64_t length) {
+    (void)offset;
+    (void)length;
+  }
   // Sets both the access and the modification time.
   [[nodiscard]] virtual Status SetTimes(FileTime time) = 0;
   [[nodiscard]] virtual Status SetPermissions(std::uint32_t permissions) = 0;
