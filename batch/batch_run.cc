@@ -26,12 +26,17 @@ int RunBatch(Env& env, const TargetList& targets, BatchCounters& counters,
   DurableGroup group(env, counters, [&context](const std::string& path, const FileReport& report) {
     context.FileFinished(path, report);
   });
+  // The program's own file is looked up once, not for every file.
+  FileInfo program_info;
+  const bool program_known =
+      !settings.program_path.empty() && env.StatPath(settings.program_path, &program_info).ok();
   const ConversionContext conversion{.env = env,
                                      .header_key = settings.header_key,
                                      .counters = counters,
                                      .progress = &context,
                                      .diagnostics = settings.diagnostics,
                                      .program_path = settings.program_path,
+                                     .program_info = program_known ? &program_info : nullptr,
                                      .group = &group};
   const bool decrypting = settings.mode == RunMode::kDecrypt;
 

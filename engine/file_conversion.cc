@@ -181,11 +181,16 @@ bool IsOnSkipList(const std::string& path) {
   });
 }
 
-// True when `path` names the file `info` describes, whatever way the path spells it.
-bool IsSameFile(Env& env, std::string_view path, const FileInfo& info) {
-  FileInfo other;
-  return !path.empty() && env.StatPath(std::string(path), &other).ok() &&
-         other.device == info.device && other.inode == info.inode;
+// True when the source is the running program's own file, whatever way the path spells it.
+bool IsProgramFile(const ConversionContext& context, const FileInfo& source) {
+  FileInfo program;
+  if (context.program_info != nullptr) {
+    program = *context.program_info;
+  } else if (context.program_path.empty() ||
+             !context.env.StatPath(std::string(context.program_path), &program).ok()) {
+    return false;
+  }
+  return program.device == source.device && program.inode == source.inode;
 }
 
 // Today after the deadline, comparing the eight digits as unsigned bytes from the first.
@@ -217,7 +222,7 @@ FileReport EncryptFile(const std::string& source_path, const EncryptInputs& inpu
   }
   const std::string output_path = ProtectedPathFor(source_path);
   if (auto outcome = conversion.OpenSource(output_path.size())) return *outcome;
-  if (IsSameFile(context.env, context.program_path, conversion.source_info())) {
+  if (IsProgramFile(context, conversion.source_info())) {
     return conversion.Report(FileOutcome::kPassedOver, "the running program itself");
   }
 

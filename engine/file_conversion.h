@@ -48,6 +48,8 @@ struct ConversionContext {
   std::string_view program_path = {};   // the running program's own file, never encrypted
   // Also the size of the pieces the source is read in.
   std::size_t write_buffer_bytes = kWriteBufferBytes;
+  // What program_path names, looked up once for a run; when null, looked up for each file.
+  const FileInfo* program_info = nullptr;
   // When set, small outputs join it and are made durable with others: the call then returns
   // kPending and the group reports the outcome. Null: each file is flushed on its own.
   DurableGroup* group = nullptr;

@@ -90,13 +90,19 @@ std::string OutputWriter::NewTemporaryPath() {
 
 bool OutputWriter::Open() {
   if (IsFolder(env_, path_)) return Fail("a folder has the output's name");
-  // A folder that could not be made shows up as the failure to create the file.
-  (void)MakeFolders(env_, folder_);
 
+  // The folder usually exists (the source lives there): missing folders are made only when
+  // the first try says so. One that could not be made shows up as the failure to create.
   Status status;
+  bool folders_made = false;
   for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
     temporary_path_ = NewTemporaryPath();
     status = env_.CreateOutput(temporary_path_, kTemporaryPermissions, &file_);
+    if (status.IsNotFound() && !folders_made) {
+      (void)MakeFolders(env_, folder_);
+      folders_made = true;
+      status = env_.CreateOutput(temporary_path_, kTemporaryPermissions, &file_);
+    }
     if (!status.IsExists()) break;
   }
   if (!status.ok()) {

@@ -103,7 +103,7 @@ class OutputWriter {
   std::unique_ptr<std::uint8_t[]> buffer_;
   std::size_t buffer_bytes_ = 0;
   std::size_t fill_ = 0;
-  std::uint64_t written_ = 0;      // bytes sent to the file
+  std::uint64_t written_ = 0;       // bytes sent to the file
   std::uint64_t written_back_ = 0;  // bytes the disk was asked to start on
   std::optional<FileTime> final_time_;
   std::optional<std::uint32_t> final_permissions_;
