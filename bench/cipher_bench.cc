@@ -1,9 +1,11 @@
 // Our AES-192-ECB next to OpenSSL's EVP AES-192-ECB in one binary, on 256-byte chunks (one call
 // per chunk, as a file is converted) and on 1 MiB buffers. Both form their key once, as a file
 // does; CipherBuffer, which forms the key on every call, is measured as well. Prints a table of
-// ratios (ours / OpenSSL throughput) after Google Benchmark's own output.
+// ratios (ours / OpenSSL throughput, medians of the repetitions) after Google Benchmark's own
+// output.
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -103,7 +105,8 @@ BENCHMARK(BM_Ours)->Apply(OursArgs);
 BENCHMARK(BM_CipherBuffer)->Apply(PlainArgs);
 BENCHMARK(BM_OpenSsl)->Apply(PlainArgs);
 
-// Keeps every run's throughput by name, for the ratio table.
+// Keeps every run's throughput by name; the ratio table takes the median of the repetitions
+// (--benchmark_repetitions), which a machine shared with other work needs.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
@@ -111,10 +114,20 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (const Run& run : runs) {
       if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
       auto it = run.counters.find("bytes_per_second");
-      if (it != run.counters.end()) rates[run.benchmark_name()] = it->second.value;
+      if (it != run.counters.end()) samples_[run.run_name.str()].push_back(it->second.value);
     }
   }
-  std::map<std::string, double> rates;
+  std::map<std::string, double> Medians() {
+    std::map<std::string, double> medians;
+    for (auto& [name, values] : samples_) {
+      std::sort(values.begin(), values.end());
+      medians[name] = values[values.size() / 2];
+    }
+    return medians;
+  }
+
+ private:
+  std::map<std::string, std::vector<double>> samples_;
 };
 
 void PrintRatios(const std::map<std::string, double>& rates) {
@@ -150,7 +163,7 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   kestrune::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  kestrune::PrintRatios(reporter.rates);
+  kestrune::PrintRatios(reporter.Medians());
   benchmark::Shutdown();
   return 0;
 }
