@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/env.h"
+#include "platform/path_variables.h"
 
 namespace kestrune {
 
@@ -16,7 +17,7 @@ inline constexpr char kMachineDataVariable[] = "ProgramData";
 // Per-user otherwise: $XDG_DATA_HOME/Brevanta/Kestrune, or $HOME/.local/share/Brevanta/Kestrune
 // when XDG_DATA_HOME is not an absolute path.
 inline constexpr char kUserDataVariable[] = "XDG_DATA_HOME";
-inline constexpr char kHomeVariable[] = "HOME";
+inline constexpr char kUserDataHomeTail[] = ".local/share";  // below $HOME
 inline constexpr char kDataFolderTail[] = "Brevanta/Kestrune";
 
 inline constexpr std::uint32_t kMachineFolderPermissions = 0755;

@@ -93,6 +93,12 @@ class Thread {
   virtual void Join() = 0;
 };
 
+// An exclusive lock held on a file; released when the object goes. Not shared between threads.
+class FileLock {
+ public:
+  virtual ~FileLock() = default;
+};
+
 class Env {
  public:
   virtual ~Env() = default;
@@ -149,6 +155,17 @@ class Env {
                                            std::string* converted) = 0;
   // The encoding of the user's locale, e.g. "UTF-8".
   virtual std::string LocaleEncoding() = 0;
+
+  // Takes an exclusive lock on the file without waiting, creating it (owner read and write
+  // only) when missing. A final symbolic link, anything but a regular file, and a file owned by
+  // another user are refused. Null when another holder has it or anything fails.
+  [[nodiscard]] virtual std::unique_ptr<FileLock> TryLockFile(const std::string& path) = 0;
+  // The effective user's id as text (decimal on POSIX).
+  virtual std::string UserIdText() = 0;
+  // Runs argv[0], looked up on PATH, with these arguments and no shell, and waits for it. Its
+  // input and output go nowhere. Fails with kNotFound when there is no such program, and
+  // when it cannot start, is killed or exits with a status other than 0.
+  [[nodiscard]] virtual Status RunProgram(const std::vector<std::string>& argv) = 0;
 
   [[nodiscard]] virtual Status StartThread(std::function<void()> body,
                                            std::unique_ptr<Thread>* thread) = 0;

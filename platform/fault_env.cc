@@ -227,6 +227,24 @@ std::int64_t FaultEnv::MonotonicMilliseconds() {
   return fake_clock_ms_;
 }
 
+std::unique_ptr<FileLock> FaultEnv::TryLockFile(const std::string& path) {
+  if (Fires("lock_file", faults_.lock_file)) return nullptr;
+  return target_->TryLockFile(path);
+}
+
+Status FaultEnv::RunProgram(const std::vector<std::string>& argv) {
+  if (Fires("run_program", faults_.run_program)) {
+    return Injected(Status::Code::kOther, "run program");
+  }
+  Status status = target_->RunProgram(argv);
+  if (status.ok()) {
+    std::string event = "run";
+    for (const std::string& argument : argv) event += " " + argument;
+    Record(std::move(event));
+  }
+  return status;
+}
+
 Status FaultEnv::StartThread(std::function<void()> body, std::unique_ptr<Thread>* thread) {
   if (Fires("start_thread", faults_.start_thread)) {
     return Injected(Status::Code::kOther, "thread");

@@ -49,6 +49,8 @@ struct Faults {
   FaultSwitch create_folder;       // CreateFolder fails
   FaultSwitch start_thread;        // StartThread fails
   FaultSwitch list_folder;         // ListFolder fails (as if access were denied)
+  FaultSwitch lock_file;           // TryLockFile answers null (as if held elsewhere)
+  FaultSwitch run_program;         // RunProgram fails without starting the program
   std::optional<LocalDate> today;  // the date Today() and Now() answer
   // Variables GetEnvironment answers in place of the real environment (nullopt: unset).
   std::map<std::string, std::optional<std::string>> environment;
@@ -62,7 +64,8 @@ class FaultEnv final : public Env {
 
   Faults& faults() { return faults_; }
   // "create P", "sync P", "close P", "rename A -> B", "link A -> B", "remove P",
-  // "sync-folder P", "syncfs P", "mkdir P", in call order (successful calls only).
+  // "sync-folder P", "syncfs P", "mkdir P", "run ARGV..." (programs that ran and exited with
+  // 0), in call order (successful calls only).
   std::vector<std::string> trace() const;
   // How many times an operation was called, by the names of the Faults fields.
   int calls(const std::string& operation) const;
@@ -92,6 +95,9 @@ class FaultEnv final : public Env {
     return target_->ConvertText(from_encoding, to_encoding, text, converted);
   }
   std::string LocaleEncoding() override { return target_->LocaleEncoding(); }
+  std::unique_ptr<FileLock> TryLockFile(const std::string& path) override;
+  std::string UserIdText() override { return target_->UserIdText(); }
+  Status RunProgram(const std::vector<std::string>& argv) override;
   Status StartThread(std::function<void()> body, std::unique_ptr<Thread>* thread) override;
   void SleepForMilliseconds(int milliseconds) override {
     target_->SleepForMilliseconds(milliseconds);

@@ -111,5 +111,28 @@ TEST(PosixEnvTest, CreateFolderNeverGrantsMoreThanAsked) {
   EXPECT_TRUE(env.CreateFolder(folder / "private", 0700).IsExists());
 }
 
+TEST(PosixEnvTest, RunProgramPassesArgumentsVerbatimAndTellsHowItEnded) {
+  struct Case {
+    std::vector<std::string> argv;
+    Status::Code expected;
+  };
+  const Case cases[] = {
+      {{"true"}, Status::Code::kOk},
+      // No shell in between: blanks, quotes and '$' reach the program as they are.
+      {{"sh", "-c", "test \"$1\" = 'a b;\"$HOME'", "sh", "a b;\"$HOME"}, Status::Code::kOk},
+      // Standard output goes nowhere.
+      {{"sh", "-c", "test \"$(readlink /proc/$$/fd/1)\" = /dev/null"}, Status::Code::kOk},
+      {{"false"}, Status::Code::kOther},
+      {{"sh", "-c", "kill -9 $$"}, Status::Code::kOther},
+      {{"kestrune-no-such-program"}, Status::Code::kNotFound},
+      {{}, Status::Code::kNotFound},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.argv.empty() ? "(no argv)" : c.argv.back());
+    Status status = DefaultEnv()->RunProgram(c.argv);
+    EXPECT_EQ(status.code(), c.expected) << status.message();
+  }
+}
+
 }  // namespace
 }  // namespace kestrune

@@ -3,8 +3,11 @@
 #include <fcntl.h>
 #include <iconv.h>
 #include <langinfo.h>
+#include <spawn.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -195,6 +198,35 @@ class PosixThread final : public Thread {
 
  private:
   std::thread thread_;
+};
+
+// Holds the descriptor whose open file carries the flock; closing it releases the lock.
+class PosixFileLock final : public FileLock {
+ public:
+  explicit PosixFileLock(int fd) : fd_(fd) {}
+  ~PosixFileLock() override { ::close(fd_); }
+
+ private:
+  int fd_;
+};
+
+// Standard input, output and error of a started program, all on /dev/null.
+class NullStandardStreams {
+ public:
+  NullStandardStreams() {
+    ok_ = ::posix_spawn_file_actions_init(&actions_) == 0;
+    for (int fd = 0; ok_ && fd <= 2; ++fd) {
+      ok_ = ::posix_spawn_file_actions_addopen(&actions_, fd, "/dev/null",
+                                               fd == 0 ? O_RDONLY : O_WRONLY, 0) == 0;
+    }
+  }
+  ~NullStandardStreams() { ::posix_spawn_file_actions_destroy(&actions_); }
+  bool ok() const { return ok_; }
+  const posix_spawn_file_actions_t* actions() const { return &actions_; }
+
+ private:
+  posix_spawn_file_actions_t actions_;
+  bool ok_ = false;
 };
 
 class PosixEnv final : public Env {
@@ -396,6 +428,56 @@ class PosixEnv final : public Env {
     // The user's locale decides how typed text is encoded; set once by the front end.
     const char* codeset = ::nl_langinfo(CODESET);
     return codeset != nullptr && *codeset != '\0' ? codeset : "UTF-8";
+  }
+
+  std::unique_ptr<FileLock> TryLockFile(const std::string& path) override {
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
+                    S_IRUSR | S_IWUSR);
+    if (fd < 0) return nullptr;
+    auto lock = std::make_unique<PosixFileLock>(fd);
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) return nullptr;
+    int locked;
+    do {
+      locked = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (locked != 0 && errno == EINTR);
+    if (locked != 0) return nullptr;
+    return lock;
+  }
+
+  std::string UserIdText() override { return std::to_string(::geteuid()); }
+
+  Status RunProgram(const std::vector<std::string>& argv) override {
+    if (argv.empty() || argv[0].empty()) {
+      return Status::Error(Status::Code::kNotFound, "no program named");
+    }
+    std::vector<char*> arguments;
+    for (const std::string& argument : argv)
+      arguments.push_back(const_cast<char*>(argument.c_str()));
+    arguments.push_back(nullptr);
+    NullStandardStreams streams;
+    if (!streams.ok()) return Status::Error(Status::Code::kOther, "cannot prepare " + argv[0]);
+    pid_t child = 0;
+    int error_number =
+        ::posix_spawnp(&child, arguments[0], streams.actions(), nullptr, arguments.data(), environ);
+    if (error_number != 0) {
+      Status status = PosixError(error_number);
+      return Status::Error(status.code(), argv[0] + ": " + status.message());
+    }
+    int wait_status = 0;
+    pid_t waited;
+    do {
+      waited = ::waitpid(child, &wait_status, 0);
+    } while (waited < 0 && errno == EINTR);
+    if (waited < 0) {
+      return Status::Error(Status::Code::kOther, argv[0] + ": " + std::strerror(errno));
+    }
+    if (WIFEXITED(wait_status) && WEXITSTATUS(wait_status) == 0) return Status::Ok();
+    if (WIFEXITED(wait_status)) {
+      return Status::Error(Status::Code::kOther, argv[0] + " exited with status " +
+                                                     std::to_string(WEXITSTATUS(wait_status)));
+    }
+    return Status::Error(Status::Code::kOther, argv[0] + " ended abnormally");
   }
 
   Status StartThread(std::function<void()> body, std::unique_ptr<Thread>* thread) override {

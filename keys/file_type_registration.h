@@ -1,0 +1,46 @@
+// File-type registration: makes the desktop open .psw files with this program, through the
+// user's own freedesktop entries (a shared-mime-info package, a desktop entry, our icon, and our
+// default in mimeapps.list), each written durably. Only our own entries are written; every other
+// line of mimeapps.list is kept byte for byte. Runs on the caller's thread; the Env and the
+// diagnostics stream must outlive the call.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "platform/env.h"
+
+namespace kestrune {
+
+inline constexpr char kPswMimeType[] = "application/x-kestrune-psw";
+inline constexpr char kDesktopEntryName[] = "kestrune.desktop";
+// $XDG_CONFIG_HOME, or $HOME/.config when that is not an absolute path.
+inline constexpr char kUserConfigVariable[] = "XDG_CONFIG_HOME";
+inline constexpr char kUserConfigHomeTail[] = ".config";
+
+// Where each entry goes, below $XDG_DATA_HOME (default $HOME/.local/share) or $XDG_CONFIG_HOME.
+inline constexpr char kMimePackagePath[] = "mime/packages/kestrune.xml";
+inline constexpr char kDesktopEntryPath[] = "applications/kestrune.desktop";
+inline constexpr char kIconPath[] = "icons/hicolor/scalable/apps/kestrune.svg";
+inline constexpr char kMimeAppsListName[] = "mimeapps.list";
+
+// The Exec value of our desktop entry: the program path as one quoted argument by the Desktop
+// Entry rules, followed by " %f" so the file manager passes the opened file's path.
+std::string DesktopExecValue(std::string_view program_path);
+
+// The text of a mimeapps.list with our line "application/x-kestrune-psw=kestrune.desktop" added
+// to [Default Applications] (made when missing) or put in place of an earlier line of ours.
+std::string WithOurDefaultApplication(std::string_view mimeapps_list);
+
+// Writes the entries that open .psw files with the program at `program_path` (the icon only when
+// `icon_svg` is not empty), then refreshes the MIME and desktop caches with update-mime-database
+// and update-desktop-database when they are on PATH. Failures are not reported to the user:
+// each goes as one line to `diagnostics` (may be null), and the steps after it still run. A
+// mimeapps.list that cannot be read as a regular file is left alone, and nothing at all is
+// written when `program_path` is not absolute (empty when the system did not say). Returns true,
+// always.
+bool RegisterFileType(Env& env, const std::string& program_path, std::string_view icon_svg,
+                      std::ostream* diagnostics = nullptr);
+
+}  // namespace kestrune

@@ -1,0 +1,26 @@
+#include "platform/path_variables.h"
+
+namespace kestrune {
+
+std::optional<std::string> AbsolutePathVariable(Env& env, const std::string& name) {
+  std::optional<std::string> value = env.GetEnvironment(name);
+  if (!value || !value->starts_with('/')) return std::nullopt;
+  return value;
+}
+
+std::string JoinPath(const std::string& base, std::string_view tail) {
+  std::string joined = base;
+  if (!joined.ends_with('/')) joined.push_back('/');
+  joined.append(tail);
+  return joined;
+}
+
+std::optional<std::string> UserBaseFolder(Env& env, const std::string& variable,
+                                          std::string_view home_tail) {
+  if (std::optional<std::string> base = AbsolutePathVariable(env, variable)) return base;
+  std::optional<std::string> home = AbsolutePathVariable(env, kHomeVariable);
+  if (!home) return std::nullopt;
+  return JoinPath(*home, home_tail);
+}
+
+}  // namespace kestrune

@@ -1,0 +1,316 @@
+#include "keys/file_type_registration.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <thread>
+
+#include "platform/fault_env.h"
+#include "tests/support/temp_folder.h"
+
+namespace kestrune {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ModeOf;
+
+std::string ReadText(const std::string& path) {
+  testing::Bytes bytes = testing::ReadFile(path);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+void WriteText(const std::string& path, std::string_view text) {
+  testing::WriteFile(path, testing::Bytes(text.begin(), text.end()));
+}
+
+bool OnPath(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::stringstream folders(path != nullptr ? path : "");
+  for (std::string folder; std::getline(folders, folder, ':');) {
+    if (!folder.empty() && ::access((folder + "/" + program).c_str(), X_OK) == 0) return true;
+  }
+  return false;
+}
+
+// Runs a command line (each word quoted for the shell) and returns its standard output.
+std::string Output(const std::vector<std::string>& words) {
+  std::string command;
+  for (const std::string& word : words) {
+    command += " '";
+    for (char c : word) command += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    command += "'";
+  }
+  std::string output;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[4096];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+      output.append(buffer, got);
+    }
+    ::pclose(pipe);
+  }
+  return output;
+}
+
+constexpr char kOurLine[] = "application/x-kestrune-psw=kestrune.desktop";
+
+class FileTypeRegistrationTest : public ::testing::Test {
+ protected:
+  FileTypeRegistrationTest()
+      : data_(folder_ / "data"), config_(folder_ / "config"), home_(folder_ / "home") {
+    env_.faults().environment["XDG_DATA_HOME"] = data_;
+    env_.faults().environment["XDG_CONFIG_HOME"] = config_;
+    env_.faults().environment["HOME"] = home_;
+  }
+
+  std::string MimeAppsList() const { return config_ + "/mimeapps.list"; }
+  // A clean environment for the desktop's own tools, pointed at the test's folders.
+  std::vector<std::string> ToolEnvironment() const {
+    return {"env",
+            "-i",
+            "PATH=" + std::string(std::getenv("PATH")),
+            "HOME=" + home_,
+            "XDG_DATA_HOME=" + data_,
+            "XDG_CONFIG_HOME=" + config_,
+            "XDG_DATA_DIRS=/usr/share"};
+  }
+
+  testing::TempFolder folder_;
+  const std::string data_, config_, home_;
+  FaultEnv env_{DefaultEnv()};
+  std::ostringstream diagnostics_;
+};
+
+TEST_F(FileTypeRegistrationTest, WritesEachEntryExactly) {
+  const std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\"/>\n";
+  EXPECT_TRUE(RegisterFileType(env_, "/opt/kestrune/bin/kestrune", svg, &diagnostics_));
+
+  EXPECT_EQ(ReadText(data_ + "/mime/packages/kestrune.xml"),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+            "  <mime-type type=\"application/x-kestrune-psw\">\n"
+            "    <comment>暗号化ドキュメント</comment>\n"
+            "    <comment xml:lang=\"ja\">暗号化ドキュメント</comment>\n"
+            "    <generic-icon name=\"package-x-generic\"/>\n"
+            "    <glob pattern=\"*.psw\" weight=\"80\"/>\n"
+            "  </mime-type>\n"
+            "</mime-info>\n");
+  EXPECT_EQ(ReadText(data_ + "/applications/kestrune.desktop"),
+            "[Desktop Entry]\n"
+            "Type=Application\n"
+            "Name=Kestrune\n"
+            "Name[ja]=ケストルーン\n"
+            "Comment=暗号化ドキュメント\n"
+            "Icon=kestrune\n"
+            "Exec=\"/opt/kestrune/bin/kestrune\" %f\n"
+            "MimeType=application/x-kestrune-psw;\n"
+            "Categories=Utility;\n"
+            "Terminal=false\n");
+  EXPECT_EQ(ReadText(data_ + "/icons/hicolor/scalable/apps/kestrune.svg"), svg);
+  EXPECT_EQ(ReadText(MimeAppsList()), std::string("[Default Applications]\n") + kOurLine + "\n");
+  for (const char* file : {"/mime/packages/kestrune.xml", "/applications/kestrune.desktop"}) {
+    EXPECT_EQ(ModeOf(data_ + file), 0644u) << file;
+  }
+  EXPECT_FALSE(fs::exists(home_)) << "nothing goes to HOME when the XDG folders are set";
+
+  // Both caches are refreshed after the files are in place, each when its tool is present.
+  EXPECT_EQ(env_.calls("run_program"), 2);
+  const std::vector<std::string> trace = env_.trace();
+  if (OnPath("update-mime-database")) {
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "run update-mime-database " + data_ + "/mime"),
+              1);
+    EXPECT_TRUE(fs::exists(data_ + "/mime/globs2"));
+  }
+  if (OnPath("update-desktop-database")) {
+    EXPECT_EQ(trace.back(), "run update-desktop-database " + data_ + "/applications");
+  }
+}
+
+TEST_F(FileTypeRegistrationTest, FallsBackToHomeAndSkipsAnEmptyIcon) {
+  env_.faults().environment["XDG_DATA_HOME"] = "relative/data";
+  env_.faults().environment["XDG_CONFIG_HOME"] = std::nullopt;
+  env_.faults().run_program = FaultSwitch::FromNth(1);
+  EXPECT_TRUE(RegisterFileType(env_, "/usr/bin/kestrune", "", &diagnostics_));
+
+  EXPECT_TRUE(fs::is_regular_file(home_ + "/.local/share/applications/kestrune.desktop"));
+  EXPECT_TRUE(fs::is_regular_file(home_ + "/.local/share/mime/packages/kestrune.xml"));
+  EXPECT_FALSE(fs::exists(home_ + "/.local/share/icons"));
+  EXPECT_EQ(ReadText(home_ + "/.config/mimeapps.list"),
+            std::string("[Default Applications]\n") + kOurLine + "\n");
+  EXPECT_FALSE(fs::exists(folder_ / "relative"));
+  EXPECT_EQ(ModeOf(home_ + "/.local/share/applications"), 0700u);
+  EXPECT_NE(diagnostics_.str().find("run program"), std::string::npos) << diagnostics_.str();
+}
+
+TEST_F(FileTypeRegistrationTest, WithoutAnAbsoluteProgramPathNothingIsReplaced) {
+  fs::create_directories(config_);
+  const std::string earlier = "[Default Applications]\n" + std::string(kOurLine) + "\n";
+  WriteText(MimeAppsList(), earlier);
+  for (const char* program : {"", "kestrune", "bin/kestrune"}) {
+    EXPECT_TRUE(RegisterFileType(env_, program, "<svg/>", &diagnostics_)) << program;
+  }
+  EXPECT_FALSE(fs::exists(data_));
+  EXPECT_EQ(ReadText(MimeAppsList()), earlier);
+  EXPECT_EQ(env_.calls("run_program"), 0);
+}
+
+// Exec values by the Desktop Entry Specification: the quoting rule for one argument, the
+// doubled percent of field codes, and the backslash escape of every string value (its own
+// examples: a literal '$' in a quoted argument is written \\$, a backslash \\\\).
+TEST(DesktopExecValueTest, QuotesThePathAsOneArgument) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"/usr/bin/kestrune", R"("/usr/bin/kestrune" %f)"},
+      {"/opt/My Tools/kestrune", R"("/opt/My Tools/kestrune" %f)"},
+      {"/opt/say \"hi\"/k", R"("/opt/say \\"hi\\"/k" %f)"},
+      {"/opt/$HOME/k", R"("/opt/\\$HOME/k" %f)"},
+      {"/opt/100%/k", R"("/opt/100%%/k" %f)"},
+      {"/opt/`id`/k", R"("/opt/\\`id\\`/k" %f)"},
+      {"/opt/back\\slash/k", R"("/opt/back\\\\slash/k" %f)"},
+      {"/opt/a\nb/k", R"("/opt/a\nb/k" %f)"},
+      {"/opt/ケストルーン/k", R"("/opt/ケストルーン/k" %f)"},
+  };
+  for (const auto& [path, expected] : cases) EXPECT_EQ(DesktopExecValue(path), expected) << path;
+}
+
+TEST(MimeAppsListTest, OnlyOurLineChanges) {
+  const std::string ours = kOurLine;
+  const std::pair<std::string, std::string> cases[] = {
+      {"", "[Default Applications]\n" + ours + "\n"},
+      // Other groups kept; ours made after them.
+      {"[Added Associations]\ntext/plain=gedit.desktop;",
+       "[Added Associations]\ntext/plain=gedit.desktop;\n\n[Default Applications]\n" + ours + "\n"},
+      {"# mine\n[Added Associations]\nx/y=a.desktop\n\n",
+       "# mine\n[Added Associations]\nx/y=a.desktop\n\n[Default Applications]\n" + ours + "\n"},
+      // Group present without our line: ours goes under its header.
+      {"[Default Applications]\ntext/plain=gedit.desktop\n[Removed Associations]\n",
+       "[Default Applications]\n" + ours + "\ntext/plain=gedit.desktop\n[Removed Associations]\n"},
+      {"[Default Applications]", "[Default Applications]\n" + ours + "\n"},
+      // Our earlier line replaced where it stands, its line end kept; a duplicate of ours goes.
+      {"[Default "
+       "Applications]\r\na/b=c.desktop\r\napplication/x-kestrune-psw=old.desktop\r\nd/e=f\r\n",
+       "[Default Applications]\r\na/b=c.desktop\r\n" + ours + "\r\nd/e=f\r\n"},
+      {"[Default Applications]\napplication/x-kestrune-psw = old.desktop\nz/z=z\n"
+       "application/x-kestrune-psw=older.desktop",
+       "[Default Applications]\n" + ours + "\nz/z=z\n"},
+      // Lookalike keys and our type in other groups are not ours to change.
+      {"[Added Associations]\napplication/x-kestrune-psw=other.desktop;\n"
+       "[Default Applications]\napplication/x-kestrune-psw2=x.desktop\n",
+       "[Added Associations]\napplication/x-kestrune-psw=other.desktop;\n"
+       "[Default Applications]\n" +
+           ours + "\napplication/x-kestrune-psw2=x.desktop\n"},
+  };
+  for (const auto& [before, after] : cases) {
+    EXPECT_EQ(WithOurDefaultApplication(before), after) << before;
+    EXPECT_EQ(WithOurDefaultApplication(after), after) << "a second call changes nothing";
+  }
+}
+
+TEST_F(FileTypeRegistrationTest, SecondCallReplacesOurLineAndKeepsTheUsersFile) {
+  fs::create_directories(config_);
+  const std::string users_own =
+      "# my associations\n[Default Applications]\ntext/html=firefox.desktop\n"
+      "application/x-kestrune-psw=someone-else.desktop\n\n[Added Associations]\n"
+      "image/png=gimp.desktop;eog.desktop;\n";
+  WriteText(MimeAppsList(), users_own);
+  ::chmod(MimeAppsList().c_str(), 0600);
+  const std::string expected =
+      "# my associations\n[Default Applications]\ntext/html=firefox.desktop\n" +
+      std::string(kOurLine) + "\n\n[Added Associations]\nimage/png=gimp.desktop;eog.desktop;\n";
+
+  for (int call = 1; call <= 2; ++call) {
+    SCOPED_TRACE(call);
+    EXPECT_TRUE(RegisterFileType(env_, "/usr/bin/kestrune", "<svg/>", &diagnostics_));
+    EXPECT_EQ(ReadText(MimeAppsList()), expected);
+    EXPECT_EQ(ModeOf(MimeAppsList()), 0600u);
+  }
+  for (const auto& entry : fs::directory_iterator(config_)) {
+    EXPECT_EQ(entry.path().filename(), "mimeapps.list") << "no temporary file left";
+  }
+}
+
+TEST_F(FileTypeRegistrationTest, AListThatCannotBeReadWholeIsLeftAlone) {
+  fs::create_directories(config_);
+  const std::string real = folder_ / "dotfiles-mimeapps.list";
+  WriteText(real, "[Default Applications]\ntext/plain=a.desktop\n");
+  fs::create_symlink(real, MimeAppsList());
+  EXPECT_TRUE(RegisterFileType(env_, "/usr/bin/kestrune", "", &diagnostics_));
+  EXPECT_TRUE(fs::is_symlink(MimeAppsList()));
+  EXPECT_EQ(ReadText(real), "[Default Applications]\ntext/plain=a.desktop\n");
+  EXPECT_NE(diagnostics_.str().find("left " + MimeAppsList() + " alone"), std::string::npos);
+
+  fs::remove(MimeAppsList());
+  WriteText(MimeAppsList(), "[Default Applications]\ntext/plain=a.desktop\n");
+  env_.faults().read_error = FaultSwitch::Nth(1);
+  EXPECT_TRUE(RegisterFileType(env_, "/usr/bin/kestrune", "", &diagnostics_));
+  EXPECT_EQ(ReadText(MimeAppsList()), "[Default Applications]\ntext/plain=a.desktop\n");
+  // The other entries were still written.
+  EXPECT_TRUE(fs::is_regular_file(data_ + "/applications/kestrune.desktop"));
+}
+
+TEST_F(FileTypeRegistrationTest, AFailedWriteKeepsTheEarlierFileAndTheLaterStepsRun) {
+  fs::create_directories(config_);
+  const std::string users_own = "[Default Applications]\ntext/plain=a.desktop\n";
+  WriteText(MimeAppsList(), users_own);
+  // Writes go: package, desktop entry, mimeapps.list (no icon): the third rename fails.
+  env_.faults().rename = FaultSwitch::Nth(3);
+  EXPECT_TRUE(RegisterFileType(env_, "/usr/bin/kestrune", "", &diagnostics_));
+  EXPECT_EQ(ReadText(MimeAppsList()), users_own);
+  EXPECT_NE(diagnostics_.str().find("cannot write " + MimeAppsList()), std::string::npos)
+      << diagnostics_.str();
+  EXPECT_EQ(env_.calls("run_program"), 2);
+}
+
+// The desktop's own tools read what we wrote: xdg-utils for the default application, GLib
+// (what xdg-mime asks under GNOME, and what file managers use) for the type of a .psw file.
+TEST_F(FileTypeRegistrationTest, DesktopToolsSeeTheRegistration) {
+  if (!OnPath("xdg-mime")) GTEST_SKIP() << "xdg-mime (xdg-utils) is not installed";
+  EXPECT_TRUE(RegisterFileType(env_, "/usr/bin/kestrune", "", &diagnostics_));
+
+  std::vector<std::string> query = ToolEnvironment();
+  query.insert(query.end(), {"xdg-mime", "query", "default", kPswMimeType});
+  EXPECT_EQ(Output(query), "kestrune.desktop\n");
+
+  if (!OnPath("update-mime-database") || !OnPath("gio")) {
+    GTEST_SKIP() << "update-mime-database (shared-mime-info) or gio (libglib2.0-bin) missing";
+  }
+  const std::string file = folder_ / "report.psw";
+  testing::WriteFile(file, testing::RandomBytes(336, 1));
+  std::vector<std::string> filetype = ToolEnvironment();
+  filetype.insert(filetype.end(),
+                  {"XDG_CURRENT_DESKTOP=GNOME", "xdg-mime", "query", "filetype", file});
+  EXPECT_EQ(Output(filetype), std::string(kPswMimeType) + "\n");
+}
+
+// GLib launches our desktop entry for a program whose path needs every kind of quoting, and
+// the program gets the opened file's path as its single argument.
+TEST_F(FileTypeRegistrationTest, TheDesktopLaunchesTheProgramWithTheFileAsItsOnlyArgument) {
+  if (!OnPath("gio")) GTEST_SKIP() << "gio (libglib2.0-bin) is not installed";
+  const std::string program_folder = folder_ / "my \"tools\" $HOME `id` back\\slash";
+  fs::create_directories(program_folder);
+  const std::string program = program_folder + "/kestrune";
+  const std::string record = folder_ / "arguments";
+  WriteText(program, "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" + record + ".tmp' && mv '" +
+                         record + ".tmp' '" + record + "'\n");
+  ::chmod(program.c_str(), 0755);
+  EXPECT_TRUE(RegisterFileType(env_, program, "", &diagnostics_));
+
+  const std::string opened = folder_ / "a report.psw";
+  testing::WriteFile(opened, {1});
+  std::vector<std::string> launch = ToolEnvironment();
+  launch.insert(launch.end(), {"gio", "launch", data_ + "/applications/kestrune.desktop", opened});
+  EXPECT_EQ(Output(launch), "");
+  // gio does not wait for the program; give it time to write its record.
+  for (int tries = 0; tries < 300 && !fs::exists(record); ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_TRUE(fs::exists(record)) << "the program did not run";
+  EXPECT_EQ(ReadText(record), "1\n" + opened + "\n");
+}
+
+}  // namespace
+}  // namespace kestrune

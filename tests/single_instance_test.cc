@@ -1,0 +1,102 @@
+#include "platform/single_instance.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "platform/fault_env.h"
+#include "tests/support/temp_folder.h"
+
+namespace kestrune {
+namespace {
+
+using Variable = std::optional<std::string>;
+
+class SingleInstanceTest : public ::testing::Test {
+ protected:
+  SingleInstanceTest() {
+    env_.faults().environment[kRuntimeFolderVariable] = folder_.path().string();
+  }
+
+  // Whether a separate process, started now, gets the guard.
+  static bool AnotherProcessAcquires(Env& env) {
+    pid_t child = ::fork();
+    if (child == 0) {
+      std::unique_ptr<FileLock> lock = AcquireSingleInstanceLock(env);
+      ::_exit(lock ? 0 : 1);
+    }
+    int status = 0;
+    EXPECT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status));
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+
+  testing::TempFolder folder_;
+  FaultEnv env_{DefaultEnv()};
+};
+
+TEST_F(SingleInstanceTest, SecondProcessIsRefusedUntilTheFirstLetsGo) {
+  std::unique_ptr<FileLock> first = AcquireSingleInstanceLock(env_);
+  ASSERT_NE(first, nullptr);
+  const std::string path = folder_ / "Kestrune.lock";
+  EXPECT_EQ(testing::ModeOf(path), 0600u);
+
+  EXPECT_FALSE(AnotherProcessAcquires(env_));
+  EXPECT_EQ(AcquireSingleInstanceLock(env_), nullptr);  // also a second try in this process
+
+  first.reset();
+  EXPECT_TRUE(AnotherProcessAcquires(env_));
+  EXPECT_NE(AcquireSingleInstanceLock(env_), nullptr);
+  EXPECT_TRUE(std::filesystem::is_regular_file(path));
+}
+
+TEST_F(SingleInstanceTest, LockPathFollowsTheRuntimeFolder) {
+  const std::string fallback = "/tmp/Kestrune-" + std::to_string(::geteuid()) + ".lock";
+  const std::pair<Variable, std::string> cases[] = {
+      {"/run/user/1000", "/run/user/1000/Kestrune.lock"},
+      {"/run/user/1000/", "/run/user/1000/Kestrune.lock"},
+      {"run/user/1000", fallback},  // relative: ignored
+      {"", fallback},
+      {std::nullopt, fallback},
+  };
+  for (const auto& [runtime_folder, expected] : cases) {
+    SCOPED_TRACE(runtime_folder.value_or("(unset)"));
+    env_.faults().environment[kRuntimeFolderVariable] = runtime_folder;
+    EXPECT_EQ(SingleInstanceLockPath(env_), expected);
+  }
+}
+
+TEST_F(SingleInstanceTest, RefusesALockFileThatIsNotOurOwnRegularFile) {
+  const std::string path = folder_ / "Kestrune.lock";
+  const std::string elsewhere = folder_ / "elsewhere";
+  testing::WriteFile(elsewhere, {7});
+
+  std::filesystem::create_symlink(elsewhere, path);
+  EXPECT_EQ(AcquireSingleInstanceLock(env_), nullptr) << "symbolic link";
+  EXPECT_EQ(testing::ReadFile(elsewhere), testing::Bytes{7});
+  std::filesystem::remove(path);
+
+  std::filesystem::create_directory(path);
+  EXPECT_EQ(AcquireSingleInstanceLock(env_), nullptr) << "folder";
+  std::filesystem::remove(path);
+
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  EXPECT_EQ(AcquireSingleInstanceLock(env_), nullptr) << "FIFO";
+  std::filesystem::remove(path);
+
+  if (::geteuid() != 0) GTEST_SKIP() << "a file of another owner can only be made as root";
+  testing::WriteFile(path, {});
+  ASSERT_EQ(::chown(path.c_str(), 4242, 4242), 0);
+  EXPECT_EQ(AcquireSingleInstanceLock(env_), nullptr) << "another owner";
+}
+
+TEST_F(SingleInstanceTest, NoRuntimeFolderMeansNoGuard) {
+  env_.faults().environment[kRuntimeFolderVariable] = folder_ / "missing";
+  EXPECT_EQ(AcquireSingleInstanceLock(env_), nullptr);
+}
+
+}  // namespace
+}  // namespace kestrune
