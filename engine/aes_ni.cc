@@ -1,5 +1,5 @@
 // Built with -maes -msse4.1 on x86-64 (see engine/CMakeLists.txt); called only after
-// AesNiSupported() said yes.
+// AesNiSupported() said yes. The CPU checks live in cipher.cc, built for the baseline CPU.
 #include "engine/aes_ni.h"
 
 #if defined(KESTRUNE_AES_NI)
@@ -38,17 +38,6 @@ void Run(const std::uint8_t* round_keys, int rounds, std::uint8_t* data, std::si
 
 }  // namespace
 
-bool AesNiSupported() {
-  static const bool supported = __builtin_cpu_supports("aes") && __builtin_cpu_supports("sse4.1");
-  return supported;
-}
-
-bool VaesSupported() {
-  static const bool supported =
-      AesNiSupported() && __builtin_cpu_supports("vaes") && __builtin_cpu_supports("avx2");
-  return supported;
-}
-
 void AesNiEncryptBlocks(const std::uint8_t* round_keys, int rounds, std::uint8_t* data,
                         std::size_t blocks) {
   Run<true>(round_keys, rounds, data, blocks);
@@ -61,8 +50,6 @@ void AesNiDecryptBlocks(const std::uint8_t* round_keys, int rounds, std::uint8_t
 
 #else
 
-bool AesNiSupported() { return false; }
-bool VaesSupported() { return false; }
 void AesNiEncryptBlocks(const std::uint8_t*, int, std::uint8_t*, std::size_t) {}
 void AesNiDecryptBlocks(const std::uint8_t*, int, std::uint8_t*, std::size_t) {}
 

@@ -240,6 +240,27 @@ void CipherBuffer(int mode, std::uint8_t* buffer, std::int32_t length, std::stri
   cipher.Apply(buffer, static_cast<std::size_t>(length));
 }
 
+namespace aes_internal {
+
+// Built for the baseline CPU (not with the AES units' instruction sets): safe on any CPU.
+#if defined(KESTRUNE_AES_NI)
+bool AesNiSupported() {
+  static const bool supported = __builtin_cpu_supports("aes") && __builtin_cpu_supports("sse4.1");
+  return supported;
+}
+
+bool VaesSupported() {
+  static const bool supported =
+      AesNiSupported() && __builtin_cpu_supports("vaes") && __builtin_cpu_supports("avx2");
+  return supported;
+}
+#else
+bool AesNiSupported() { return false; }
+bool VaesSupported() { return false; }
+#endif
+
+}  // namespace aes_internal
+
 bool CipherEngineAvailable(CipherEngine engine) {
   switch (engine) {
     case CipherEngine::kTable:
