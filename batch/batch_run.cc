@@ -21,12 +21,23 @@ int RunBatch(Env& env, const TargetList& targets, BatchCounters& counters,
   counters = BatchCounters{};
   context.SetOverallPosition(0);
   std::int32_t remaining = count;
+  // Small outputs are made durable in groups; each file's outcome reaches the context in list
+  // order, once it is settled.
+  DurableGroup group(env, counters, [&context](const std::string& path, const FileReport& report) {
+    context.FileFinished(path, report);
+  });
+  // The program's own file is looked up once, not for every file.
+  FileInfo program_info;
+  const bool program_known =
+      !settings.program_path.empty() && env.StatPath(settings.program_path, &program_info).ok();
   const ConversionContext conversion{.env = env,
                                      .header_key = settings.header_key,
                                      .counters = counters,
                                      .progress = &context,
                                      .diagnostics = settings.diagnostics,
-                                     .program_path = settings.program_path};
+                                     .program_path = settings.program_path,
+                                     .program_info = program_known ? &program_info : nullptr,
+                                     .group = &group};
   const bool decrypting = settings.mode == RunMode::kDecrypt;
 
   for (std::int32_t i = 0; i < count; ++i) {
@@ -37,13 +48,15 @@ int RunBatch(Env& env, const TargetList& targets, BatchCounters& counters,
       const FileReport report =
           decrypting ? DecryptFile(path, settings.inputs->DecryptInputsNow(), conversion)
                      : EncryptFile(path, settings.inputs->EncryptInputsNow(), conversion);
-      context.FileFinished(path, report);
+      group.Note(path, report);
       context.ShowFileCount(FormatThousands(remaining));
       --remaining;
     }
     context.SetFilePosition(100);
     if (std::optional<int> position = overall.After(i)) context.SetOverallPosition(*position);
+    group.SettleIfFull();
   }
+  group.Settle();
   context.SetFilePosition(0);
   context.SetOverallPosition(0);
   return 0;

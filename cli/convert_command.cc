@@ -49,6 +49,8 @@ std::string_view OutcomeLabel(FileOutcome outcome) {
       return "write error";
     case FileOutcome::kDeleteError:
       return "delete error";
+    case FileOutcome::kPending:
+      return "waiting for the disk";
   }
   return "failed";
 }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <utility>
 
+#include "engine/aes_ni.h"
 #include "engine/aes_tables.h"
 #include "engine/secure_wipe.h"
 
@@ -235,22 +236,93 @@ void DecryptBlock(const KeySchedule& schedule, int rounds, const std::uint8_t in
 
 void CipherBuffer(int mode, std::uint8_t* buffer, std::int32_t length, std::string_view key_text) {
   if (length <= 0 || length % kAesBlockBytes != 0 || buffer == nullptr) return;
+  const TextKeyCipher cipher(mode, key_text);
+  cipher.Apply(buffer, static_cast<std::size_t>(length));
+}
 
+namespace aes_internal {
+
+// Built for the baseline CPU (not with the AES units' instruction sets): safe on any CPU.
+#if defined(KESTRUNE_AES_NI)
+bool AesNiSupported() {
+  static const bool supported = __builtin_cpu_supports("aes") && __builtin_cpu_supports("sse4.1");
+  return supported;
+}
+
+bool VaesSupported() {
+  static const bool supported =
+      AesNiSupported() && __builtin_cpu_supports("vaes") && __builtin_cpu_supports("avx2");
+  return supported;
+}
+#else
+bool AesNiSupported() { return false; }
+bool VaesSupported() { return false; }
+#endif
+
+}  // namespace aes_internal
+
+bool CipherEngineAvailable(CipherEngine engine) {
+  switch (engine) {
+    case CipherEngine::kTable:
+      return true;
+    case CipherEngine::kAesNi:
+      return aes_internal::AesNiSupported();
+    case CipherEngine::kVaes:
+      return aes_internal::VaesSupported();
+  }
+  return false;
+}
+
+CipherEngine BestCipherEngine() {
+  static const CipherEngine best = aes_internal::VaesSupported()    ? CipherEngine::kVaes
+                                   : aes_internal::AesNiSupported() ? CipherEngine::kAesNi
+                                                                    : CipherEngine::kTable;
+  return best;
+}
+
+TextKeyCipher::TextKeyCipher(int mode, std::string_view key_text, CipherEngine engine)
+    : mode_(mode), engine_(CipherEngineAvailable(engine) ? engine : CipherEngine::kTable) {
   AesKey192 key = FormTextKey(key_text);
-  KeySchedule schedule;
-  if (mode == kCipherEncipher) {
-    const int rounds = ExpandEncryptKey(schedule, key);
-    for (std::int32_t offset = 0; offset < length; offset += kAesBlockBytes) {
-      EncryptBlock(schedule, rounds, buffer + offset, buffer + offset);
-    }
-  } else if (mode == kCipherDecipher) {
-    const int rounds = ExpandDecryptKey(schedule, key);
-    for (std::int32_t offset = 0; offset < length; offset += kAesBlockBytes) {
-      DecryptBlock(schedule, rounds, buffer + offset, buffer + offset);
-    }
+  if (mode_ == kCipherEncipher) {
+    rounds_ = ExpandEncryptKey(schedule_, key);
+  } else if (mode_ == kCipherDecipher) {
+    rounds_ = ExpandDecryptKey(schedule_, key);
   }
   SecureWipe(key.data(), key.size());
-  SecureWipe(schedule.data(), sizeof(schedule));
+  if (engine_ != CipherEngine::kTable) {
+    for (int word = 0; word < 4 * (rounds_ + 1); ++word) {
+      Store32(round_key_bytes_.data() + 4 * word, schedule_[static_cast<std::size_t>(word)]);
+    }
+  }
+}
+
+TextKeyCipher::~TextKeyCipher() {
+  SecureWipe(schedule_.data(), sizeof(schedule_));
+  SecureWipe(round_key_bytes_.data(), round_key_bytes_.size());
+}
+
+void TextKeyCipher::Apply(std::uint8_t* buffer, std::size_t length) const {
+  if (length == 0 || length % kAesBlockBytes != 0 || buffer == nullptr) return;
+  if (mode_ != kCipherEncipher && mode_ != kCipherDecipher) return;
+  const std::size_t blocks = length / kAesBlockBytes;
+  const bool encipher = mode_ == kCipherEncipher;
+  if (engine_ == CipherEngine::kVaes) {
+    (encipher ? aes_internal::VaesEncryptBlocks : aes_internal::VaesDecryptBlocks)(
+        round_key_bytes_.data(), rounds_, buffer, blocks);
+    return;
+  }
+  if (engine_ == CipherEngine::kAesNi) {
+    (encipher ? aes_internal::AesNiEncryptBlocks : aes_internal::AesNiDecryptBlocks)(
+        round_key_bytes_.data(), rounds_, buffer, blocks);
+    return;
+  }
+  for (std::size_t offset = 0; offset < length; offset += kAesBlockBytes) {
+    if (encipher) {
+      EncryptBlock(schedule_, rounds_, buffer + offset, buffer + offset);
+    } else {
+      DecryptBlock(schedule_, rounds_, buffer + offset, buffer + offset);
+    }
+  }
 }
 
 }  // namespace kestrune

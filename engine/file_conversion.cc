@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <optional>
 
 #include "engine/cipher.h"
@@ -15,13 +16,19 @@ namespace {
 
 using Chunk = std::array<std::uint8_t, kChunkBytes>;
 
+// Pieces larger than this are never read at once, whatever the write buffer.
+constexpr std::size_t kLargestReadPiece = std::size_t{16} << 20;
+
 // One file on its way from source to output: the opened source, the output's writer, and
 // the steps both directions share. Every path out of it counts exactly one outcome.
 class FileConversion {
  public:
   FileConversion(const ConversionContext& context, const std::string& source_path)
       : context_(context), source_path_(source_path) {}
-  ~FileConversion() { std::fill(chunk_.begin(), chunk_.end(), 0); }
+  ~FileConversion() {
+    SecureWipe(chunk_.data(), chunk_.size());
+    if (piece_) SecureWipe(piece_.get(), piece_bytes_);
+  }
 
   FileReport Report(FileOutcome outcome, std::string cause) {
     context_.counters.Count(outcome);
@@ -74,22 +81,35 @@ class FileConversion {
     return std::nullopt;
   }
 
-  // Reads, converts and writes the whole chunks; the outcome when one fails.
-  std::optional<FileReport> ConvertChunks(std::int64_t chunks, int cipher_mode,
-                                          std::string_view key) {
+  // Reads, converts and writes the whole chunks; the outcome when one fails. The source is
+  // read in pieces of many chunks, which come out as chunk-by-chunk reading would see them: a
+  // piece that comes back short converts the whole chunks it holds, then fails as the chunk
+  // that met the end would have.
+  std::optional<FileReport> ConvertChunks(std::int64_t chunks, const TextKeyCipher& cipher) {
     ProgressRule progress(chunks);
-    std::string cause;
-    for (std::int64_t i = 0; i < chunks; ++i) {
+    std::size_t piece_chunks = 0;
+    std::uint8_t* piece = ReadPiece(chunks, &piece_chunks);
+    for (std::int64_t i = 0; i < chunks;) {
+      const std::size_t want =
+          kChunkBytes * static_cast<std::size_t>(std::min<std::int64_t>(
+                            static_cast<std::int64_t>(piece_chunks), chunks - i));
       std::size_t got = 0;
-      if (!ReadOnce(kChunkBytes, &got, &cause)) return Report(FileOutcome::kReadError, cause);
-      if (got != kChunkBytes) {
+      if (Status status = source_->Read(piece, want, &got); !status.ok()) {
+        return Report(FileOutcome::kReadError, "read error: " + status.message());
+      }
+      const std::size_t whole = got / kChunkBytes;
+      if (whole > 0) {
+        cipher.Apply(piece, whole * kChunkBytes);
+        if (auto failure = Write(piece, whole * kChunkBytes)) return failure;
+        for (std::size_t k = 0; k < whole; ++k) {
+          std::optional<int> position = progress.After(i + static_cast<std::int64_t>(k));
+          if (position && context_.progress) context_.progress->SetFilePosition(*position);
+        }
+      }
+      if (got != want) {
         return Report(FileOutcome::kReadError, "the file became shorter while it was read");
       }
-      CipherBuffer(cipher_mode, chunk_.data(), static_cast<std::int32_t>(kChunkBytes), key);
-      if (auto failure = Write(chunk_.data(), kChunkBytes)) return failure;
-      if (std::optional<int> position = progress.After(i); position && context_.progress) {
-        context_.progress->SetFilePosition(*position);
-      }
+      i += static_cast<std::int64_t>(whole);
     }
     return std::nullopt;
   }
@@ -97,26 +117,28 @@ class FileConversion {
   Chunk& chunk() { return chunk_; }
 
   // Closes both files, gives the output its final name and deletes the source. The output
-  // gets the source's modification time and permission bits.
+  // gets the source's modification time and permission bits. A small output joins the
+  // context's group instead, which does the rest together with others (kPending).
   FileReport Complete() {
     source_.reset();
     writer_->SetFinalAttributes(source_info_.modified, source_info_.permissions & 0777);
+    DurableGroup* group = context_.group;
+    const bool joins = group != nullptr && group->Admits(source_info_.size);
+    if (joins) {
+      writer_->LeaveFlushToCaller();
+    } else if (group != nullptr && group->HasWaiting()) {
+      group->Settle();  // the small files before this one go first
+    }
     if (writer_->CloseOutput() != 0) return Report(FileOutcome::kWriteError, WriterCause());
+    if (joins) {
+      group->Join(std::move(writer_), source_path_, source_info_.device, source_info_.size);
+      return Report(FileOutcome::kPending, "");
+    }
     if (Status status = writer_->Commit(); !status.ok()) {
       return Report(FileOutcome::kWriteError, status.message());
     }
-    Status removed = context_.env.RemoveFile(source_path_);
-    if (!removed.ok()) {
-      // The owner may lack write access to a stubborn file: grant it (u+rw only), try again.
-      (void)context_.env.AddOwnerReadWrite(source_path_);
-      removed = context_.env.RemoveFile(source_path_);
-    }
-    if (!removed.ok()) {
-      writer_->Revert();
-      return Report(FileOutcome::kDeleteError, "cannot delete: " + removed.message());
-    }
-    writer_->Finish();
-    return Report(FileOutcome::kProcessed, "");
+    const FileReport removed = RemoveSourceAfterCommit(context_.env, *writer_, source_path_);
+    return Report(removed.outcome, removed.cause);
   }
 
  private:
@@ -128,8 +150,29 @@ class FileConversion {
   const std::string& source_path_;
   std::unique_ptr<SourceFile> source_;
   FileInfo source_info_;
+  // A buffer for reading up to `chunks` chunks at once, as large as the write buffer allows;
+  // the chunk buffer when no larger one can be had.
+  std::uint8_t* ReadPiece(std::int64_t chunks, std::size_t* piece_chunks) {
+    const std::size_t largest = std::max<std::size_t>(
+        1, std::min(context_.write_buffer_bytes, kLargestReadPiece) / kChunkBytes);
+    const auto wanted = static_cast<std::size_t>(
+        std::min<std::int64_t>(chunks, static_cast<std::int64_t>(largest)));
+    if (wanted > 1) {
+      piece_.reset(new (std::nothrow) std::uint8_t[wanted * kChunkBytes]);
+      piece_bytes_ = piece_ ? wanted * kChunkBytes : 0;
+    }
+    if (!piece_) {
+      *piece_chunks = 1;
+      return chunk_.data();
+    }
+    *piece_chunks = wanted;
+    return piece_.get();
+  }
+
   std::unique_ptr<OutputWriter> writer_;
   Chunk chunk_{};
+  std::unique_ptr<std::uint8_t[]> piece_;
+  std::size_t piece_bytes_ = 0;
 };
 
 bool IsOnSkipList(const std::string& path) {
@@ -138,11 +181,16 @@ bool IsOnSkipList(const std::string& path) {
   });
 }
 
-// True when `path` names the file `info` describes, whatever way the path spells it.
-bool IsSameFile(Env& env, std::string_view path, const FileInfo& info) {
-  FileInfo other;
-  return !path.empty() && env.StatPath(std::string(path), &other).ok() &&
-         other.device == info.device && other.inode == info.inode;
+// True when the source is the running program's own file, whatever way the path spells it.
+bool IsProgramFile(const ConversionContext& context, const FileInfo& source) {
+  FileInfo program;
+  if (context.program_info != nullptr) {
+    program = *context.program_info;
+  } else if (context.program_path.empty() ||
+             !context.env.StatPath(std::string(context.program_path), &program).ok()) {
+    return false;
+  }
+  return program.device == source.device && program.inode == source.inode;
 }
 
 // Today after the deadline, comparing the eight digits as unsigned bytes from the first.
@@ -174,7 +222,7 @@ FileReport EncryptFile(const std::string& source_path, const EncryptInputs& inpu
   }
   const std::string output_path = ProtectedPathFor(source_path);
   if (auto outcome = conversion.OpenSource(output_path.size())) return *outcome;
-  if (IsSameFile(context.env, context.program_path, conversion.source_info())) {
+  if (IsProgramFile(context, conversion.source_info())) {
     return conversion.Report(FileOutcome::kPassedOver, "the running program itself");
   }
 
@@ -187,7 +235,8 @@ FileReport EncryptFile(const std::string& source_path, const EncryptInputs& inpu
   SealedHeader sealed = SealHeader(plain.header, context.header_key);
   conversion.StartOutput(output_path);
   if (auto failure = conversion.Write(sealed.data(), sealed.size())) return *failure;
-  if (auto failure = conversion.ConvertChunks(chunks, kCipherEncipher, password)) return *failure;
+  const TextKeyCipher cipher(kCipherEncipher, password);
+  if (auto failure = conversion.ConvertChunks(chunks, cipher)) return *failure;
 
   // The tail: one read that must bring exactly the R bytes the size promised. Anything else
   // means the file changed while it was read (a file that shrank by exactly R bytes too).
@@ -203,7 +252,7 @@ FileReport EncryptFile(const std::string& source_path, const EncryptInputs& inpu
   }
   if (remainder > 0) {
     const std::size_t tail_bytes = TailBytes(remainder);
-    CipherBuffer(kCipherEncipher, tail.data(), static_cast<std::int32_t>(tail_bytes), password);
+    cipher.Apply(tail.data(), tail_bytes);
     if (auto failure = conversion.Write(tail.data(), tail_bytes)) return *failure;
   }
   return conversion.Complete();
@@ -251,7 +300,8 @@ FileReport DecryptFile(const std::string& source_path, const DecryptInputs& inpu
   }
 
   conversion.StartOutput(output_path);
-  if (auto failure = conversion.ConvertChunks(chunks, kCipherDecipher, file_key)) return *failure;
+  const TextKeyCipher cipher(kCipherDecipher, file_key);
+  if (auto failure = conversion.ConvertChunks(chunks, cipher)) return *failure;
 
   // The tail: one read of up to 256 bytes; bytes beyond them are never looked at.
   Chunk& tail = conversion.chunk();
@@ -269,7 +319,7 @@ FileReport DecryptFile(const std::string& source_path, const DecryptInputs& inpu
       // No tail recorded, yet bytes follow the last chunk: counted as a failed write.
       return conversion.Report(FileOutcome::kWriteError, "unexpected bytes after the last chunk");
     }
-    CipherBuffer(kCipherDecipher, tail.data(), static_cast<std::int32_t>(got), file_key);
+    cipher.Apply(tail.data(), got);
     if (auto failure = conversion.Write(tail.data(), remainder)) return *failure;
   }
   return conversion.Complete();

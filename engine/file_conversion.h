@@ -1,6 +1,7 @@
 // EncryptFile and DecryptFile: one plain file to its .psw file beside it and back, the
 // source deleted only once its output is complete, on disk and under its final name. Each
-// call adds its outcome to the run's BatchCounters and returns it with the cause.
+// call adds its outcome to the run's BatchCounters and returns it with the cause, or hands a
+// small output to the context's DurableGroup, which does both once the output is on disk.
 // Thread rule: a call runs on one thread and touches only its own files and the context it
 // is given; several calls may run at once on different files. The inputs are the copies
 // taken when the file begins, so text changed meanwhile reaches only files begun later.
@@ -11,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/durable_group.h"
 #include "engine/file_outcome.h"
 #include "engine/output_writer.h"
 #include "engine/psw_format.h"
@@ -44,7 +46,13 @@ struct ConversionContext {
   FileProgress* progress = nullptr;     // may be null
   std::ostream* diagnostics = nullptr;  // the writer's messages; may be null
   std::string_view program_path = {};   // the running program's own file, never encrypted
+  // Also the size of the pieces the source is read in.
   std::size_t write_buffer_bytes = kWriteBufferBytes;
+  // What program_path names, looked up once for a run; when null, looked up for each file.
+  const FileInfo* program_info = nullptr;
+  // When set, small outputs join it and are made durable with others: the call then returns
+  // kPending and the group reports the outcome. Null: each file is flushed on its own.
+  DurableGroup* group = nullptr;
 };
 
 // Files whose path contains one of these (ASCII case ignored) are never encrypted.

@@ -90,13 +90,19 @@ std::string OutputWriter::NewTemporaryPath() {
 
 bool OutputWriter::Open() {
   if (IsFolder(env_, path_)) return Fail("a folder has the output's name");
-  // A folder that could not be made shows up as the failure to create the file.
-  (void)MakeFolders(env_, folder_);
 
+  // The folder usually exists (the source lives there): missing folders are made only when
+  // the first try says so. One that could not be made shows up as the failure to create.
   Status status;
+  bool folders_made = false;
   for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
     temporary_path_ = NewTemporaryPath();
     status = env_.CreateOutput(temporary_path_, kTemporaryPermissions, &file_);
+    if (status.IsNotFound() && !folders_made) {
+      (void)MakeFolders(env_, folder_);
+      folders_made = true;
+      status = env_.CreateOutput(temporary_path_, kTemporaryPermissions, &file_);
+    }
     if (!status.IsExists()) break;
   }
   if (!status.ok()) {
@@ -132,9 +138,10 @@ int OutputWriter::WriteOutput(const std::uint8_t* bytes, std::int32_t length) {
     fill_ += size;
     return length;
   }
-  Status status = file_->Append(buffer_.get(), fill_);
+  // Bytes that do not fit go straight from the caller's memory: no copy.
+  Status status = fill_ > 0 ? Send(buffer_.get(), fill_) : Status::Ok();
   fill_ = 0;
-  if (status.ok()) status = file_->Append(bytes, size);
+  if (status.ok()) status = Send(bytes, size);
   if (!status.ok()) {
     Say(kDiskFull);
     Fail("cannot write: " + status.message());
@@ -142,6 +149,17 @@ int OutputWriter::WriteOutput(const std::uint8_t* bytes, std::int32_t length) {
     return -1;
   }
   return length;
+}
+
+Status OutputWriter::Send(const std::uint8_t* bytes, std::size_t size) {
+  Status status = file_->Append(bytes, size);
+  if (!status.ok()) return status;
+  written_ += size;
+  if (flush_on_close_ && written_ - written_back_ >= kWriteBackStepBytes) {
+    file_->StartWriteBack(written_back_, written_ - written_back_);
+    written_back_ = written_;
+  }
+  return status;
 }
 
 void OutputWriter::SetFinalAttributes(FileTime modified, std::uint32_t permissions) {
@@ -158,7 +176,7 @@ int OutputWriter::CloseOutput() {
   if (state_ != State::kOpen && state_ != State::kFailed) return -1;
   bool ok = state_ == State::kOpen;
   if (ok && fill_ > 0) {
-    if (Status status = file_->Append(buffer_.get(), fill_); !status.ok()) {
+    if (Status status = Send(buffer_.get(), fill_); !status.ok()) {
       Say(kDiskFull);
       ok = Fail("cannot write: " + status.message());
     }
@@ -171,7 +189,7 @@ int OutputWriter::CloseOutput() {
     if (status.ok() && final_time_) status = file_->SetTimes(*final_time_);
     if (!status.ok()) ok = Fail("cannot set the file's times or permissions: " + status.message());
   }
-  if (ok) {
+  if (ok && flush_on_close_) {
     if (Status status = file_->Sync(); !status.ok()) {
       ok = Fail("cannot flush to disk: " + status.message());
     }
@@ -187,6 +205,16 @@ int OutputWriter::CloseOutput() {
 }
 
 Status OutputWriter::Commit() {
+  if (Status status = MoveIntoPlace(); !status.ok()) return status;
+  if (Status status = env_.SyncFolder(folder_); !status.ok()) {
+    Revert();
+    return Status::Error(status.code(),
+                         "cannot flush the folder " + folder_ + ": " + status.message());
+  }
+  return Status::Ok();
+}
+
+Status OutputWriter::MoveIntoPlace() {
   if (state_ != State::kClosed) {
     return Status::Error(Status::Code::kOther, "the output is not complete");
   }
@@ -208,12 +236,8 @@ Status OutputWriter::Commit() {
   Status status = env_.RenameFile(temporary_path_, path_);
   if (status.ok()) {
     temporary_path_.clear();
-    status = env_.SyncFolder(folder_);
     state_ = State::kCommitted;
-    if (status.ok()) return status;
-    Revert();
-    return Status::Error(status.code(),
-                         "cannot flush the folder " + folder_ + ": " + status.message());
+    return status;
   }
   if (!previous_path_.empty()) {
     (void)(kept_by_link ? env_.RemoveFile(previous_path_) : env_.RenameFile(previous_path_, path_));

@@ -20,8 +20,12 @@
 namespace kestrune {
 
 // The write buffer: the largest size tried first, then 1,000,000 bytes less down to the
-// smallest, until one can be had.
-inline constexpr std::size_t kWriteBufferBytes = 32'000'000;
+// smallest, until one can be had. 1 MiB stays in the CPU's caches while bytes pass through
+// it; a buffer of 32,000,000 bytes measured about twice as slow (docs/performance.md).
+inline constexpr std::size_t kWriteBufferBytes = std::size_t{1} << 20;
+// A file flushed on its own asks the disk to start on every this many bytes as they are
+// written, so writing to the disk overlaps reading and enciphering and the final flush is short.
+inline constexpr std::uint64_t kWriteBackStepBytes = std::uint64_t{8} << 20;
 inline constexpr std::size_t kWriteBufferStepBytes = 1'000'000;
 inline constexpr std::size_t kMinWriteBufferBytes = 1'000'000;
 // Folders made for an output get the usual bits, less the user's umask.
@@ -51,12 +55,18 @@ class OutputWriter {
   // closes it. 0 (also when nothing was opened), or -1 when any of that failed. Safe to call
   // more than once.
   [[nodiscard]] int CloseOutput();
+  // From now on CloseOutput leaves the flush to the caller, who must make the file durable
+  // (Env::SyncFileSystem) before MoveIntoPlace: many outputs then share one flush.
+  void LeaveFlushToCaller() { flush_on_close_ = false; }
   // True once the temporary file exists (WriteOutput opened it).
   bool opened() const { return !temporary_path_.empty(); }
 
   // After a successful CloseOutput: renames the file onto its final name and flushes the
   // folder. On failure the final name holds what it held before and the temporary is gone.
   [[nodiscard]] Status Commit();
+  // Commit without the folder flush, for a caller that flushes many folders at once: the
+  // rename alone. The output is committed (Revert and Finish apply) once this succeeds.
+  [[nodiscard]] Status MoveIntoPlace();
   // After Commit: the final name gets back what it held before (or disappears).
   void Revert();
   // After Commit: the output stays; what the final name held before is released.
@@ -67,11 +77,14 @@ class OutputWriter {
   // Why the last failing call failed, with the system's reason.
   const std::string& failure() const { return failure_; }
   const std::string& path() const { return path_; }
+  // The output's folder, ending in '/'.
+  const std::string& folder() const { return folder_; }
 
  private:
   enum class State { kNeedsOpen, kOpen, kFailed, kClosed, kCommitted, kDone };
 
   bool Open();
+  [[nodiscard]] Status Send(const std::uint8_t* bytes, std::size_t size);
   bool Fail(std::string failure);
   void Say(std::string_view message_template);
   std::string NewTemporaryPath();
@@ -81,6 +94,7 @@ class OutputWriter {
   std::string folder_;  // the output's folder, ending in '/'
   std::ostream* diagnostics_;
   const std::size_t preferred_buffer_bytes_;
+  bool flush_on_close_ = true;
 
   State state_ = State::kNeedsOpen;
   std::unique_ptr<OutputFile> file_;
@@ -89,6 +103,8 @@ class OutputWriter {
   std::unique_ptr<std::uint8_t[]> buffer_;
   std::size_t buffer_bytes_ = 0;
   std::size_t fill_ = 0;
+  std::uint64_t written_ = 0;       // bytes sent to the file
+  std::uint64_t written_back_ = 0;  // bytes the disk was asked to start on
   std::optional<FileTime> final_time_;
   std::optional<std::uint32_t> final_permissions_;
   std::string failure_;

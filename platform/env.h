@@ -74,6 +74,12 @@ class OutputFile {
   [[nodiscard]] virtual Status Append(const std::uint8_t* bytes, std::size_t size) = 0;
   // Forces written bytes to the disk.
   [[nodiscard]] virtual Status Sync() = 0;
+  // A hint: start sending these written bytes to the disk now, without waiting, so that a
+  // later Sync finds little left to do. Durability still takes Sync.
+  virtual void StartWriteBack(std::uint64_t offset, std::uint64_t length) {
+    (void)offset;
+    (void)length;
+  }
   // Sets both the access and the modification time.
   [[nodiscard]] virtual Status SetTimes(FileTime time) = 0;
   [[nodiscard]] virtual Status SetPermissions(std::uint32_t permissions) = 0;
@@ -125,10 +131,12 @@ class Env {
   [[nodiscard]] virtual Status AddOwnerReadWrite(const std::string& path) = 0;
 
   // Creates one folder with at most `permissions` (the process's umask may take bits away).
-  [[nodiscard]] virtual Status CreateFolder(const std::string& path,
-                                            std::uint32_t permissions) = 0;
+  [[nodiscard]] virtual Status CreateFolder(const std::string& path, std::uint32_t permissions) = 0;
   // Makes the folder's entries (names created, renamed or removed in it) durable.
   [[nodiscard]] virtual Status SyncFolder(const std::string& path) = 0;
+  // Makes everything written to the file system that holds the folder `path` durable: the
+  // data and names of every file on it, with one flush for all of them.
+  [[nodiscard]] virtual Status SyncFileSystem(const std::string& path) = 0;
 
   virtual std::optional<std::string> GetEnvironment(const std::string& name) = 0;
   // The running program's own file, or empty when the system does not say.

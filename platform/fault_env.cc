@@ -200,6 +200,15 @@ Status FaultEnv::SyncFolder(const std::string& path) {
   return status;
 }
 
+Status FaultEnv::SyncFileSystem(const std::string& path) {
+  if (Fires("sync_file_system", faults_.sync_file_system)) {
+    return Injected(Status::Code::kOther, "sync file system");
+  }
+  Status status = target_->SyncFileSystem(path);
+  if (status.ok()) Record("syncfs " + path);
+  return status;
+}
+
 std::optional<std::string> FaultEnv::GetEnvironment(const std::string& name) {
   if (auto it = faults_.environment.find(name); it != faults_.environment.end()) return it->second;
   return target_->GetEnvironment(name);

@@ -45,6 +45,7 @@ struct Faults {
   FaultSwitch link;                // LinkFile fails
   FaultSwitch remove;              // RemoveFile fails (as if access were denied)
   FaultSwitch sync_folder;         // SyncFolder fails
+  FaultSwitch sync_file_system;    // SyncFileSystem fails
   FaultSwitch create_folder;       // CreateFolder fails
   FaultSwitch start_thread;        // StartThread fails
   FaultSwitch list_folder;         // ListFolder fails (as if access were denied)
@@ -65,8 +66,8 @@ class FaultEnv final : public Env {
 
   Faults& faults() { return faults_; }
   // "create P", "sync P", "close P", "rename A -> B", "link A -> B", "remove P",
-  // "sync-folder P", "mkdir P", "run ARGV..." (programs that ran and exited with 0), in call
-  // order (successful calls only).
+  // "sync-folder P", "syncfs P", "mkdir P", "run ARGV..." (programs that ran and exited with
+  // 0), in call order (successful calls only).
   std::vector<std::string> trace() const;
   // How many times an operation was called, by the names of the Faults fields.
   int calls(const std::string& operation) const;
@@ -84,6 +85,7 @@ class FaultEnv final : public Env {
   Status AddOwnerReadWrite(const std::string& path) override;
   Status CreateFolder(const std::string& path, std::uint32_t permissions) override;
   Status SyncFolder(const std::string& path) override;
+  Status SyncFileSystem(const std::string& path) override;
   std::optional<std::string> GetEnvironment(const std::string& name) override;
   std::string ProgramPath() override { return target_->ProgramPath(); }
   LocalDate Today() override;

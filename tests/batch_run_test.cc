@@ -16,9 +16,9 @@ namespace kestrune {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::Bytes;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
-using testing::Bytes;
 using testing::ReadFile;
 using testing::RecordingContext;
 using testing::WriteFile;
@@ -64,7 +64,7 @@ TEST_F(BatchRunTest, ThreeFilesShowTheExactSequence) {
   MakeFiles(3);
   Run(RunMode::kEncrypt);
   EXPECT_THAT(context_.calls,
-              ElementsAre("overall 0",  //
+              ElementsAre("overall 0",                                               //
                           "file 0", "name f0", "count 3", "file 100", "overall 33",  //
                           "file 0", "name f1", "count 2", "file 100", "overall 66",  //
                           "file 0", "name f2", "count 1", "file 100", "overall 99",  //
@@ -76,8 +76,8 @@ TEST_F(BatchRunTest, ThreeFilesShowTheExactSequence) {
 TEST_F(BatchRunTest, OneFileTakesTheOverallBarTo100) {
   MakeFiles(1);
   Run(RunMode::kEncrypt);
-  EXPECT_THAT(context_.calls, ElementsAre("overall 0", "file 0", "name f0", "count 1",
-                                          "file 100", "overall 100", "file 0", "overall 0"));
+  EXPECT_THAT(context_.calls, ElementsAre("overall 0", "file 0", "name f0", "count 1", "file 100",
+                                          "overall 100", "file 0", "overall 0"));
 }
 
 // Where the overall bar stands before its reset, for lists of N entries. Entries of the other
@@ -92,7 +92,8 @@ TEST_F(BatchRunTest, OverallBarFollowsTheStepRule) {
                         Case{200, 100, 100}, Case{250, 84, 84}, Case{1000, 100, 100}}) {
     SCOPED_TRACE(c.entries);
     targets_.ResetTargetList();
-    for (int i = 0; i < c.entries; ++i) (void)targets_.AppendTarget("/no/such/file" + std::to_string(i));
+    for (int i = 0; i < c.entries; ++i)
+      (void)targets_.AppendTarget("/no/such/file" + std::to_string(i));
     context_.calls.clear();
     Run(RunMode::kDecrypt);
 
@@ -171,6 +172,16 @@ TEST_F(BatchRunTest, InputsAreTakenAsEachFileBegins) {
             "password 1");
   EXPECT_EQ(testing::OracleUnsealHeader(ReadFile(folder_ / "f1.psw"), kHeaderKey).password,
             "password 2");
+}
+
+// The program's own file, looked up once for the run, is passed over under any spelling.
+TEST_F(BatchRunTest, TheRunningProgramIsPassedOverInABatch) {
+  MakeFiles(2);
+  BatchSettings settings = Settings(RunMode::kEncrypt);
+  settings.program_path = folder_ / "./f1";
+  RunBatch(env_, targets_, counters_, settings, context_);
+  EXPECT_EQ(folder_.Names(), (std::vector<std::string>{"f0.psw", "f1"}));
+  EXPECT_EQ(counters_.processedCount, 1);
 }
 
 class BatchWorkerTest : public BatchRunTest {

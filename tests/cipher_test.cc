@@ -322,5 +322,62 @@ TEST(CipherBufferTest, EqualBlocksEncipherEqually) {
   EXPECT_NE(Block(ciphertext, 0), Block(plaintext, 0));
 }
 
+// The table engine always; AES-NI and VAES where this CPU has them.
+std::vector<CipherEngine> AvailableEngines() {
+  std::vector<CipherEngine> engines;
+  for (CipherEngine engine : {CipherEngine::kTable, CipherEngine::kAesNi, CipherEngine::kVaes}) {
+    if (CipherEngineAvailable(engine)) engines.push_back(engine);
+  }
+  return engines;
+}
+
+// Every engine against each other and against OpenSSL, on random text keys (any length, so
+// both the padded and the cut key forms) and random buffers of 1 to 70 blocks (so the AES-NI
+// engines run whole groups of 8 or 16 blocks and the blocks left over). The table engine is forced,
+// so it stays tested on machines where AES-NI would be chosen.
+TEST(TextKeyCipherTest, EnginesAgreeWithEachOtherAndOpenSsl) {
+  const std::vector<CipherEngine> engines = AvailableEngines();
+  std::mt19937 rng(20240611);
+  std::uniform_int_distribution<int> key_length(0, 30), blocks(1, 70);
+  for (int trial = 0; trial < 200; ++trial) {
+    const Bytes text_bytes = RandomBytes(rng, static_cast<std::size_t>(key_length(rng)), 1);
+    const std::string text(text_bytes.begin(), text_bytes.end());
+    const Bytes plaintext = RandomBytes(rng, 16 * static_cast<std::size_t>(blocks(rng)));
+    const Bytes key = testing::OracleKey(text);
+    const Bytes expected = testing::OracleAesEcb(true, key, plaintext);
+    for (CipherEngine engine : engines) {
+      SCOPED_TRACE(static_cast<int>(engine));
+      const TextKeyCipher encipher(kCipherEncipher, text, engine);
+      const TextKeyCipher decipher(kCipherDecipher, text, engine);
+      ASSERT_EQ(encipher.engine(), engine);
+      Bytes buffer = plaintext;
+      encipher.Apply(buffer.data(), buffer.size());
+      ASSERT_EQ(buffer, expected) << "trial " << trial;
+      decipher.Apply(buffer.data(), buffer.size());
+      ASSERT_EQ(buffer, plaintext) << "trial " << trial;
+      // One key, many buffers, at any offset: each block is enciphered on its own.
+      encipher.Apply(buffer.data() + 16, buffer.size() - 16);
+      EXPECT_TRUE(std::equal(buffer.begin(), buffer.begin() + 16, plaintext.begin()));
+      EXPECT_TRUE(std::equal(buffer.begin() + 16, buffer.end(), expected.begin() + 16));
+    }
+  }
+}
+
+TEST(TextKeyCipherTest, FollowsTheLengthAndModeRulesOnEveryEngine) {
+  const std::vector<CipherEngine> engines = AvailableEngines();
+  std::mt19937 rng(7);
+  const Bytes original = RandomBytes(rng, 48);
+  for (CipherEngine engine : engines) {
+    for (std::size_t length : {0, 1, 15, 17, 40}) {
+      Bytes buffer = original;
+      TextKeyCipher(kCipherEncipher, "rules", engine).Apply(buffer.data(), length);
+      EXPECT_EQ(buffer, original) << length;
+    }
+    Bytes buffer = original;
+    TextKeyCipher(3, "rules", engine).Apply(buffer.data(), buffer.size());
+    EXPECT_EQ(buffer, original) << "mode 3";
+  }
+}
+
 }  // namespace
 }  // namespace kestrune

@@ -178,6 +178,78 @@ TEST_F(FileConversionTest, ProgressPositionsPerChunk) {
   EXPECT_EQ(run(250 * 256), range(1, 84));
 }
 
+// ---- Reading in pieces ---------------------------------------------------------------------
+
+// The source is read in pieces of many chunks. With a 256-byte buffer every piece is one
+// chunk: the chunk-by-chunk reading of the format. Larger pieces, also ones that do not
+// divide the chunks evenly, give the same .psw bytes, the same bar positions and the same
+// outcome when the file changes under the reader or a read comes back short.
+TEST_F(FileConversionTest, ReadingInPiecesEqualsChunkByChunk) {
+  const std::size_t pieces[] = {256, 768, 4096, kWriteBufferBytes};
+  struct Result {
+    FileOutcome outcome;
+    Bytes psw;
+    std::vector<int> positions;
+  };
+  auto encrypt = [&](std::size_t size, std::size_t piece, const Faults& faults) {
+    testing::TempFolder folder;
+    const std::string path = folder / "doc";
+    const Bytes plain = MakeSource(path, size);
+    FaultEnv env(DefaultEnv());
+    env.faults() = faults;
+    BatchCounters counters;
+    RecordingProgress progress;
+    ConversionContext context{env, kHeaderKey, counters, &progress, nullptr, {}, piece};
+    const FileReport report =
+        EncryptFile(path, EncryptInputs{SecretText(kPassword), {}, kNoDeadline}, context);
+    Result result{report.outcome, {}, progress.positions};
+    if (report.outcome == FileOutcome::kProcessed) {
+      result.psw = ReadFile(path + ".psw");
+      EXPECT_EQ(testing::OracleDecodeFile(result.psw, kHeaderKey), plain);
+    } else {
+      EXPECT_EQ(folder.Names(), std::vector<std::string>{"doc"}) << "source kept, nothing else";
+    }
+    return result;
+  };
+
+  for (std::size_t size : {1, 255, 256, 257, 3 * 256 + 20, 101 * 256 + 9, 4099 * 256 + 1}) {
+    const Result chunk_by_chunk = encrypt(size, pieces[0], {});
+    for (std::size_t piece : pieces) {
+      SCOPED_TRACE("size " + std::to_string(size) + ", piece " + std::to_string(piece));
+      const Result result = encrypt(size, piece, {});
+      EXPECT_EQ(result.outcome, FileOutcome::kProcessed);
+      EXPECT_EQ(result.psw, chunk_by_chunk.psw);
+      EXPECT_EQ(result.positions, chunk_by_chunk.positions);
+    }
+  }
+
+  // The file changes after the first read, or reads come back short: each a read error in
+  // both readings. 10 chunks and a tail of 20 bytes.
+  struct Change {
+    const char* name;
+    FaultSwitch Faults::*fault;
+    FaultSwitch when;
+    int size_change;
+  };
+  const Change changes[] = {
+      {"grows by a byte", &Faults::resize_source, FaultSwitch::Nth(1), 1},
+      {"grows by a chunk", &Faults::resize_source, FaultSwitch::Nth(1), 256},
+      {"loses its tail", &Faults::resize_source, FaultSwitch::Nth(1), -20},
+      {"loses a chunk and its tail", &Faults::resize_source, FaultSwitch::Nth(1), -276},
+      {"every read short", &Faults::short_read, FaultSwitch::FromNth(1), 0},
+      {"every read fails", &Faults::read_error, FaultSwitch::FromNth(1), 0},
+  };
+  for (const Change& change : changes) {
+    Faults faults;
+    faults.*change.fault = change.when;
+    faults.size_change = change.size_change;
+    for (std::size_t piece : pieces) {
+      SCOPED_TRACE(std::string(change.name) + ", piece " + std::to_string(piece));
+      EXPECT_EQ(encrypt(10 * 256 + 20, piece, faults).outcome, FileOutcome::kReadError);
+    }
+  }
+}
+
 // ---- Decryption rules ----------------------------------------------------------------------
 
 TEST_F(FileConversionTest, PasswordIsBoundByTheDeadlineAndTheMasterKeyIsNot) {
@@ -284,9 +356,9 @@ class FileConversionFaultTest : public FileConversionTest {
   }
 };
 
-// Faults both directions share. Sizes of 3 chunks and a tail: reads 1-3 are chunks, 4 the
-// tail (decryption reads the header first). With a 4,096-byte buffer the chunks are
-// buffered and the first write to the file comes at close.
+// Faults both directions share. Sizes of 3 chunks and a tail: the chunks come in one read,
+// then the tail's read (decryption reads the header first). With a 4,096-byte buffer the
+// chunks are buffered and the first write to the file comes at close.
 const FaultCase kSharedFaults[] = {
     {"size cannot be read", &Faults::stat_path, FaultSwitch::Nth(1), FileOutcome::kReadError},
     {"source cannot be opened", &Faults::open_source, FaultSwitch::Nth(1), FileOutcome::kReadError},
@@ -308,13 +380,14 @@ const FaultCase kSharedFaults[] = {
 TEST_F(FileConversionFaultTest, EncryptionFailuresKeepTheSource) {
   for (FaultCase c : kSharedFaults) {
     if (c.fault == &Faults::remove) c.when = {1, 2};
+    if (c.fault == &Faults::read_error || c.fault == &Faults::short_read) c.when = {1, -1};
     Check(c, /*decrypt=*/false, 3 * 256 + 20);
   }
   // A source that grows between its size check and the tail read stays unencrypted.
-  Check({"tail longer than expected", &Faults::resize_source, FaultSwitch::Nth(3),
+  Check({"tail longer than expected", &Faults::resize_source, FaultSwitch::Nth(1),
          FileOutcome::kReadError},
         false, 3 * 256 + 20);
-  Check({"source grows, no tail expected", &Faults::resize_source, FaultSwitch::Nth(3),
+  Check({"source grows, no tail expected", &Faults::resize_source, FaultSwitch::Nth(1),
          FileOutcome::kReadError},
         false, 3 * 256);
   // 40 chunks overflow the 4,096-byte buffer: the first write goes out during the chunks.
@@ -339,7 +412,7 @@ TEST_F(FileConversionTest, SourceThatShrinksByItsTailIsNotEncrypted) {
   // file made now would lack them for ever.
   const std::string path = folder_ / "shrinking.txt";
   MakeSource(path, 3 * 256 + 20);
-  env_.faults().resize_source = FaultSwitch::Nth(3);
+  env_.faults().resize_source = FaultSwitch::Nth(1);  // after the chunks' read
   env_.faults().size_change = -20;
   EXPECT_EQ(Encrypt(path).outcome, FileOutcome::kReadError);
   EXPECT_EQ(folder_.Names(), std::vector<std::string>{"shrinking.txt"});

@@ -152,6 +152,17 @@ class PosixOutputFile final : public OutputFile {
     return Status::Ok();
   }
 
+  void StartWriteBack(std::uint64_t offset, std::uint64_t length) override {
+    // Linux only; elsewhere the later fsync does all the work.
+#if defined(__linux__)
+    (void)::sync_file_range(fd_, static_cast<off_t>(offset), static_cast<off_t>(length),
+                            SYNC_FILE_RANGE_WRITE);
+#else
+    (void)offset;
+    (void)length;
+#endif
+  }
+
   Status SetTimes(FileTime time) override {
     struct timespec times[2];
     times[0].tv_sec = static_cast<time_t>(time.seconds);
@@ -333,6 +344,15 @@ class PosixEnv final : public Env {
     if (fd < 0) return PosixError(errno);
     Status status;
     if (::fsync(fd) != 0) status = PosixError(errno);
+    ::close(fd);
+    return status;
+  }
+
+  Status SyncFileSystem(const std::string& path) override {
+    int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return PosixError(errno);
+    Status status;
+    if (::syncfs(fd) != 0) status = PosixError(errno);
     ::close(fd);
     return status;
   }

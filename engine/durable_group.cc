@@ -1,0 +1,107 @@
+#include "engine/durable_group.h"
+
+#include <utility>
+
+namespace kestrune {
+
+DurableGroup::DurableGroup(Env& env, BatchCounters& counters, Finished finished,
+                           DurableGroupLimits limits)
+    : env_(env), counters_(counters), finished_(std::move(finished)), limits_(limits) {}
+
+DurableGroup::~DurableGroup() { Settle(); }
+
+void DurableGroup::Join(std::unique_ptr<OutputWriter> writer, std::string source_path,
+                        std::uint64_t device, std::int64_t output_bytes) {
+  entries_.push_back(Entry{std::move(source_path), FileReport{FileOutcome::kPending, ""},
+                           std::move(writer), device, /*joined=*/true});
+  ++waiting_;
+  waiting_bytes_ += output_bytes;
+}
+
+void DurableGroup::Note(const std::string& source_path, const FileReport& report) {
+  if (report.outcome == FileOutcome::kPending) return;
+  if (entries_.empty()) {
+    if (finished_) finished_(source_path, report);
+    return;
+  }
+  entries_.push_back(Entry{source_path, report, nullptr, 0, /*joined=*/false});
+}
+
+void DurableGroup::SettleIfFull() {
+  if (waiting_ >= limits_.group_files || waiting_bytes_ >= limits_.group_bytes) Settle();
+}
+
+bool DurableGroup::SyncEachFileSystem(std::string* cause) {
+  std::vector<std::uint64_t> synced;
+  for (const Entry& entry : entries_) {
+    if (!entry.writer) continue;
+    bool done = false;
+    for (std::uint64_t device : synced) done = done || device == entry.device;
+    if (done) continue;
+    if (Status status = env_.SyncFileSystem(entry.writer->folder()); !status.ok()) {
+      *cause = "cannot flush the disk holding " + entry.writer->folder() + ": " + status.message();
+      return false;
+    }
+    synced.push_back(entry.device);
+  }
+  return true;
+}
+
+void DurableGroup::FailWaiting(const std::string& cause, bool committed) {
+  for (Entry& entry : entries_) {
+    if (!entry.writer) continue;
+    if (committed) entry.writer->Revert();
+    entry.writer->Discard();
+    entry.writer.reset();
+    entry.report = {FileOutcome::kWriteError, cause};
+  }
+}
+
+void DurableGroup::Settle() {
+  if (waiting_ > 0) {
+    std::string cause;
+    if (!SyncEachFileSystem(&cause)) {
+      FailWaiting(cause, /*committed=*/false);
+    } else {
+      for (Entry& entry : entries_) {
+        if (!entry.writer) continue;
+        if (Status status = entry.writer->MoveIntoPlace(); !status.ok()) {
+          entry.report = {FileOutcome::kWriteError, status.message()};
+          entry.writer.reset();
+        }
+      }
+      if (!SyncEachFileSystem(&cause)) FailWaiting(cause, /*committed=*/true);
+      for (Entry& entry : entries_) {
+        if (!entry.writer) continue;
+        entry.report = RemoveSourceAfterCommit(env_, *entry.writer, entry.source_path);
+        entry.writer.reset();
+      }
+    }
+  }
+  // Entries that waited are counted now; the others were counted when they happened.
+  std::vector<Entry> settled = std::move(entries_);
+  entries_.clear();
+  for (const Entry& entry : settled) {
+    if (entry.joined) counters_.Count(entry.report.outcome);
+    if (finished_) finished_(entry.source_path, entry.report);
+  }
+  waiting_ = 0;
+  waiting_bytes_ = 0;
+}
+
+FileReport RemoveSourceAfterCommit(Env& env, OutputWriter& writer, const std::string& source_path) {
+  Status removed = env.RemoveFile(source_path);
+  if (!removed.ok()) {
+    // The owner may lack write access to a stubborn file: grant it (u+rw only), try again.
+    (void)env.AddOwnerReadWrite(source_path);
+    removed = env.RemoveFile(source_path);
+  }
+  if (!removed.ok()) {
+    writer.Revert();
+    return {FileOutcome::kDeleteError, "cannot delete: " + removed.message()};
+  }
+  writer.Finish();
+  return {FileOutcome::kProcessed, ""};
+}
+
+}  // namespace kestrune

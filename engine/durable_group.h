@@ -1,0 +1,93 @@
+// DurableGroup: many small outputs made durable together, so that a tree of small files costs
+// the file system's create and unlink work rather than two flushes per file. The order for a
+// group, which keeps the rule that no source goes before its output is on disk:
+//   1. each output is written to its temporary file and closed, unflushed (files join here);
+//   2. one SyncFileSystem per file system the group touches: every temporary is on disk;
+//   3. each temporary is renamed onto its final name (an earlier file of that name is kept);
+//   4. one SyncFileSystem per file system again: the new names are on disk;
+//   5. each source is deleted (an earlier file of the output's name is then released).
+// A crash at any point leaves every source, or its durable output, or both. A failed flush
+// fails every file it covers (write error; sources kept, temporaries removed).
+// Outcomes are counted and reported in the order the files were handed in, also for files
+// that never joined (refused, failed early): those wait behind the ones before them.
+// Thread rule: one thread (the worker). The Env, the counters and the callback outlive it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/file_outcome.h"
+#include "engine/output_writer.h"
+#include "platform/env.h"
+
+namespace kestrune {
+
+struct DurableGroupLimits {
+  std::int64_t largest_file_bytes = 4 << 20;  // larger outputs take the per-file path
+  std::int64_t group_bytes = 64 << 20;        // a group is settled once it holds this much...
+  std::size_t group_files = 4096;             // ...or this many files
+};
+
+class DurableGroup {
+ public:
+  using Finished = std::function<void(const std::string& source_path, const FileReport& report)>;
+
+  DurableGroup(Env& env, BatchCounters& counters, Finished finished,
+               DurableGroupLimits limits = {});
+  DurableGroup(const DurableGroup&) = delete;
+  DurableGroup& operator=(const DurableGroup&) = delete;
+  // Settles what is still waiting.
+  ~DurableGroup();
+
+  // True when an output of this many bytes may join.
+  bool Admits(std::int64_t output_bytes) const {
+    return output_bytes <= limits_.largest_file_bytes;
+  }
+  // True when outputs are waiting for their flush.
+  bool HasWaiting() const { return waiting_ > 0; }
+
+  // A written, closed, unflushed output (LeaveFlushToCaller) and the source it replaces, on
+  // the file system `device`. Its outcome is reported when the group settles.
+  void Join(std::unique_ptr<OutputWriter> writer, std::string source_path, std::uint64_t device,
+            std::int64_t output_bytes);
+  // The outcome of a file handled without the group: reported now when nothing waits, else
+  // after the files before it. Reports of kPending are the group's own and are ignored.
+  void Note(const std::string& source_path, const FileReport& report);
+  // Settles the group when it has reached its limits.
+  void SettleIfFull();
+  // Flushes, renames, flushes and deletes the sources of every waiting output, then counts and
+  // reports each file in order.
+  void Settle();
+
+ private:
+  struct Entry {
+    std::string source_path;
+    FileReport report;                     // final, or kPending while the writer waits
+    std::unique_ptr<OutputWriter> writer;  // set while waiting
+    std::uint64_t device = 0;
+    bool joined = false;  // counted when settled (the others were counted as they happened)
+  };
+
+  // One SyncFileSystem per file system of the waiting entries; false when one failed.
+  bool SyncEachFileSystem(std::string* cause);
+  void FailWaiting(const std::string& cause, bool committed);
+
+  Env& env_;
+  BatchCounters& counters_;
+  Finished finished_;
+  const DurableGroupLimits limits_;
+  std::vector<Entry> entries_;
+  std::size_t waiting_ = 0;
+  std::int64_t waiting_bytes_ = 0;
+};
+
+// Deletes a converted file's source (granting the owner write access and trying once more
+// when the first attempt fails), then releases or restores what the output's name held:
+// kProcessed, or kDeleteError with the output reverted. `writer` must be committed.
+FileReport RemoveSourceAfterCommit(Env& env, OutputWriter& writer, const std::string& source_path);
+
+}  // namespace kestrune

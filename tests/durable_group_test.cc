@@ -1,0 +1,217 @@
+#include "engine/durable_group.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "engine/file_conversion.h"
+#include "platform/fault_env.h"
+#include "tests/support/openssl_oracle.h"
+#include "tests/support/temp_folder.h"
+
+namespace kestrune {
+namespace {
+
+using testing::Bytes;
+using ::testing::ElementsAre;
+using testing::ReadFile;
+using testing::WriteFile;
+
+constexpr char kHeaderKey[] = "Testhdrk";
+constexpr char kPassword[] = "group pass";
+
+// Files encrypted through one group, as a batch hands them in.
+class DurableGroupTest : public ::testing::Test {
+ protected:
+  // Encrypts the named files (made with `size` random bytes each unless they exist) through one
+  // group with these limits, then settles it; returns the outcomes in the order reported.
+  std::vector<std::pair<std::string, FileOutcome>> EncryptAll(const std::vector<std::string>& names,
+                                                              DurableGroupLimits limits = {},
+                                                              std::size_t size = 300) {
+    std::vector<std::pair<std::string, FileOutcome>> reported;
+    {
+      DurableGroup group(
+          *env_, counters_,
+          [&](const std::string& path, const FileReport& report) {
+            reported.emplace_back(path.substr(path.rfind('/') + 1), report.outcome);
+          },
+          limits);
+      ConversionContext context{*env_, kHeaderKey, counters_, nullptr, nullptr, {}};
+      context.group = &group;
+      for (const std::string& name : names) {
+        const std::string path = folder_ / name;
+        if (!name.starts_with("missing") && !std::filesystem::exists(path)) {
+          plains_[name] = Make(path, size);
+        }
+        const FileReport report =
+            EncryptFile(path, EncryptInputs{SecretText(kPassword), {}, kNoDeadline}, context);
+        group.Note(path, report);
+        group.SettleIfFull();
+      }
+    }  // the group settles what is left as it goes
+    return reported;
+  }
+
+  Bytes Make(const std::string& path, std::size_t size) {
+    Bytes bytes = testing::RandomBytes(size, static_cast<std::uint32_t>(plains_.size() + 1));
+    WriteFile(path, bytes);
+    return bytes;
+  }
+
+  // The trace with the folder's path taken out and the temporary names shortened to "tmp".
+  std::vector<std::string> Trace() const {
+    std::vector<std::string> events;
+    const std::string prefix = folder_.path().string() + "/";
+    for (std::string event : env_->trace()) {
+      for (std::size_t at; (at = event.find(prefix)) != std::string::npos;) {
+        event.erase(at, prefix.size());
+      }
+      for (std::size_t at; (at = event.find(".kestrune-")) != std::string::npos;) {
+        event.replace(at, event.find(".tmp", at) + 4 - at, "tmp");
+      }
+      events.push_back(event);
+    }
+    return events;
+  }
+
+  // True when `name` was converted whole (its .psw opens to the plain bytes and it is gone)
+  // or kept (its bytes as made, and no .psw of its own beside it).
+  void ExpectConvertedOrKept(const std::string& name) {
+    SCOPED_TRACE(name);
+    const std::string path = folder_ / name;
+    const bool source_left = std::filesystem::exists(path);
+    if (source_left) {
+      EXPECT_EQ(ReadFile(path), plains_[name]);
+    } else {
+      EXPECT_EQ(testing::OracleDecodeFile(ReadFile(path + ".psw"), kHeaderKey), plains_[name]);
+    }
+  }
+
+  std::vector<std::string> Temporaries() const {
+    std::vector<std::string> found;
+    for (const std::string& name : folder_.Names()) {
+      if (IsTemporaryOutputName(name)) found.push_back(name);
+    }
+    return found;
+  }
+
+  testing::TempFolder folder_;
+  std::unique_ptr<FaultEnv> env_ = std::make_unique<FaultEnv>(DefaultEnv());
+  BatchCounters counters_;
+  std::map<std::string, Bytes> plains_;
+};
+
+// No file is flushed on its own: one file-system flush makes every output durable before
+// any is renamed, a second makes the names durable before any source goes.
+TEST_F(DurableGroupTest, OneFlushForTheDataThenOneForTheNamesThenTheSourcesGo) {
+  EXPECT_THAT(EncryptAll({"a", "b"}), ElementsAre(std::pair{"a", FileOutcome::kProcessed},
+                                                  std::pair{"b", FileOutcome::kProcessed}));
+  // ("syncfs " names the folder, taken out of the trace like every path.)
+  EXPECT_THAT(Trace(), ElementsAre("create tmp", "close tmp", "create tmp", "close tmp", "syncfs ",
+                                   "rename tmp -> a.psw", "rename tmp -> b.psw", "syncfs ",
+                                   "remove a", "remove b"));
+  EXPECT_EQ(counters_.processedCount, 2);
+  EXPECT_EQ(folder_.Names(), (std::vector<std::string>{"a.psw", "b.psw"}));
+  ExpectConvertedOrKept("a");
+  ExpectConvertedOrKept("b");
+}
+
+// Outcomes come in the order the files were handed in, whether they waited in the group,
+// failed before joining, or were too large to join (which settles the group first).
+TEST_F(DurableGroupTest, OutcomesKeepTheOrderOfTheFiles) {
+  Make(folder_ / "large", 5000);
+  WriteFile(folder_ / "empty", {});
+  DurableGroupLimits limits;
+  limits.largest_file_bytes = 1000;
+  const auto reported = EncryptAll({"a", "missing", "empty", "b", "large", "c"}, limits);
+  EXPECT_THAT(reported, ElementsAre(std::pair{"a", FileOutcome::kProcessed},
+                                    std::pair{"missing", FileOutcome::kReadError},
+                                    std::pair{"empty", FileOutcome::kPassedOver},
+                                    std::pair{"b", FileOutcome::kProcessed},
+                                    std::pair{"large", FileOutcome::kProcessed},
+                                    std::pair{"c", FileOutcome::kProcessed}));
+  EXPECT_EQ(counters_.processedCount, 4);
+  EXPECT_EQ(counters_.readErrorCount, 1);
+  // The large file was flushed on its own, after the group before it had settled.
+  const std::vector<std::string> trace = Trace();
+  const auto first_syncfs = std::find(trace.begin(), trace.end(), "syncfs ");
+  const auto large_sync = std::find(trace.begin(), trace.end(), "sync tmp");
+  ASSERT_NE(large_sync, trace.end());
+  EXPECT_LT(first_syncfs, large_sync);
+  EXPECT_EQ(std::count(trace.begin(), trace.end(), "sync tmp"), 1);
+}
+
+TEST_F(DurableGroupTest, SettlesAtItsLimits) {
+  DurableGroupLimits limits;
+  limits.group_files = 2;
+  EncryptAll({"a", "b", "c", "d", "e"}, limits);
+  EXPECT_EQ(env_->calls("sync_file_system"), 6) << "groups of 2, 2 and 1, two flushes each";
+  limits = {};
+  limits.group_bytes = 700;  // outputs of 300 bytes: a group settles at its third
+  EncryptAll({"f", "g", "h", "i"}, limits);
+  EXPECT_EQ(env_->calls("sync_file_system"), 6 + 4);
+  EXPECT_EQ(counters_.processedCount, 9);
+}
+
+// A failure at any step of a group, with an earlier file under one output's name: every file
+// ends converted or kept, the earlier file survives unless its name was converted, nothing
+// temporary is left, and each file counts once.
+TEST_F(DurableGroupTest, AFailureAtAnyStepLosesNothing) {
+  struct Case {
+    const char* name;
+    FaultSwitch Faults::*fault;
+    FaultSwitch when;
+    std::vector<FileOutcome> expected;
+  };
+  using O = FileOutcome;
+  const Case cases[] = {
+      {"data flush fails",
+       &Faults::sync_file_system,
+       FaultSwitch::Nth(1),
+       {O::kWriteError, O::kWriteError, O::kWriteError}},
+      {"name flush fails",
+       &Faults::sync_file_system,
+       FaultSwitch::Nth(2),
+       {O::kWriteError, O::kWriteError, O::kWriteError}},
+      {"second rename fails",
+       &Faults::rename,
+       FaultSwitch::Nth(2),
+       {O::kProcessed, O::kWriteError, O::kProcessed}},
+      {"second delete fails twice",
+       &Faults::remove,
+       FaultSwitch{2, 2},
+       {O::kProcessed, O::kDeleteError, O::kProcessed}},
+      {"a write fails",
+       &Faults::write,
+       FaultSwitch::Nth(3),
+       {O::kProcessed, O::kProcessed, O::kWriteError}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const std::string& name : folder_.Names()) std::filesystem::remove(folder_ / name);
+    plains_.clear();
+    counters_ = {};
+    WriteFile(folder_ / "b.psw", {'e', 'a', 'r', 'l', 'i', 'e', 'r'});
+    env_ = std::make_unique<FaultEnv>(DefaultEnv());
+    env_->faults().*c.fault = c.when;
+    const auto reported = EncryptAll({"a", "b", "c"});
+    ASSERT_EQ(reported.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(reported[i].second, c.expected[i]) << i;
+    for (const char* name : {"a", "b", "c"}) ExpectConvertedOrKept(name);
+    if (std::filesystem::exists(folder_ / "b")) {
+      EXPECT_EQ(ReadFile(folder_ / "b.psw"), (Bytes{'e', 'a', 'r', 'l', 'i', 'e', 'r'}));
+    }
+    EXPECT_TRUE(Temporaries().empty());
+    BatchCounters expected;
+    for (FileOutcome outcome : c.expected) expected.Count(outcome);
+    EXPECT_EQ(std::vector<int>({counters_.processedCount, counters_.writeErrorCount,
+                                counters_.deleteErrorCount}),
+              std::vector<int>(
+                  {expected.processedCount, expected.writeErrorCount, expected.deleteErrorCount}));
+  }
+}
+
+}  // namespace
+}  // namespace kestrune
