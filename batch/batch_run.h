@@ -52,7 +52,8 @@ struct BatchSettings {
 // entry encrypted in encrypt mode, and entries of the other kind are passed by without a
 // display or a count. Sets the counters to 0 first. The count box counts down from N (shown
 // after each converted entry), the path box shows each converted entry's base name, and the
-// bars follow ProgressRule over the entries; both bars end at 0. Returns 0.
+// bars follow ProgressRule over the entries; both bars end at 0. When the context asks to
+// stop, the file in progress is left as it was and no further entry begins. Returns 0.
 int RunBatch(Env& env, const TargetList& targets, BatchCounters& counters,
              const BatchSettings& settings, WorkerContext& context);
 

@@ -90,6 +90,9 @@ class FileConversion {
       if (std::optional<int> position = progress.After(i); position && context_.progress) {
         context_.progress->SetFilePosition(*position);
       }
+      if (context_.progress && context_.progress->StopRequested()) {
+        return Report(FileOutcome::kStopped, "the run was stopped; the file is as it was");
+      }
     }
     return std::nullopt;
   }
@@ -97,11 +100,15 @@ class FileConversion {
   Chunk& chunk() { return chunk_; }
 
   // Closes both files, gives the output its final name and deletes the source. The output
-  // gets the source's modification time and permission bits.
+  // gets the source's modification time and permission bits, never write access for others.
   FileReport Complete() {
     source_.reset();
-    writer_->SetFinalAttributes(source_info_.modified, source_info_.permissions & 0777);
+    writer_->SetFinalAttributes(source_info_.modified, source_info_.permissions & 0775);
     if (writer_->CloseOutput() != 0) return Report(FileOutcome::kWriteError, WriterCause());
+    if (!SourceUnchanged()) {
+      return Report(FileOutcome::kReadError,
+                    "the file was replaced or changed while it was read; it is left as it is");
+    }
     if (Status status = writer_->Commit(); !status.ok()) {
       return Report(FileOutcome::kWriteError, status.message());
     }
@@ -120,6 +127,15 @@ class FileConversion {
   }
 
  private:
+  // True when the path still names the file that was read, as it was when opened: otherwise
+  // deleting the path would delete a file that was never converted.
+  bool SourceUnchanged() const {
+    FileInfo now;
+    return context_.env.StatPath(source_path_, &now).ok() && now.device == source_info_.device &&
+           now.inode == source_info_.inode && now.size == source_info_.size &&
+           now.modified == source_info_.modified;
+  }
+
   std::string WriterCause() const {
     return writer_->failure().empty() ? "cannot write " + writer_->path() : writer_->failure();
   }
@@ -171,6 +187,10 @@ FileReport EncryptFile(const std::string& source_path, const EncryptInputs& inpu
   }
   if (IsOnSkipList(source_path)) {
     return conversion.Report(FileOutcome::kPassedOver, "one of the program's own files");
+  }
+  if (IsTemporaryOutputName(PathBaseName(source_path))) {
+    return conversion.Report(FileOutcome::kPassedOver,
+                             "a temporary file of an unfinished run (safe to delete)");
   }
   const std::string output_path = ProtectedPathFor(source_path);
   if (auto outcome = conversion.OpenSource(output_path.size())) return *outcome;

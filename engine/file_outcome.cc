@@ -25,6 +25,7 @@ void BatchCounters::Count(FileOutcome outcome) {
     case FileOutcome::kPassedOver:
     case FileOutcome::kNotProtected:
     case FileOutcome::kRefused:
+    case FileOutcome::kStopped:
       break;
   }
 }

@@ -17,6 +17,7 @@ enum class FileOutcome {
   kReadError,
   kWriteError,
   kDeleteError,
+  kStopped,  // the run was stopped before the file was done: left as it was, counted nowhere
 };
 
 struct FileReport {
@@ -26,7 +27,8 @@ struct FileReport {
 
   // True for outcomes that leave a target unconverted against the user's intent.
   bool IsFailure() const {
-    return outcome != FileOutcome::kProcessed && outcome != FileOutcome::kPassedOver;
+    return outcome != FileOutcome::kProcessed && outcome != FileOutcome::kPassedOver &&
+           outcome != FileOutcome::kStopped;
   }
 };
 

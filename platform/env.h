@@ -123,6 +123,9 @@ class Env {
                                             std::uint32_t permissions) = 0;
   // Makes the folder's entries (names created, renamed or removed in it) durable.
   [[nodiscard]] virtual Status SyncFolder(const std::string& path) = 0;
+  // Makes everything written on the file system that holds `path` durable at once: file
+  // contents and folder entries alike (one flush for a group of outputs).
+  [[nodiscard]] virtual Status SyncFileSystem(const std::string& path) = 0;
 
   virtual std::optional<std::string> GetEnvironment(const std::string& name) = 0;
   // The running program's own file, or empty when the system does not say.

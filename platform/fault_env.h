@@ -6,6 +6,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "platform/env.h"
+#include "platform/unsynced_data.h"
 
 namespace kestrune {
 
@@ -37,6 +39,9 @@ struct Faults {
   FaultSwitch short_read;     // SourceFile::Read returns half of what it would
   FaultSwitch resize_source;  // after this Read the source grows (or shrinks) by size_change
   int size_change = 1;
+  // Runs after every SourceFile::Read with the source's path: a test's own change to the real
+  // file system at that moment (replace, grow or delete a file under the run).
+  std::function<void(const std::string& source_path)> after_read;
   FaultSwitch create_output;       // CreateOutput fails (as if access were denied)
   FaultSwitch write;               // OutputFile::Append fails with "no space"
   FaultSwitch sync;                // OutputFile::Sync fails
@@ -45,6 +50,7 @@ struct Faults {
   FaultSwitch link;                // LinkFile fails
   FaultSwitch remove;              // RemoveFile fails (as if access were denied)
   FaultSwitch sync_folder;         // SyncFolder fails
+  FaultSwitch sync_file_system;    // SyncFileSystem fails
   FaultSwitch create_folder;       // CreateFolder fails
   FaultSwitch start_thread;        // StartThread fails
   FaultSwitch list_folder;         // ListFolder fails (as if access were denied)
@@ -53,6 +59,8 @@ struct Faults {
   std::map<std::string, std::optional<std::string>> environment;
   // When set, MonotonicMilliseconds() answers a clock that moves this far at each call.
   std::optional<std::int64_t> clock_step_ms;
+  // When set, hears of every change (and may stop the machine): a power cut's model.
+  UnsyncedData* unsynced_data = nullptr;
 };
 
 class FaultEnv final : public Env {
@@ -61,7 +69,7 @@ class FaultEnv final : public Env {
 
   Faults& faults() { return faults_; }
   // "create P", "sync P", "close P", "rename A -> B", "link A -> B", "remove P",
-  // "sync-folder P", "mkdir P", in call order (successful calls only).
+  // "sync-folder P", "sync-fs P", "mkdir P", in call order (successful calls only).
   std::vector<std::string> trace() const;
   // How many times an operation was called, by the names of the Faults fields.
   int calls(const std::string& operation) const;
@@ -79,6 +87,7 @@ class FaultEnv final : public Env {
   Status AddOwnerReadWrite(const std::string& path) override;
   Status CreateFolder(const std::string& path, std::uint32_t permissions) override;
   Status SyncFolder(const std::string& path) override;
+  Status SyncFileSystem(const std::string& path) override;
   std::optional<std::string> GetEnvironment(const std::string& name) override;
   std::string ProgramPath() override { return target_->ProgramPath(); }
   LocalDate Today() override;
@@ -97,6 +106,8 @@ class FaultEnv final : public Env {
 
   // Used by the wrapped files.
   bool Fires(const std::string& operation, const FaultSwitch& fault_switch);
+  // True when the unsynced-data model has stopped the machine: the change must fail.
+  bool MachineStopped();
   void Record(std::string event);
   Env* target() { return target_; }
 
