@@ -5,14 +5,6 @@
 #include "engine/text.h"
 
 namespace kestrune {
-namespace {
-
-std::string_view BaseName(std::string_view path) {
-  const std::size_t slash = FindLastChar(path, '/', kPathCodePage);
-  return slash == kNoPosition ? path : path.substr(slash + 1);
-}
-
-}  // namespace
 
 int RunBatch(Env& env, const TargetList& targets, BatchCounters& counters,
              const BatchSettings& settings, WorkerContext& context) {
@@ -41,10 +33,11 @@ int RunBatch(Env& env, const TargetList& targets, BatchCounters& counters,
   const bool decrypting = settings.mode == RunMode::kDecrypt;
 
   for (std::int32_t i = 0; i < count; ++i) {
+    if (context.StopRequested()) break;
     context.SetFilePosition(0);
     const std::string& path = targets[i];
     if (IsProtectedPath(path) == decrypting) {
-      context.ShowCurrentName(BaseName(path));
+      context.ShowCurrentName(PathBaseName(path));
       const FileReport report =
           decrypting ? DecryptFile(path, settings.inputs->DecryptInputsNow(), conversion)
                      : EncryptFile(path, settings.inputs->EncryptInputsNow(), conversion);

@@ -54,7 +54,9 @@ struct BatchSettings {
 // after each converted entry), the path box shows each converted entry's base name, and the
 // bars follow ProgressRule over the entries; both bars end at 0. Small files are made durable
 // in groups (DurableGroup): their sources go, and their outcomes are counted and reported,
-// when their group settles, always in list order and before RunBatch returns. Returns 0.
+// when their group settles, always in list order and before RunBatch returns. When the
+// context asks to stop, the file in progress is left as it was, no further entry begins, and
+// the files already written into a group are settled. Returns 0.
 int RunBatch(Env& env, const TargetList& targets, BatchCounters& counters,
              const BatchSettings& settings, WorkerContext& context);
 

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/output_writer.h"
 #include "engine/text.h"
 
 namespace kestrune {
@@ -26,11 +27,14 @@ class FolderScan {
     }
     const std::string prefix = EndsWithSeparator(folder) ? folder : folder + '/';
     for (FolderEntry& entry : entries) {
+      if (context_.StopRequested()) return;
       if (entry.kind == FileInfo::Kind::kFolder) {
         Walk(prefix + entry.name);
         continue;
       }
       if (entry.kind != FileInfo::Kind::kRegular) continue;
+      // An output writer's temporary (perhaps of a run that was killed) is never a target.
+      if (IsTemporaryOutputName(entry.name)) continue;
       // A full list ends this folder; the enclosing folders end at their next file.
       if (!targets_.AppendTarget(prefix + entry.name)) return;
       ShowCount(false);

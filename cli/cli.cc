@@ -65,6 +65,12 @@ Exit status:
      one, a PATH that does not exist, no files to convert, no or unreadable password,
      password too long or not expressible in CP932, passwords that do not match, the master
      key as the encryption password, deadline before today)
+  130, 143  the run was stopped by Ctrl-C (SIGINT) or SIGTERM: the file in progress was left
+     as it was (its unfinished copy removed), files not begun were not touched, and the
+     summary so far was printed. One Ctrl-C is enough.
+
+Files named .kestrune-<16 hex digits>.tmp are unfinished copies of a run that was killed
+(for instance by a power cut). They are never converted, and deleting them loses nothing.
 )";
 }
 

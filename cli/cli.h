@@ -12,6 +12,7 @@
 
 #include "batch/target_list.h"
 #include "platform/env.h"
+#include "platform/stop_signals.h"
 #include "platform/terminal.h"
 
 namespace kestrune {
@@ -21,6 +22,9 @@ inline constexpr char kCliName[] = "kestrune-cli";
 inline constexpr int kExitOk = 0;        // every target converted (or passed over)
 inline constexpr int kExitFailures = 1;  // at least one target was not converted
 inline constexpr int kExitUsage = 2;     // a usage error or a refused run: no file touched
+// A run stopped by a signal exits with 128 + the signal's number, as shells report it:
+// 130 for Ctrl-C (SIGINT), 143 for SIGTERM.
+inline constexpr int kExitSignalBase = 128;
 
 // What the front end takes from its process. All must outlive the RunCli call.
 struct CliServices {
@@ -32,6 +36,9 @@ struct CliServices {
   int terminal_columns = 0;
   // How many files one run takes at most.
   std::int32_t target_capacity = kTargetListCapacity;
+  // Where a run learns that the user asked it to stop; listened to only once the password is
+  // in, so Ctrl-C at a prompt still ends the process at once. Null: a run cannot be stopped.
+  StopSignals* stop_signals = nullptr;
 };
 
 // Runs one command. `args` are the arguments after the program name; `in` is standard input

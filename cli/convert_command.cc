@@ -51,6 +51,8 @@ std::string_view OutcomeLabel(FileOutcome outcome) {
       return "delete error";
     case FileOutcome::kPending:
       return "waiting for the disk";
+    case FileOutcome::kStopped:
+      return "stopped";
   }
   return "failed";
 }
@@ -71,7 +73,11 @@ std::string DescribeFile(const std::string& path, const FileReport& report) {
 // could not be read. Remembers whether any target was left unconverted against the user's will.
 class ConvertDisplay final : public TerminalDisplay {
  public:
-  using TerminalDisplay::TerminalDisplay;
+  ConvertDisplay(std::ostream& err, int columns, Env& env, StopSignals* stop_signals)
+      : TerminalDisplay(err, columns, env), stop_signals_(stop_signals) {}
+
+  bool StopRequested() override { return StopSignal() != 0; }
+  int StopSignal() const { return stop_signals_ ? stop_signals_->Received() : 0; }
 
   void FileFinished(const std::string& path, const FileReport& report) override {
     if (report.outcome != FileOutcome::kProcessed) Message(DescribeFile(path, report));
@@ -83,7 +89,18 @@ class ConvertDisplay final : public TerminalDisplay {
   }
 
   bool any_failure = false;
+
+ private:
+  StopSignals* stop_signals_;
 };
+
+// The end of a run stopped on request: says so and gives the exit status of the signal.
+int StoppedRun(ConvertDisplay& display, std::ostream& err) {
+  display.Finish();
+  err << kCliName << ": stopped on request (signal " << display.StopSignal()
+      << "); every file not converted is as it was\n";
+  return kExitSignalBase + display.StopSignal();
+}
 
 // The checks on the paths, in order: none empty, each naming something that exists.
 int CheckPaths(const CliOptions& options, Env& env, std::ostream& err) {
@@ -160,7 +177,8 @@ int RunConvertCommand(const CliOptions& options, std::istream& in, std::ostream&
   }
   if (encrypting && master_key.empty()) err << kCliName << ": " << kNoMasterKeyNotice << '\n';
 
-  ConvertDisplay display(err, services.terminal_columns, env);
+  if (services.stop_signals) services.stop_signals->Listen();
+  ConvertDisplay display(err, services.terminal_columns, env, services.stop_signals);
   FixedBatchInputs inputs(EncryptInputs{encrypting ? password : SecretText(), master_key,
                                         options.deadline},
                           DecryptInputs{encrypting ? SecretText() : password, today});
@@ -177,6 +195,7 @@ int RunConvertCommand(const CliOptions& options, std::istream& in, std::ostream&
       display.BeginScan();
       worker.scanRoot() = path;
       if (!RunOnWorker(worker, display, settings, err)) return kExitFailures;
+      if (display.StopRequested()) return StoppedRun(display, err);
       display.Finish();
       continue;
     }
@@ -202,6 +221,11 @@ int RunConvertCommand(const CliOptions& options, std::istream& in, std::ostream&
   worker.scanRoot().clear();
   display.BeginBatch(FormatThousands(targets.count()));
   if (!RunOnWorker(worker, display, settings, err)) return kExitFailures;
+  if (display.StopRequested()) {
+    const int status = StoppedRun(display, err);
+    out << FormatRunSummary(mode, worker.counters()) << '\n';
+    return status;
+  }
   display.Finish();
   out << FormatRunSummary(mode, worker.counters()) << '\n';
   return display.any_failure ? kExitFailures : kExitOk;

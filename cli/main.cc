@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<kestrune::SecretPrompt> prompt = kestrune::NewTerminalPrompt();
   kestrune::CliServices services{env, *prompt, kestrune::ResolveHeaderKey(env),
                                  kestrune::StandardErrorTerminalColumns()};
+  services.stop_signals = kestrune::ProcessStopSignals();
   const std::vector<std::string> args(argv + 1, argv + argc);
   return kestrune::RunCli(args, std::cin, std::cout, std::cerr, services);
 }

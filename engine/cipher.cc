@@ -7,6 +7,10 @@
 #include "engine/aes_tables.h"
 #include "engine/secure_wipe.h"
 
+#if defined(KESTRUNE_AES_NI)
+#include <cpuid.h>
+#endif
+
 // The round helpers must be inlined for the rounds to come out unrolled; GCC's size heuristics
 // otherwise keep them as calls at -O2.
 #if defined(__GNUC__) || defined(__clang__)
@@ -249,9 +253,21 @@ bool AesNiSupported() {
   return supported;
 }
 
+// VAES and AVX2 read from CPUID (leaf 7), with the system saving the YMM registers (XGETBV):
+// not every compiler knows "vaes" as a __builtin_cpu_supports feature.
 bool VaesSupported() {
-  static const bool supported =
-      AesNiSupported() && __builtin_cpu_supports("vaes") && __builtin_cpu_supports("avx2");
+  static const bool supported = [] {
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (!AesNiSupported() || __get_cpuid(1, &a, &b, &c, &d) == 0) return false;
+    constexpr unsigned kOsXsave = 1u << 27, kAvx = 1u << 28;
+    if ((c & kOsXsave) == 0 || (c & kAvx) == 0) return false;
+    unsigned xcr0_low = 0, xcr0_high = 0;
+    __asm__("xgetbv" : "=a"(xcr0_low), "=d"(xcr0_high) : "c"(0));
+    if ((xcr0_low & 0x6) != 0x6) return false;  // XMM and YMM state
+    if (__get_cpuid_count(7, 0, &a, &b, &c, &d) == 0) return false;
+    constexpr unsigned kAvx2 = 1u << 5, kVaes = 1u << 9;
+    return (b & kAvx2) != 0 && (c & kVaes) != 0;
+  }();
   return supported;
 }
 #else

@@ -11,9 +11,9 @@ DurableGroup::DurableGroup(Env& env, BatchCounters& counters, Finished finished,
 DurableGroup::~DurableGroup() { Settle(); }
 
 void DurableGroup::Join(std::unique_ptr<OutputWriter> writer, std::string source_path,
-                        std::uint64_t device, std::int64_t output_bytes) {
+                        const FileInfo& source, std::int64_t output_bytes) {
   entries_.push_back(Entry{std::move(source_path), FileReport{FileOutcome::kPending, ""},
-                           std::move(writer), device, /*joined=*/true});
+                           std::move(writer), source, /*joined=*/true});
   ++waiting_;
   waiting_bytes_ += output_bytes;
 }
@@ -24,7 +24,7 @@ void DurableGroup::Note(const std::string& source_path, const FileReport& report
     if (finished_) finished_(source_path, report);
     return;
   }
-  entries_.push_back(Entry{source_path, report, nullptr, 0, /*joined=*/false});
+  entries_.push_back(Entry{source_path, report, nullptr, FileInfo{}, /*joined=*/false});
 }
 
 void DurableGroup::SettleIfFull() {
@@ -36,13 +36,13 @@ bool DurableGroup::SyncEachFileSystem(std::string* cause) {
   for (const Entry& entry : entries_) {
     if (!entry.writer) continue;
     bool done = false;
-    for (std::uint64_t device : synced) done = done || device == entry.device;
+    for (std::uint64_t device : synced) done = done || device == entry.source.device;
     if (done) continue;
     if (Status status = env_.SyncFileSystem(entry.writer->folder()); !status.ok()) {
       *cause = "cannot flush the disk holding " + entry.writer->folder() + ": " + status.message();
       return false;
     }
-    synced.push_back(entry.device);
+    synced.push_back(entry.source.device);
   }
   return true;
 }
@@ -73,7 +73,7 @@ void DurableGroup::Settle() {
       if (!SyncEachFileSystem(&cause)) FailWaiting(cause, /*committed=*/true);
       for (Entry& entry : entries_) {
         if (!entry.writer) continue;
-        entry.report = RemoveSourceAfterCommit(env_, *entry.writer, entry.source_path);
+        entry.report = RemoveSourceAfterCommit(env_, *entry.writer, entry.source_path, entry.source);
         entry.writer.reset();
       }
     }
@@ -89,7 +89,16 @@ void DurableGroup::Settle() {
   waiting_bytes_ = 0;
 }
 
-FileReport RemoveSourceAfterCommit(Env& env, OutputWriter& writer, const std::string& source_path) {
+FileReport RemoveSourceAfterCommit(Env& env, OutputWriter& writer, const std::string& source_path,
+                                   const FileInfo& as_read) {
+  FileInfo now;
+  if (!env.StatPath(source_path, &now).ok() || now.device != as_read.device ||
+      now.inode != as_read.inode || now.size != as_read.size ||
+      now.modified != as_read.modified) {
+    writer.Revert();
+    return {FileOutcome::kReadError,
+            "the file was replaced or changed while it was read; it is left as it is"};
+  }
   Status removed = env.RemoveFile(source_path);
   if (!removed.ok()) {
     // The owner may lack write access to a stubborn file: grant it (u+rw only), try again.

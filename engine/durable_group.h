@@ -51,8 +51,9 @@ class DurableGroup {
   bool HasWaiting() const { return waiting_ > 0; }
 
   // A written, closed, unflushed output (LeaveFlushToCaller) and the source it replaces, on
-  // the file system `device`. Its outcome is reported when the group settles.
-  void Join(std::unique_ptr<OutputWriter> writer, std::string source_path, std::uint64_t device,
+  // the file system `source.device`; `source` is the source as it was read. Its outcome is
+  // reported when the group settles.
+  void Join(std::unique_ptr<OutputWriter> writer, std::string source_path, const FileInfo& source,
             std::int64_t output_bytes);
   // The outcome of a file handled without the group: reported now when nothing waits, else
   // after the files before it. Reports of kPending are the group's own and are ignored.
@@ -68,7 +69,7 @@ class DurableGroup {
     std::string source_path;
     FileReport report;                     // final, or kPending while the writer waits
     std::unique_ptr<OutputWriter> writer;  // set while waiting
-    std::uint64_t device = 0;
+    FileInfo source;  // as it was read
     bool joined = false;  // counted when settled (the others were counted as they happened)
   };
 
@@ -87,7 +88,11 @@ class DurableGroup {
 
 // Deletes a converted file's source (granting the owner write access and trying once more
 // when the first attempt fails), then releases or restores what the output's name held:
-// kProcessed, or kDeleteError with the output reverted. `writer` must be committed.
-FileReport RemoveSourceAfterCommit(Env& env, OutputWriter& writer, const std::string& source_path);
+// kProcessed, or kDeleteError with the output reverted. `writer` must be committed. When the
+// path no longer names the file as it was read (`as_read`: another file put in its place, or
+// the file changed since), nothing is deleted and the output is reverted: kReadError, since
+// deleting would lose a file that was never converted.
+FileReport RemoveSourceAfterCommit(Env& env, OutputWriter& writer, const std::string& source_path,
+                                   const FileInfo& as_read);
 
 }  // namespace kestrune

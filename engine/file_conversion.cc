@@ -57,6 +57,12 @@ class FileConversion {
       return Report(FileOutcome::kReadError, "cannot read the file's size: " + status.message());
     }
     if (source_info_.size == 0) return Report(FileOutcome::kPassedOver, "empty file");
+    // The small files waiting in the group are settled before a file too large to join it
+    // begins, so they are done (and shown done) before the long one is converted.
+    DurableGroup* group = context_.group;
+    if (group != nullptr && !group->Admits(source_info_.size) && group->HasWaiting()) {
+      group->Settle();
+    }
     return std::nullopt;
   }
 
@@ -110,6 +116,9 @@ class FileConversion {
         return Report(FileOutcome::kReadError, "the file became shorter while it was read");
       }
       i += static_cast<std::int64_t>(whole);
+      if (context_.progress && context_.progress->StopRequested()) {
+        return Report(FileOutcome::kStopped, "the run was stopped; the file is as it was");
+      }
     }
     return std::nullopt;
   }
@@ -117,27 +126,25 @@ class FileConversion {
   Chunk& chunk() { return chunk_; }
 
   // Closes both files, gives the output its final name and deletes the source. The output
-  // gets the source's modification time and permission bits. A small output joins the
-  // context's group instead, which does the rest together with others (kPending).
+  // gets the source's modification time and permission bits, never write access for others.
+  // A small output joins the context's group instead, which does the rest together with
+  // others (kPending).
   FileReport Complete() {
     source_.reset();
-    writer_->SetFinalAttributes(source_info_.modified, source_info_.permissions & 0777);
+    writer_->SetFinalAttributes(source_info_.modified, source_info_.permissions & 0775);
     DurableGroup* group = context_.group;
     const bool joins = group != nullptr && group->Admits(source_info_.size);
-    if (joins) {
-      writer_->LeaveFlushToCaller();
-    } else if (group != nullptr && group->HasWaiting()) {
-      group->Settle();  // the small files before this one go first
-    }
+    if (joins) writer_->LeaveFlushToCaller();
     if (writer_->CloseOutput() != 0) return Report(FileOutcome::kWriteError, WriterCause());
     if (joins) {
-      group->Join(std::move(writer_), source_path_, source_info_.device, source_info_.size);
+      group->Join(std::move(writer_), source_path_, source_info_, source_info_.size);
       return Report(FileOutcome::kPending, "");
     }
     if (Status status = writer_->Commit(); !status.ok()) {
       return Report(FileOutcome::kWriteError, status.message());
     }
-    const FileReport removed = RemoveSourceAfterCommit(context_.env, *writer_, source_path_);
+    const FileReport removed =
+        RemoveSourceAfterCommit(context_.env, *writer_, source_path_, source_info_);
     return Report(removed.outcome, removed.cause);
   }
 
@@ -219,6 +226,10 @@ FileReport EncryptFile(const std::string& source_path, const EncryptInputs& inpu
   }
   if (IsOnSkipList(source_path)) {
     return conversion.Report(FileOutcome::kPassedOver, "one of the program's own files");
+  }
+  if (IsTemporaryOutputName(PathBaseName(source_path))) {
+    return conversion.Report(FileOutcome::kPassedOver,
+                             "a temporary file of an unfinished run (safe to delete)");
   }
   const std::string output_path = ProtectedPathFor(source_path);
   if (auto outcome = conversion.OpenSource(output_path.size())) return *outcome;

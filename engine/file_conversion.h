@@ -21,11 +21,14 @@
 
 namespace kestrune {
 
-// The per-file progress bar (positions 0 to 100).
+// The per-file progress bar (positions 0 to 100), and the question whether the user asked
+// the run to stop, put between chunks: a file stopped on the way is left as it was.
 class FileProgress {
  public:
   virtual ~FileProgress() = default;
   virtual void SetFilePosition(int position) = 0;
+  // Must be cheap and safe to ask at every chunk; the default never stops.
+  virtual bool StopRequested() { return false; }
 };
 
 struct EncryptInputs {

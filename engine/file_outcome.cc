@@ -26,6 +26,7 @@ void BatchCounters::Count(FileOutcome outcome) {
     case FileOutcome::kNotProtected:
     case FileOutcome::kRefused:
     case FileOutcome::kPending:
+    case FileOutcome::kStopped:
       break;
   }
 }

@@ -18,6 +18,7 @@ enum class FileOutcome {
   kWriteError,
   kDeleteError,
   kPending,  // written and waiting in a DurableGroup, which reports the outcome later
+  kStopped,  // the run was stopped before the file was done: left as it was, counted nowhere
 };
 
 struct FileReport {
@@ -28,7 +29,8 @@ struct FileReport {
   // True for outcomes that leave a target unconverted against the user's intent.
   bool IsFailure() const {
     return outcome != FileOutcome::kProcessed && outcome != FileOutcome::kPassedOver &&
-           outcome != FileOutcome::kPending;
+           outcome != FileOutcome::kPending &&
+           outcome != FileOutcome::kStopped;
   }
 };
 

@@ -28,8 +28,8 @@ inline constexpr std::size_t kWriteBufferBytes = std::size_t{1} << 20;
 inline constexpr std::uint64_t kWriteBackStepBytes = std::uint64_t{8} << 20;
 inline constexpr std::size_t kWriteBufferStepBytes = 1'000'000;
 inline constexpr std::size_t kMinWriteBufferBytes = 1'000'000;
-// Folders made for an output get the usual bits, less the user's umask.
-inline constexpr std::uint32_t kNewFolderPermissions = 0777;
+// Folders made for an output: never writable by others, whatever the user's umask.
+inline constexpr std::uint32_t kNewFolderPermissions = 0755;
 
 // Temporary files are named ".kestrune-<16 hex digits>.tmp" inside the output's folder.
 bool IsTemporaryOutputName(std::string_view base_name);

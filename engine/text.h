@@ -32,6 +32,9 @@ bool IsPathSeparator(char byte, CodePage code_page);
 // Position of the last `value` byte that begins a character of its own, or kNoPosition.
 std::size_t FindLastChar(std::string_view text, char value, CodePage code_page);
 
+// The part of a platform path after its last '/' (the whole path when it has none).
+std::string_view PathBaseName(std::string_view path);
+
 // Position where `pattern` first occurs in `text`, single bytes compared with ASCII case
 // folded (A-Z only), multibyte characters compared exactly; kNoPosition when the text or
 // the pattern is empty or there is no match.

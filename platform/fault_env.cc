@@ -10,6 +10,8 @@ Status Injected(Status::Code code, const std::string& what) {
   return Status::Error(code, "injected fault: " + what);
 }
 
+Status Stopped() { return Injected(Status::Code::kOther, "the machine has stopped"); }
+
 class FaultSourceFile final : public SourceFile {
  public:
   FaultSourceFile(FaultEnv* env, std::string path, std::unique_ptr<SourceFile> target)
@@ -28,6 +30,7 @@ class FaultSourceFile final : public SourceFile {
       auto size = std::filesystem::file_size(path_, ignored);
       std::filesystem::resize_file(path_, size + faults.size_change, ignored);
     }
+    if (faults.after_read) faults.after_read(path_);
     return status;
   }
 
@@ -46,21 +49,32 @@ class FaultSourceFile final : public SourceFile {
 
 class FaultOutputFile final : public OutputFile {
  public:
-  FaultOutputFile(FaultEnv* env, std::string path, std::unique_ptr<OutputFile> target)
-      : env_(env), path_(std::move(path)), target_(std::move(target)) {}
+  FaultOutputFile(FaultEnv* env, std::string path, std::unique_ptr<OutputFile> target,
+                  int model_file)
+      : env_(env), path_(std::move(path)), target_(std::move(target)), model_file_(model_file) {}
 
   Status Append(const std::uint8_t* bytes, std::size_t size) override {
+    if (env_->MachineStopped()) return Stopped();
+    UnsyncedData* model = env_->faults().unsynced_data;
     if (env_->Fires("write", env_->faults().write)) {
       // Like a full disk: part of the bytes may land before the failure.
-      (void)target_->Append(bytes, size / 2);
+      if (target_->Append(bytes, size / 2).ok() && model) {
+        model->Appended(model_file_, bytes, size / 2);
+      }
       return Injected(Status::Code::kNoSpace, "no space left");
     }
-    return target_->Append(bytes, size);
+    Status status = target_->Append(bytes, size);
+    if (status.ok() && model) model->Appended(model_file_, bytes, size);
+    return status;
   }
   Status Sync() override {
+    if (env_->MachineStopped()) return Stopped();
     if (env_->Fires("sync", env_->faults().sync)) return Injected(Status::Code::kOther, "sync");
     Status status = target_->Sync();
-    if (status.ok()) env_->Record("sync " + path_);
+    if (status.ok()) {
+      env_->Record("sync " + path_);
+      if (UnsyncedData* model = env_->faults().unsynced_data) model->Synced(model_file_);
+    }
     return status;
   }
   Status SetTimes(FileTime time) override { return target_->SetTimes(time); }
@@ -78,6 +92,7 @@ class FaultOutputFile final : public OutputFile {
   FaultEnv* env_;
   std::string path_;
   std::unique_ptr<OutputFile> target_;
+  int model_file_;  // the file's number in the unsynced-data model, when there is one
 };
 
 }  // namespace
@@ -91,6 +106,10 @@ bool FaultEnv::Fires(const std::string& operation, const FaultSwitch& fault_swit
     it = call_counts_.end() - 1;
   }
   return fault_switch.Fires(++it->second);
+}
+
+bool FaultEnv::MachineStopped() {
+  return faults_.unsynced_data != nullptr && !faults_.unsynced_data->BeginChange();
 }
 
 int FaultEnv::calls(const std::string& operation) const {
@@ -124,6 +143,7 @@ Status FaultEnv::OpenSource(const std::string& path, std::unique_ptr<SourceFile>
 
 Status FaultEnv::CreateOutput(const std::string& path, std::uint32_t permissions,
                               std::unique_ptr<OutputFile>* file) {
+  if (MachineStopped()) return Stopped();
   if (Fires("create_output", faults_.create_output)) {
     return Injected(Status::Code::kAccessDenied, "create");
   }
@@ -131,7 +151,8 @@ Status FaultEnv::CreateOutput(const std::string& path, std::uint32_t permissions
   Status status = target_->CreateOutput(path, permissions, &target);
   if (status.ok()) {
     Record("create " + path);
-    *file = std::make_unique<FaultOutputFile>(this, path, std::move(target));
+    const int model_file = faults_.unsynced_data ? faults_.unsynced_data->Created(path) : -1;
+    *file = std::make_unique<FaultOutputFile>(this, path, std::move(target), model_file);
   }
   return status;
 }
@@ -156,23 +177,35 @@ Status FaultEnv::ListFolder(const std::string& path, std::vector<FolderEntry>* e
 }
 
 Status FaultEnv::RenameFile(const std::string& from, const std::string& to) {
+  if (MachineStopped()) return Stopped();
   if (Fires("rename", faults_.rename)) return Injected(Status::Code::kOther, "rename");
   Status status = target_->RenameFile(from, to);
-  if (status.ok()) Record("rename " + from + " -> " + to);
+  if (status.ok()) {
+    Record("rename " + from + " -> " + to);
+    if (faults_.unsynced_data) faults_.unsynced_data->Renamed(from, to);
+  }
   return status;
 }
 
 Status FaultEnv::LinkFile(const std::string& existing, const std::string& new_name) {
+  if (MachineStopped()) return Stopped();
   if (Fires("link", faults_.link)) return Injected(Status::Code::kOther, "link");
   Status status = target_->LinkFile(existing, new_name);
-  if (status.ok()) Record("link " + existing + " -> " + new_name);
+  if (status.ok()) {
+    Record("link " + existing + " -> " + new_name);
+    if (faults_.unsynced_data) faults_.unsynced_data->Linked(existing, new_name);
+  }
   return status;
 }
 
 Status FaultEnv::RemoveFile(const std::string& path) {
+  if (MachineStopped()) return Stopped();
   if (Fires("remove", faults_.remove)) return Injected(Status::Code::kAccessDenied, "remove");
   Status status = target_->RemoveFile(path);
-  if (status.ok()) Record("remove " + path);
+  if (status.ok()) {
+    Record("remove " + path);
+    if (faults_.unsynced_data) faults_.unsynced_data->Removed(path);
+  }
   return status;
 }
 
@@ -183,6 +216,7 @@ Status FaultEnv::AddOwnerReadWrite(const std::string& path) {
 }
 
 Status FaultEnv::CreateFolder(const std::string& path, std::uint32_t permissions) {
+  if (MachineStopped()) return Stopped();
   if (Fires("create_folder", faults_.create_folder)) {
     return Injected(Status::Code::kAccessDenied, "mkdir");
   }
@@ -192,20 +226,28 @@ Status FaultEnv::CreateFolder(const std::string& path, std::uint32_t permissions
 }
 
 Status FaultEnv::SyncFolder(const std::string& path) {
+  if (MachineStopped()) return Stopped();
   if (Fires("sync_folder", faults_.sync_folder)) {
     return Injected(Status::Code::kOther, "sync folder");
   }
   Status status = target_->SyncFolder(path);
-  if (status.ok()) Record("sync-folder " + path);
+  if (status.ok()) {
+    Record("sync-folder " + path);
+    if (faults_.unsynced_data) faults_.unsynced_data->FolderSynced(path);
+  }
   return status;
 }
 
 Status FaultEnv::SyncFileSystem(const std::string& path) {
+  if (MachineStopped()) return Stopped();
   if (Fires("sync_file_system", faults_.sync_file_system)) {
     return Injected(Status::Code::kOther, "sync file system");
   }
   Status status = target_->SyncFileSystem(path);
-  if (status.ok()) Record("syncfs " + path);
+  if (status.ok()) {
+    Record("syncfs " + path);
+    if (faults_.unsynced_data) faults_.unsynced_data->FileSystemSynced();
+  }
   return status;
 }
 

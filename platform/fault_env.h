@@ -6,6 +6,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "platform/env.h"
+#include "platform/unsynced_data.h"
 
 namespace kestrune {
 
@@ -37,6 +39,9 @@ struct Faults {
   FaultSwitch short_read;     // SourceFile::Read returns half of what it would
   FaultSwitch resize_source;  // after this Read the source grows (or shrinks) by size_change
   int size_change = 1;
+  // Runs after every SourceFile::Read with the source's path: a test's own change to the real
+  // file system at that moment (replace, grow or delete a file under the run).
+  std::function<void(const std::string& source_path)> after_read;
   FaultSwitch create_output;       // CreateOutput fails (as if access were denied)
   FaultSwitch write;               // OutputFile::Append fails with "no space"
   FaultSwitch sync;                // OutputFile::Sync fails
@@ -58,6 +63,8 @@ struct Faults {
   std::map<std::string, std::optional<std::string>> environment;
   // When set, MonotonicMilliseconds() answers a clock that moves this far at each call.
   std::optional<std::int64_t> clock_step_ms;
+  // When set, hears of every change (and may stop the machine): a power cut's model.
+  UnsyncedData* unsynced_data = nullptr;
 };
 
 class FaultEnv final : public Env {
@@ -107,6 +114,8 @@ class FaultEnv final : public Env {
 
   // Used by the wrapped files.
   bool Fires(const std::string& operation, const FaultSwitch& fault_switch);
+  // True when the unsynced-data model has stopped the machine: the change must fail.
+  bool MachineStopped();
   void Record(std::string event);
   Env* target() { return target_; }
 

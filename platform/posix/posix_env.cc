@@ -229,6 +229,16 @@ class NullStandardStreams {
   bool ok_ = false;
 };
 
+// Opens `path` read-only (with `extra_flags`), flushes through the descriptor, closes it.
+Status SyncThrough(const std::string& path, int extra_flags, int (*flush)(int)) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | extra_flags);
+  if (fd < 0) return PosixError(errno);
+  Status status;
+  if (flush(fd) != 0) status = PosixError(errno);
+  ::close(fd);
+  return status;
+}
+
 class PosixEnv final : public Env {
  public:
   Status OpenSource(const std::string& path, std::unique_ptr<SourceFile>* file) override {
@@ -340,21 +350,11 @@ class PosixEnv final : public Env {
   }
 
   Status SyncFolder(const std::string& path) override {
-    int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return PosixError(errno);
-    Status status;
-    if (::fsync(fd) != 0) status = PosixError(errno);
-    ::close(fd);
-    return status;
+    return SyncThrough(path, O_DIRECTORY, ::fsync);
   }
 
   Status SyncFileSystem(const std::string& path) override {
-    int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return PosixError(errno);
-    Status status;
-    if (::syncfs(fd) != 0) status = PosixError(errno);
-    ::close(fd);
-    return status;
+    return SyncThrough(path, O_NONBLOCK, ::syncfs);
   }
 
   std::optional<std::string> GetEnvironment(const std::string& name) override {

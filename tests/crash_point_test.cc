@@ -1,0 +1,199 @@
+// A power cut at every point of one conversion and of a Master.Key save, through the
+// unsynced-data model: whatever was not flushed is lost, and what stays must hold the source
+// or a complete output. Also checks the model itself drops what a careless writer leaves
+// unflushed, so a passing run means something.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "engine/file_conversion.h"
+#include "engine/output_writer.h"
+#include "engine/text.h"
+#include "keys/data_folder.h"
+#include "keys/master_key_store.h"
+#include "platform/fault_env.h"
+#include "platform/unsynced_data.h"
+#include "tests/support/openssl_oracle.h"
+#include "tests/support/temp_folder.h"
+
+namespace kestrune {
+namespace {
+
+using testing::Bytes;
+using Image = std::map<std::string, Bytes>;
+
+constexpr char kHeaderKey[] = "Testhdrk";
+constexpr char kPassword[] = "correct horse";
+
+std::string Normal(const testing::TempFolder& folder, const std::string& name) {
+  return std::filesystem::absolute(folder / name).lexically_normal().string();
+}
+
+// The plain content a .psw image holds, or nothing when it is not a complete .psw file.
+std::optional<Bytes> Decoded(const Bytes& psw) {
+  try {
+    return testing::OracleDecodeFile(psw, kHeaderKey);
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+// Names other than `allowed` must be writer temporaries.
+void ExpectOnlyTemporariesBesides(const Image& image, std::initializer_list<std::string> allowed,
+                                  int crash_point) {
+  for (const auto& [path, bytes] : image) {
+    if (std::find(allowed.begin(), allowed.end(), path) != allowed.end()) continue;
+    EXPECT_TRUE(IsTemporaryOutputName(PathBaseName(path)))
+        << path << " survives the crash after change " << crash_point;
+  }
+}
+
+TEST(UnsyncedDataTest, DropsWhatWasNotFlushed) {
+  testing::TempFolder folder;
+  testing::WriteFile(folder / "kept", {1, 2, 3});
+  UnsyncedData model(folder.path().string());
+  FaultEnv env(DefaultEnv());
+  env.faults().unsynced_data = &model;
+
+  std::unique_ptr<OutputFile> file;
+  ASSERT_TRUE(env.CreateOutput(folder / "new", 0600, &file).ok());
+  const std::uint8_t bytes[] = {7, 8, 9};
+  ASSERT_TRUE(file->Append(bytes, 3).ok());
+  ASSERT_TRUE(file->Close().ok());
+  ASSERT_TRUE(env.RenameFile(folder / "new", folder / "renamed").ok());
+  ASSERT_TRUE(env.RemoveFile(folder / "kept").ok());
+  // Nothing flushed: the crash finds the folder as it was.
+  EXPECT_EQ(model.AfterCrash(), (Image{{Normal(folder, "kept"), {1, 2, 3}}}));
+
+  // The folder flushed but not the file: the new name holds nothing.
+  ASSERT_TRUE(env.SyncFolder(folder.path().string() + "/").ok());
+  EXPECT_EQ(model.AfterCrash(), (Image{{Normal(folder, "renamed"), {}}}));
+
+  ASSERT_TRUE(env.SyncFileSystem(folder.path().string()).ok());
+  EXPECT_EQ(model.AfterCrash(), (Image{{Normal(folder, "renamed"), {7, 8, 9}}}));
+}
+
+TEST(UnsyncedDataTest, StoppedMachineRefusesEveryLaterChange) {
+  testing::TempFolder folder;
+  UnsyncedData model(folder.path().string());
+  FaultEnv env(DefaultEnv());
+  env.faults().unsynced_data = &model;
+  model.StopAfter(1);
+  ASSERT_TRUE(env.CreateFolder(folder / "a", 0700).ok());
+  EXPECT_FALSE(env.CreateFolder(folder / "b", 0700).ok());
+  EXPECT_FALSE(env.RemoveFile(folder / "a").ok());
+  EXPECT_EQ(model.changes(), 1);
+  EXPECT_EQ(folder.Names(), std::vector<std::string>{"a"});
+}
+
+struct ConversionCase {
+  std::size_t size;
+  bool earlier_output;  // the output's name already holds a file
+};
+
+class ConversionCrashTest : public ::testing::TestWithParam<ConversionCase> {
+ protected:
+  // Runs one conversion in a fresh folder with the machine stopping after `crash_point`
+  // changes (-1: never) and returns the changes made and what a restart would find.
+  int Run(bool encrypting, int crash_point, Image* image) {
+    testing::TempFolder folder;
+    const Bytes plain = testing::RandomBytes(GetParam().size, 7);
+    plain_path_ = Normal(folder, "doc.txt");
+    psw_path_ = Normal(folder, "doc.txt.psw");
+    psw_ = testing::OracleEncodeFile(plain, kHeaderKey, kPassword, "", kNoDeadline);
+    plain_ = plain;
+    testing::WriteFile(encrypting ? plain_path_ : psw_path_, encrypting ? plain_ : psw_);
+    earlier_ = testing::RandomBytes(300, 9);
+    if (GetParam().earlier_output) testing::WriteFile(encrypting ? psw_path_ : plain_path_, earlier_);
+
+    UnsyncedData model(folder.path().string());
+    FaultEnv env(DefaultEnv());
+    env.faults().unsynced_data = &model;
+    if (crash_point >= 0) model.StopAfter(crash_point);
+    BatchCounters counters;
+    const ConversionContext context{.env = env, .header_key = kHeaderKey, .counters = counters};
+    if (encrypting) {
+      (void)EncryptFile(plain_path_, EncryptInputs{SecretText(kPassword), {}, kNoDeadline},
+                        context);
+    } else {
+      (void)DecryptFile(psw_path_, DecryptInputs{SecretText(kPassword), "20260101"}, context);
+    }
+    *image = model.AfterCrash();
+    return model.changes();
+  }
+
+  // The source intact or its complete output there; an output name holds the complete output
+  // or what it held before, never a part.
+  void Check(const Image& image, bool encrypting, int crash_point) {
+    SCOPED_TRACE("crash after change " + std::to_string(crash_point));
+    const auto plain = image.find(plain_path_);
+    const auto psw = image.find(psw_path_);
+    const bool plain_intact = plain != image.end() && plain->second == plain_;
+    const bool psw_intact = psw != image.end() && Decoded(psw->second) == plain_;
+    EXPECT_TRUE(plain_intact || psw_intact);
+    const auto& output = encrypting ? psw : plain;
+    if (output != image.end()) {
+      const bool complete = encrypting ? psw_intact : plain_intact;
+      EXPECT_TRUE(complete || (GetParam().earlier_output && output->second == earlier_))
+          << "a part of the output under its final name";
+    }
+    ExpectOnlyTemporariesBesides(image, {plain_path_, psw_path_}, crash_point);
+  }
+
+  void RunEveryCrashPoint(bool encrypting) {
+    Image image;
+    const int changes = Run(encrypting, -1, &image);
+    ASSERT_GT(changes, 3);
+    for (int crash_point = 0; crash_point <= changes; ++crash_point) {
+      Run(encrypting, crash_point, &image);
+      Check(image, encrypting, crash_point);
+    }
+  }
+
+  std::string plain_path_, psw_path_;
+  Bytes plain_, psw_, earlier_;
+};
+
+TEST_P(ConversionCrashTest, EncryptionLeavesSourceOrCompleteOutput) { RunEveryCrashPoint(true); }
+TEST_P(ConversionCrashTest, DecryptionLeavesSourceOrCompleteOutput) { RunEveryCrashPoint(false); }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ConversionCrashTest,
+                         ::testing::Values(ConversionCase{1, false}, ConversionCase{255, false},
+                                           ConversionCase{256, true}, ConversionCase{257, false},
+                                           ConversionCase{70'000, true}),
+                         [](const auto& info) {
+                           return "Bytes" + std::to_string(info.param.size) +
+                                  (info.param.earlier_output ? "OverAnEarlierOutput" : "");
+                         });
+
+TEST(MasterKeyCrashTest, SaveLeavesTheEarlierKeyOrTheNewOne) {
+  for (int crash_point = 0;; ++crash_point) {
+    SCOPED_TRACE("crash after change " + std::to_string(crash_point));
+    testing::TempFolder folder;
+    FaultEnv env(DefaultEnv());
+    env.faults().environment = {{kMachineDataVariable, std::nullopt},
+                                {kUserDataVariable, folder / "data"}};
+    ASSERT_TRUE(SaveMasterKey(env, kHeaderKey, SecretText("earlier key"), nullptr).ok());
+    const std::string key_path = MasterKeyPath(*GetDataFolder(env));
+    const Bytes earlier = testing::ReadFile(key_path);
+
+    UnsyncedData model(folder.path().string());
+    env.faults().unsynced_data = &model;
+    model.StopAfter(crash_point);
+    const bool saved = SaveMasterKey(env, kHeaderKey, SecretText("later key"), nullptr).ok();
+    const Image image = model.AfterCrash();
+    const auto key = image.find(std::filesystem::path(key_path).lexically_normal().string());
+    ASSERT_NE(key, image.end()) << "Master.Key is gone";
+    MasterKeyRecord record{};
+    ASSERT_EQ(key->second.size(), record.size());
+    std::copy(key->second.begin(), key->second.end(), record.begin());
+    const std::string survivor(UnsealMasterKeyRecord(record, kHeaderKey).view());
+    EXPECT_TRUE(survivor == "earlier key" || survivor == "later key") << survivor;
+    ExpectOnlyTemporariesBesides(image, {key->first}, crash_point);
+    if (saved) break;  // the machine never stopped: every point has been tried
+  }
+}
+
+}  // namespace
+}  // namespace kestrune

@@ -1,0 +1,326 @@
+// Failures on the real file system, through the real kestrune-cli process where the failure
+// needs one (a file size limit, a signal, a full or read-only mount) and through RunCli with
+// a test's own change to the real files at a chosen read otherwise. Each ends with the right
+// counter, a message naming the file, the source intact and no temporary file left.
+#include <errno.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+
+#include "cli/cli.h"
+#include "engine/output_writer.h"
+#include "engine/psw_format.h"
+#include "platform/fault_env.h"
+#include "tests/support/cli_process.h"
+#include "tests/support/openssl_oracle.h"
+#include "tests/support/temp_folder.h"
+
+namespace kestrune {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Bytes;
+using ::testing::HasSubstr;
+
+constexpr char kHeaderKey[] = "Faulthdr";
+constexpr char kPassword[] = "fault line";
+
+class NoPrompt final : public SecretPrompt {
+ public:
+  bool Available() override { return false; }
+  Status ReadSecret(std::string_view, SecretText*) override {
+    return Status::Error(Status::Code::kOther, "no terminal");
+  }
+};
+
+class RealFaultTest : public ::testing::Test {
+ protected:
+  struct Result {
+    int status;
+    std::string out, err;
+  };
+
+  RealFaultTest() {
+    fs::create_directories(work());
+    testing::WriteFile(root_ / "pw", Bytes(kPassword, kPassword + sizeof kPassword - 1));
+  }
+  ~RealFaultTest() override {
+    for (const std::string& mount : mounts_) ::umount2(mount.c_str(), MNT_DETACH);
+  }
+
+  std::string work() const { return root_ / "work"; }
+  std::string In(const std::string& name) const { return work() + "/" + name; }
+
+  std::vector<std::string> Args(bool encrypting, const std::vector<std::string>& paths) const {
+    std::vector<std::string> args{encrypting ? "encrypt" : "decrypt", "--password-file",
+                                  root_ / "pw", "--"};
+    args.insert(args.end(), paths.begin(), paths.end());
+    return args;
+  }
+
+  testing::CliProcessOptions ProcessOptions(bool encrypting, const std::vector<std::string>& paths,
+                                            std::optional<std::uint64_t> file_size_limit = {}) {
+    return {.args = Args(encrypting, paths),
+            .environment = {{"KESTRUNE_HEADER_KEY", kHeaderKey},
+                            {"XDG_DATA_HOME", root_ / "data"},
+                            {"ProgramData", ""}},
+            .file_size_limit = file_size_limit,
+            .capture_folder = root_.path().string()};
+  }
+
+  Result RunProcess(bool encrypting, const std::vector<std::string>& paths,
+                    std::optional<std::uint64_t> file_size_limit = {}) {
+    testing::CliProcess process(testing::CliProgramPath(),
+                                ProcessOptions(encrypting, paths, file_size_limit));
+    const int status = process.Wait();
+    return {status, process.out(), process.err()};
+  }
+
+  // RunCli in this process over the real files, through env_ (whose after_read may change them).
+  Result RunInProcess(bool encrypting, const std::vector<std::string>& paths) {
+    env_.faults().environment = {{"ProgramData", std::nullopt},
+                                 {"XDG_DATA_HOME", root_ / "data"}};
+    NoPrompt prompt;
+    CliServices services{env_, prompt, kHeaderKey, 0};
+    std::istringstream in;
+    std::ostringstream out, err;
+    const int status = RunCli(Args(encrypting, paths), in, out, err, services);
+    return {status, out.str(), err.str()};
+  }
+
+  // A source in `folder`: plain random bytes, or their .psw form; returns its bytes.
+  Bytes MakeSource(const std::string& path, std::size_t size, bool as_psw, std::uint32_t seed = 1) {
+    Bytes bytes = testing::RandomBytes(size, seed);
+    if (as_psw) bytes = testing::OracleEncodeFile(bytes, kHeaderKey, kPassword, "", kNoDeadline);
+    testing::WriteFile(path, bytes);
+    return bytes;
+  }
+
+  // A tmpfs of `size` at `path`, or why not (no right to mount here).
+  std::optional<std::string> MountTmpfs(const std::string& path, const std::string& size) {
+    fs::create_directories(path);
+    const std::string options = "size=" + size + ",mode=0755";
+    if (::mount("tmpfs", path.c_str(), "tmpfs", 0, options.c_str()) != 0) {
+      return std::string("cannot mount a tmpfs here (") + std::strerror(errno) + ")";
+    }
+    mounts_.push_back(path);
+    return std::nullopt;
+  }
+
+  static void ExpectNoTemporary(const std::string& folder) {
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+      EXPECT_FALSE(IsTemporaryOutputName(entry.path().filename().string())) << entry.path();
+    }
+  }
+
+  testing::TempFolder root_;
+  FaultEnv env_{DefaultEnv()};
+  std::vector<std::string> mounts_;
+};
+
+TEST_F(RealFaultTest, DiskFullAtTheFileSizeLimit) {
+  for (const bool encrypting : {true, false}) {
+    SCOPED_TRACE(encrypting ? "encrypt" : "decrypt");
+    const std::string source = In(encrypting ? "big" : "big.psw");
+    const Bytes bytes = MakeSource(source, 3'000'000, !encrypting);
+    const Result result = RunProcess(encrypting, {source}, 1'000'000);
+    EXPECT_EQ(result.status, kExitFailures);
+    EXPECT_THAT(result.err, HasSubstr(source + ": write error"));
+    EXPECT_THAT(result.out, HasSubstr("書込異常[  1]件"));
+    EXPECT_EQ(testing::ReadFile(source), bytes);
+    EXPECT_FALSE(fs::exists(encrypting ? In("big.psw") : In("big")));
+    ExpectNoTemporary(work());
+    fs::remove(source);
+  }
+}
+
+TEST_F(RealFaultTest, ASmallFileSystemThatFills) {
+  const std::string small = root_ / "small";
+  if (auto refusal = MountTmpfs(small, "1m")) GTEST_SKIP() << *refusal;
+  const Bytes fits = MakeSource(small + "/fits", 100'000, false, 1);
+  const Bytes too_big = MakeSource(small + "/too-big", 600'000, false, 2);
+  const Result result = RunProcess(true, {small + "/fits", small + "/too-big"});
+  EXPECT_EQ(result.status, kExitFailures);
+  EXPECT_THAT(result.err, HasSubstr(small + "/too-big: write error"));
+  EXPECT_THAT(result.out, HasSubstr("処理件数[  1]件"));
+  EXPECT_THAT(result.out, HasSubstr("書込異常[  1]件"));
+  EXPECT_EQ(testing::OracleDecodeFile(testing::ReadFile(small + "/fits.psw"), kHeaderKey), fits);
+  EXPECT_EQ(testing::ReadFile(small + "/too-big"), too_big);
+  ExpectNoTemporary(small);
+}
+
+TEST_F(RealFaultTest, AReadOnlyFolderKeepsItsFiles) {
+  std::string folder = work();
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    // Permission bits do not stop root: a read-only mount does.
+    folder = root_ / "read-only";
+    if (auto refusal = MountTmpfs(folder, "1m")) GTEST_SKIP() << "running as root and " << *refusal;
+  }
+  const Bytes bytes = MakeSource(folder + "/doc", 5'000, false);
+  if (root) {
+    ASSERT_EQ(::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0)
+        << std::strerror(errno);
+  } else {
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+  }
+  const Result result = RunProcess(true, {folder + "/doc"});
+  EXPECT_EQ(result.status, kExitFailures);
+  EXPECT_THAT(result.err, HasSubstr(folder + "/doc: write error: cannot create a file in"));
+  EXPECT_THAT(result.out, HasSubstr("書込異常[  1]件"));
+  EXPECT_EQ(testing::ReadFile(folder + "/doc"), bytes);
+  EXPECT_FALSE(fs::exists(folder + "/doc.psw"));
+  if (!root) fs::permissions(folder, fs::perms::owner_all);
+}
+
+TEST_F(RealFaultTest, AReadOnlySourceIsConvertedAndKeepsItsMode) {
+  const Bytes bytes = MakeSource(In("doc"), 5'000, false);
+  fs::permissions(In("doc"), fs::perms::owner_read | fs::perms::group_read, fs::perm_options::replace);
+  ASSERT_EQ(RunProcess(true, {In("doc")}).status, kExitOk);
+  EXPECT_EQ(testing::ModeOf(In("doc.psw")), 0440u);
+  ASSERT_EQ(RunProcess(false, {In("doc.psw")}).status, kExitOk);
+  EXPECT_EQ(testing::ReadFile(In("doc")), bytes);
+  EXPECT_EQ(testing::ModeOf(In("doc")), 0440u);
+}
+
+TEST_F(RealFaultTest, ATargetNameThatIsAFolder) {
+  for (const bool encrypting : {true, false}) {
+    SCOPED_TRACE(encrypting ? "encrypt" : "decrypt");
+    const std::string source = In(encrypting ? "doc" : "doc.psw");
+    const std::string target = In(encrypting ? "doc.psw" : "doc");
+    const Bytes bytes = MakeSource(source, 5'000, !encrypting);
+    fs::create_directories(target);
+    testing::WriteFile(target + "/inside", {1, 2, 3});
+    const Result result = RunProcess(encrypting, {source});
+    EXPECT_EQ(result.status, kExitFailures);
+    EXPECT_THAT(result.err, HasSubstr(source + ": write error: a folder has the output's name"));
+    EXPECT_EQ(testing::ReadFile(source), bytes);
+    EXPECT_EQ(testing::ReadFile(target + "/inside"), Bytes({1, 2, 3}));
+    ExpectNoTemporary(work());
+    fs::remove_all(target);
+    fs::remove(source);
+  }
+}
+
+// What a test does to the real files at one read of the run.
+struct UnderTheRunCase {
+  const char* name;
+  int at_read;  // counted from 1 over the whole run
+  // Changes the files; returns what "doc" must hold afterwards.
+  Bytes (*change)(const std::string& folder);
+  const char* message;
+};
+
+Bytes Replace(const std::string& folder) {
+  const Bytes replacement = testing::RandomBytes(700, 99);
+  testing::WriteFile(folder + "/doc.new", replacement);
+  fs::rename(folder + "/doc.new", folder + "/doc");
+  return replacement;
+}
+
+Bytes Grow(const std::string& folder) {
+  Bytes grown = testing::ReadFile(folder + "/doc");
+  grown.insert(grown.end(), 10, 0x55);
+  testing::WriteFile(folder + "/doc", grown);
+  return grown;
+}
+
+class UnderTheRunTest : public RealFaultTest,
+                        public ::testing::WithParamInterface<UnderTheRunCase> {};
+
+TEST_P(UnderTheRunTest, TheChangedFileIsLeftAsItIsNow) {
+  MakeSource(In("doc"), 300, false);  // read as a chunk, then its tail
+  const std::string folder = work();
+  int reads = 0;
+  Bytes expected;
+  env_.faults().after_read = [&](const std::string&) {
+    if (++reads == GetParam().at_read) expected = GetParam().change(folder);
+  };
+  const Result result = RunInProcess(true, {In("doc")});
+  EXPECT_EQ(result.status, kExitFailures);
+  EXPECT_THAT(result.err, HasSubstr(In("doc") + ": read error: " + GetParam().message));
+  EXPECT_THAT(result.out, HasSubstr("読込異常[  1]件"));
+  EXPECT_EQ(testing::ReadFile(In("doc")), expected);
+  EXPECT_FALSE(fs::exists(In("doc.psw")));
+  ExpectNoTemporary(work());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, UnderTheRunTest,
+    ::testing::Values(
+        UnderTheRunCase{"ReplacedWhileRead", 1, Replace, "the file was replaced or changed"},
+        UnderTheRunCase{"ReplacedAfterItsLastRead", 2, Replace, "the file was replaced or changed"},
+        UnderTheRunCase{"GrowsWhileRead", 1, Grow, "the file changed size while it was read"},
+        UnderTheRunCase{"GrowsAfterItsLastRead", 2, Grow, "the file was replaced or changed"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RealFaultTest, ASourceDeletedUnderTheBatch) {
+  fs::create_directories(In("tree"));
+  MakeSource(In("tree/first"), 300, false, 1);
+  MakeSource(In("tree/second"), 300, false, 2);
+  bool deleted = false;
+  std::string gone;
+  env_.faults().after_read = [&](const std::string& path) {
+    if (deleted) return;
+    gone = path == In("tree/first") ? In("tree/second") : In("tree/first");
+    deleted = fs::remove(gone);
+  };
+  const Result result = RunInProcess(true, {In("tree")});
+  ASSERT_TRUE(deleted);
+  EXPECT_EQ(result.status, kExitFailures);
+  EXPECT_THAT(result.err, HasSubstr(gone + ": read error"));
+  EXPECT_THAT(result.out, HasSubstr("処理件数[  1]件"));
+  EXPECT_THAT(result.out, HasSubstr("読込異常[  1]件"));
+  ExpectNoTemporary(work());
+}
+
+struct StopCase {
+  int signal_number;
+  int exit_status;
+};
+
+class StopSignalTest : public RealFaultTest, public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(StopSignalTest, OneSignalStopsAfterCleaningUpTheFileInProgress) {
+  const Bytes first = MakeSource(In("first"), 1'000, false, 1);
+  const Bytes big = MakeSource(In("big"), 120'000'000, false, 2);
+  const Bytes last = MakeSource(In("last"), 1'000, false, 3);
+  testing::CliProcess process(testing::CliProgramPath(),
+                              ProcessOptions(true, {In("first"), In("big"), In("last")}));
+  // Wait until the big file is on its way: first is done and a temporary exists.
+  auto big_in_progress = [&] {
+    if (!fs::exists(In("first.psw"))) return false;
+    for (const auto& entry : fs::directory_iterator(work())) {
+      if (IsTemporaryOutputName(entry.path().filename().string())) return true;
+    }
+    return false;
+  };
+  while (process.Running() && !big_in_progress()) ::usleep(1000);
+  ASSERT_TRUE(process.Running()) << "the run ended before it could be stopped: " << process.err();
+  process.Signal(GetParam().signal_number);
+  EXPECT_EQ(process.Wait(), GetParam().exit_status);
+  EXPECT_THAT(process.err(), HasSubstr("stopped on request"));
+  EXPECT_THAT(process.out(), HasSubstr("処理件数[  1]件"));
+  EXPECT_FALSE(fs::exists(In("first")));
+  EXPECT_TRUE(testing::ReadFile(In("big")) == big) << "the file in progress changed";
+  EXPECT_EQ(testing::ReadFile(In("last")), last);
+  EXPECT_FALSE(fs::exists(In("big.psw")));
+  EXPECT_FALSE(fs::exists(In("last.psw")));
+  ExpectNoTemporary(work());
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, StopSignalTest,
+                         ::testing::Values(StopCase{SIGINT, 130}, StopCase{SIGTERM, 143}),
+                         [](const auto& info) {
+                           return info.param.signal_number == SIGINT ? "Interrupt" : "Terminate";
+                         });
+
+}  // namespace
+}  // namespace kestrune
