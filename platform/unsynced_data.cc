@@ -99,10 +99,11 @@ void UnsyncedData::FileSystemSynced() {
   for (Contents& contents : files_) contents.durable = contents.live;
 }
 
-std::map<std::string, UnsyncedData::Bytes> UnsyncedData::AfterCrash() const {
+std::map<std::string, UnsyncedData::Bytes> UnsyncedData::AfterCrash(Crash crash) const {
   std::lock_guard<std::mutex> lock(mutex_);
   std::map<std::string, Bytes> image;
-  for (const auto& [path, file] : durable_names_) image[path] = files_[file].durable;
+  const auto& names = crash == Crash::kNamesKept ? live_names_ : durable_names_;
+  for (const auto& [path, file] : names) image[path] = files_[file].durable;
   return image;
 }
 

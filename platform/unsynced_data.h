@@ -41,8 +41,11 @@ class UnsyncedData {
   void FolderSynced(const std::string& folder);
   void FileSystemSynced();
 
-  // What a restart after a crash now would find below the root: path -> content.
-  std::map<std::string, Bytes> AfterCrash() const;
+  // What a restart after a crash now would find below the root: path -> content. A crash
+  // drops everything unflushed; with kNamesKept every name change reached the disk anyway
+  // (as a journal committed by other activity may do) while unflushed contents did not.
+  enum class Crash { kUnflushedLost, kNamesKept };
+  std::map<std::string, Bytes> AfterCrash(Crash crash = Crash::kUnflushedLost) const;
 
  private:
   struct Contents {

@@ -7,6 +7,8 @@
 #include <map>
 #include <string>
 
+#include "batch/batch_run.h"
+#include "batch/target_list.h"
 #include "engine/file_conversion.h"
 #include "engine/output_writer.h"
 #include "engine/text.h"
@@ -15,6 +17,7 @@
 #include "platform/fault_env.h"
 #include "platform/unsynced_data.h"
 #include "tests/support/openssl_oracle.h"
+#include "tests/support/recording_context.h"
 #include "tests/support/temp_folder.h"
 
 namespace kestrune {
@@ -65,6 +68,9 @@ TEST(UnsyncedDataTest, DropsWhatWasNotFlushed) {
   ASSERT_TRUE(env.RemoveFile(folder / "kept").ok());
   // Nothing flushed: the crash finds the folder as it was.
   EXPECT_EQ(model.AfterCrash(), (Image{{Normal(folder, "kept"), {1, 2, 3}}}));
+  // Or the names reached the disk without the contents: an empty file under the new name.
+  EXPECT_EQ(model.AfterCrash(UnsyncedData::Crash::kNamesKept),
+            (Image{{Normal(folder, "renamed"), {}}}));
 
   // The folder flushed but not the file: the new name holds nothing.
   ASSERT_TRUE(env.SyncFolder(folder.path().string() + "/").ok());
@@ -96,7 +102,8 @@ class ConversionCrashTest : public ::testing::TestWithParam<ConversionCase> {
  protected:
   // Runs one conversion in a fresh folder with the machine stopping after `crash_point`
   // changes (-1: never) and returns the changes made and what a restart would find.
-  int Run(bool encrypting, int crash_point, Image* image) {
+  int Run(bool encrypting, int crash_point, Image* image,
+          UnsyncedData::Crash crash = UnsyncedData::Crash::kUnflushedLost) {
     testing::TempFolder folder;
     const Bytes plain = testing::RandomBytes(GetParam().size, 7);
     plain_path_ = Normal(folder, "doc.txt");
@@ -119,7 +126,7 @@ class ConversionCrashTest : public ::testing::TestWithParam<ConversionCase> {
     } else {
       (void)DecryptFile(psw_path_, DecryptInputs{SecretText(kPassword), "20260101"}, context);
     }
-    *image = model.AfterCrash();
+    *image = model.AfterCrash(crash);
     return model.changes();
   }
 
@@ -146,8 +153,10 @@ class ConversionCrashTest : public ::testing::TestWithParam<ConversionCase> {
     const int changes = Run(encrypting, -1, &image);
     ASSERT_GT(changes, 3);
     for (int crash_point = 0; crash_point <= changes; ++crash_point) {
-      Run(encrypting, crash_point, &image);
-      Check(image, encrypting, crash_point);
+      for (auto crash : {UnsyncedData::Crash::kUnflushedLost, UnsyncedData::Crash::kNamesKept}) {
+        Run(encrypting, crash_point, &image, crash);
+        Check(image, encrypting, crash_point);
+      }
     }
   }
 
@@ -166,6 +175,78 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ConversionCrashTest,
                            return "Bytes" + std::to_string(info.param.size) +
                                   (info.param.earlier_output ? "OverAnEarlierOutput" : "");
                          });
+
+// A batch of small files is made durable as a group (one flush for the data, one for the
+// names, then the sources go). A power cut at every point of the batch still leaves each file
+// intact or its complete output, and an earlier file under an output's name whole.
+TEST(BatchCrashTest, GroupedFilesLeaveEachSourceOrItsCompleteOutput) {
+  const std::vector<std::size_t> sizes = {1, 255, 256, 4'000, 70'000};
+  struct File {
+    std::string plain_path, psw_path;
+    Bytes plain;
+  };
+  const Bytes earlier = testing::RandomBytes(300, 99);
+  auto run = [&](int crash_point, UnsyncedData::Crash crash, Image* image,
+                 std::vector<File>* files) {
+    testing::TempFolder folder;
+    files->clear();
+    TargetList targets;
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+      const std::string name = "doc" + std::to_string(i);
+      File file{Normal(folder, name), Normal(folder, name + ".psw"),
+                testing::RandomBytes(sizes[i], static_cast<std::uint32_t>(i))};
+      testing::WriteFile(file.plain_path, file.plain);
+      targets.AppendTarget(file.plain_path);
+      files->push_back(file);
+    }
+    testing::WriteFile(files->front().psw_path, earlier);  // replaced only on success
+    UnsyncedData model(folder.path().string());
+    FaultEnv env(DefaultEnv());
+    env.faults().unsynced_data = &model;
+    if (crash_point >= 0) model.StopAfter(crash_point);
+    FixedBatchInputs inputs(EncryptInputs{SecretText(kPassword), {}, kNoDeadline}, DecryptInputs{});
+    BatchSettings settings;
+    settings.inputs = &inputs;
+    settings.header_key = kHeaderKey;
+    BatchCounters counters;
+    testing::RecordingContext context;
+    RunBatch(env, targets, counters, settings, context);
+    *image = model.AfterCrash(crash);
+    return model.changes();
+  };
+
+  Image image;
+  std::vector<File> files;
+  const int changes = run(-1, UnsyncedData::Crash::kUnflushedLost, &image, &files);
+  ASSERT_GT(changes, 10);
+  for (int point = 0; point <= 2 * changes + 1; ++point) {
+    const int crash_point = point / 2;
+    const auto crash =
+        point % 2 == 0 ? UnsyncedData::Crash::kUnflushedLost : UnsyncedData::Crash::kNamesKept;
+    SCOPED_TRACE("crash after change " + std::to_string(crash_point) +
+                 (point % 2 == 0 ? ", unflushed changes lost" : ", names kept"));
+    run(crash_point, crash, &image, &files);
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      const File& file = files[i];
+      const auto plain = image.find(file.plain_path);
+      const auto psw = image.find(file.psw_path);
+      const bool plain_intact = plain != image.end() && plain->second == file.plain;
+      const bool psw_intact = psw != image.end() && Decoded(psw->second) == file.plain;
+      EXPECT_TRUE(plain_intact || psw_intact) << file.plain_path;
+      if (psw != image.end()) {
+        EXPECT_TRUE(psw_intact || (i == 0 && psw->second == earlier))
+            << "a part of the output under " << file.psw_path;
+      }
+      names.push_back(file.plain_path);
+      names.push_back(file.psw_path);
+    }
+    for (const auto& [path, bytes] : image) {
+      if (std::find(names.begin(), names.end(), path) != names.end()) continue;
+      EXPECT_TRUE(IsTemporaryOutputName(PathBaseName(path))) << path << " survives the crash";
+    }
+  }
+}
 
 TEST(MasterKeyCrashTest, SaveLeavesTheEarlierKeyOrTheNewOne) {
   for (int crash_point = 0;; ++crash_point) {

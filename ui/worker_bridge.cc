@@ -18,7 +18,8 @@ void WorkerBridge::Call(const std::function<void()>& call) {
   changed_.notify_all();
   lock.unlock();
   // Wakes the window's event loop; a wait in WaitWhile is woken by the condition instead.
-  QMetaObject::invokeMethod(this, [this] { RunQueuedCalls(); }, Qt::QueuedConnection);
+  // The wake-up carries nothing: what the call needs goes through mutex_ alone.
+  QMetaObject::invokeMethod(this, "RunQueuedCalls", Qt::QueuedConnection);
   lock.lock();
   changed_.wait(lock, [&] { return queued.done; });
 }

@@ -29,7 +29,7 @@ class WorkerBridge : public QObject {
   // looking again at least every `poll_ms` milliseconds.
   void WaitWhile(const std::function<bool()>& busy, int poll_ms);
   // Runs every call queued so far.
-  void RunQueuedCalls();
+  Q_INVOKABLE void RunQueuedCalls();
 
  private:
   struct QueuedCall {
