@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "build_settings.h"
 #include "engine/output_writer.h"
 #include "keys/data_folder.h"
 #include "platform/path_variables.h"
@@ -45,7 +46,8 @@ std::string DesktopEntryText(std::string_view program_path) {
              "Name[ja]=ケストルーン\n"
              "Comment=暗号化ドキュメント\n"
              "Icon=kestrune\n"
-             "Exec=") +
+             "X-Kestrune-Version=") +
+         build::kVersion + "\nExec=" +
          DesktopExecValue(program_path) + "\nMimeType=" + kPswMimeType +
          ";\n"
          "Categories=Utility;\n"

@@ -107,6 +107,7 @@ TEST_F(FileTypeRegistrationTest, WritesEachEntryExactly) {
             "Name[ja]=ケストルーン\n"
             "Comment=暗号化ドキュメント\n"
             "Icon=kestrune\n"
+            "X-Kestrune-Version=2.0.0.0\n"
             "Exec=\"/opt/kestrune/bin/kestrune\" %f\n"
             "MimeType=application/x-kestrune-psw;\n"
             "Categories=Utility;\n"
