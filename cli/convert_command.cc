@@ -12,6 +12,7 @@
 #include "cli/password_input.h"
 #include "cli/terminal_display.h"
 #include "engine/file_conversion.h"
+#include "batch/run_texts.h"
 #include "engine/psw_format.h"
 #include "engine/text.h"
 #include "keys/master_key_store.h"
@@ -19,15 +20,6 @@
 namespace kestrune {
 namespace {
 
-constexpr char kNoPathGiven[] = "ファイル名またはフォルダ名が指定されていません。";
-constexpr char kPathMissing[] = "指定したファイルまたはフォルダは存在しません。";
-constexpr char kNoEncryptPassword[] = "暗号化のパスワードが指定されていません。";
-constexpr char kNoDecryptPassword[] = "復号化のパスワードが指定されていません。";
-constexpr char kPasswordIsMasterKey[] = "暗号化のパスワードにマスターキーは指定できません。";
-constexpr char kDeadlineBeforeToday[] = "復号化の有効期限に本日以前の日付は指定できません。";
-constexpr char kNoMasterKeyNotice[] = "★マスタキーの適用なしで暗号化されます★";
-constexpr char kNoFilesToEncrypt[] = "暗号化対象ファイルが存在しません";
-constexpr char kNoFilesToDecrypt[] = "復号化対象ファイルが存在しません";
 
 std::string_view OutcomeLabel(FileOutcome outcome) {
   switch (outcome) {

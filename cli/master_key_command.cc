@@ -7,18 +7,9 @@
 #include "engine/secure_wipe.h"
 #include "keys/data_folder.h"
 #include "keys/master_key_store.h"
+#include "keys/master_key_texts.h"
 
 namespace kestrune {
-namespace {
-
-constexpr char kEnterKey[] = "マスターキーを入力してください";
-constexpr char kEnterKeyAgain[] = "マスターキーを再入力してください";
-constexpr char kKeysDiffer[] = "再入力したキーが一致しません";
-constexpr char kKeyCreated[] = "★マスターキーは作成されました★";
-constexpr char kKeyUpdated[] = "★マスターキーは更新されました★";
-
-}  // namespace
-
 int RunMasterKeySet(std::ostream& out, std::ostream& err, CliServices& services) {
   SecretPrompt& prompt = services.prompt;
   if (!prompt.Available()) return Refuse(err, "no terminal to ask for the master key on");

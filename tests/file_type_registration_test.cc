@@ -160,7 +160,7 @@ TEST_F(FileTypeRegistrationTest, WithoutAnAbsoluteProgramPathNothingIsReplaced) 
   EXPECT_EQ(env_.calls("run_program"), 0);
 }
 
-// Exec values by the Desktop Entry Specification: the quoting rule for one argument, the
+// Exec values by the desktop-entry format: the quoting rule for one argument, the
 // doubled percent of field codes, and the backslash escape of every string value (its own
 // examples: a literal '$' in a quoted argument is written \\$, a backslash \\\\).
 TEST(DesktopExecValueTest, QuotesThePathAsOneArgument) {

@@ -6,6 +6,7 @@
 
 #include "keys/file_type_registration.h"
 #include "keys/master_key_store.h"
+#include "keys/master_key_texts.h"
 #include "keys/password_buffers.h"
 #include "ui/byte_limit_validator.h"
 #include "ui/notice_popup.h"
@@ -87,17 +88,17 @@ void MasterKey::accept() {
   if (second) SecureWipe(*second);
 
   if (key.empty()) {
-    MessageBoxOk(this, QString::fromUtf8("マスターキーを入力してください"));
+    MessageBoxOk(this, QString::fromUtf8(kEnterKey));
     keyEdit->setFocus();
     return;
   }
   if (repeated.empty()) {
-    MessageBoxOk(this, QString::fromUtf8("マスターキーを再入力してください"));
+    MessageBoxOk(this, QString::fromUtf8(kEnterKeyAgain));
     keyRepeatEdit->setFocus();
     return;
   }
   if (!(key == repeated)) {
-    MessageBoxOk(this, QString::fromUtf8("再入力したキーが一致しません"));
+    MessageBoxOk(this, QString::fromUtf8(kKeysDiffer));
     keyEdit->clear();
     keyRepeatEdit->clear();
     keyEdit->setFocus();
@@ -106,8 +107,7 @@ void MasterKey::accept() {
   const SecretText in_force = services_.masterKey.Get();
   if (!(key == in_force)) {
     StaticMessage notice(this);
-    notice.SetMessage(QString::fromUtf8(in_force.empty() ? "★マスターキーは作成されました★"
-                                                         : "★マスターキーは更新されました★"),
+    notice.SetMessage(QString::fromUtf8(in_force.empty() ? kKeyCreated : kKeyUpdated),
                       kConfirmationDisplayMs, kNoticeBlue);
     notice.DoModal();
     services_.masterKey.Set(key);

@@ -5,6 +5,7 @@
 
 #include "batch/folder_expansion.h"
 #include "batch/run_summary.h"
+#include "batch/run_texts.h"
 #include "engine/text.h"
 #include "ui/main_window.h"
 #include "ui/notice_popup.h"
@@ -40,13 +41,13 @@ void CKestruneDlg::OnRun() {
 
   const std::string typed = PathBoxText();
   if (typed.empty()) {
-    MessageBoxOk(this, Utf8("ファイル名またはフォルダ名が指定されていません。"));
+    MessageBoxOk(this, Utf8(kNoPathGiven));
     return;
   }
   const std::string path = CleanTypedPath(typed);
   SetPathBoxText(path);
   if (path.empty() || !env_.PathExists(path)) {
-    MessageBoxOk(this, Utf8("指定したファイルまたはフォルダは存在しません。情報はクリアされます。"));
+    MessageBoxOk(this, Utf8(kPathMissing) + Utf8(kSelectionCleared));
     worker_.targetList().ClearTargetList();
     SetFileCountText("0");
     pathEdit_->clear();
@@ -57,24 +58,23 @@ void CKestruneDlg::OnRun() {
   const SecretText master_key = services_.masterKey.Get();
   if (runMode_ == RunMode::kEncrypt && !master_key.empty() &&
       passwords_.EncryptPassword() == master_key) {
-    MessageBoxOk(this, Utf8("暗号化のパスワードにマスターキーは指定できません。"));
+    MessageBoxOk(this, Utf8(kPasswordIsMasterKey));
     return;
   }
   if (todayStamp_ > inputs_.deadline()) {
-    MessageBoxOk(this, Utf8("復号化の有効期限に本日以前の日付は指定できません。"));
+    MessageBoxOk(this, Utf8(kDeadlineBeforeToday));
     return;
   }
   if (runMode_ == RunMode::kEncrypt && master_key.empty()) {
     StaticMessage& notice = Notice(runNotice_);
-    notice.SetMessage(Utf8("★マスタキーの適用なしで暗号化されます★"), kWarningDisplayMs,
+    notice.SetMessage(Utf8(kNoMasterKeyNotice), kWarningDisplayMs,
                       kNoticeRed);
     notice.DoModal();
   }
 
   RebuildTargetList(env_, path, worker_.targetList(), worker_.scanRoot(), *context_);
   if (worker_.targetList().empty()) {
-    MessageBoxOk(this, Utf8(runMode_ == RunMode::kEncrypt ? "暗号化対象ファイルが存在しません"
-                                                          : "復号化対象ファイルが存在しません"));
+    MessageBoxOk(this, Utf8(runMode_ == RunMode::kEncrypt ? kNoFilesToEncrypt : kNoFilesToDecrypt));
     return;
   }
   StartTimer(kBatchWatchTimer, 1);
@@ -102,8 +102,7 @@ bool CKestruneDlg::TakePassword(RunMode box_mode) {
     return false;
   }
   if ((encrypt ? passwords_.EncryptPassword() : passwords_.DecryptPassword()).empty()) {
-    MessageBoxOk(this, Utf8(encrypt ? "暗号化のパスワードが指定されていません。"
-                                    : "復号化のパスワードが指定されていません。"));
+    MessageBoxOk(this, Utf8(encrypt ? kNoEncryptPassword : kNoDecryptPassword));
     return false;
   }
   return true;
