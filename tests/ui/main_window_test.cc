@@ -58,6 +58,33 @@ class MainWindowTest : public QObject {
     QVERIFY(harness.Find<QProgressBar>("overallProgress")->isVisible());
   }
 
+  void ControlsTakeTheColoursOfTheTables() {
+    WindowHarness harness;
+    CKestruneDlg& window = harness.Open();
+    auto text = [&](const char* name) {
+      return window.findChild<QWidget*>(name)->palette().color(QPalette::WindowText);
+    };
+    auto brush = [&](const char* name) {
+      return window.findChild<QWidget*>(name)->palette().color(QPalette::Window);
+    };
+    const QColor black(0, 0, 0), light_grey(200, 200, 200), green(0, 255, 0);
+    QCOMPARE(window.palette().color(QPalette::Window), light_grey);
+    QCOMPARE(text("passwordCaption"), QColor(0, 225, 225));
+    QCOMPARE(brush("passwordCaption"), black);
+    QCOMPARE(text("fileCount"), QColor(0, 0, 255));
+    QCOMPARE(brush("fileCount"), light_grey);
+    QCOMPARE(text("fileCountLabel"), black);
+    QCOMPARE(text("deadlineLabel"), green);
+    QCOMPARE(brush("encryptMarker"), green);
+    QCOMPARE(window.findChild<QWidget*>("encryptPassword")->palette().color(QPalette::Text),
+             QColor(88, 88, 88));
+    QCOMPARE(window.findChild<QWidget*>("pathEdit")->palette().color(QPalette::Base), black);
+    QCOMPARE(window.findChild<QWidget*>("fileProgress")->palette().color(QPalette::Highlight),
+             QColor(0, 0, 60));
+    QCOMPARE(window.findChild<QWidget*>("overallProgress")->palette().color(QPalette::Highlight),
+             QColor(0, 60, 0));
+  }
+
   void TodayAndTheGeneratorSeedComeFromTheClock() {
     WindowHarness harness;
     harness.env.faults().today = LocalDate{2026, 3, 9};

@@ -247,6 +247,23 @@ class RunControlTest : public QObject {
     QCOMPARE(harness.LastMessage(), Utf8("ファイルの暗号化が終了しました。\n処理件数[  1]件"));
   }
 
+  void AWorkerThatCannotStartIsSaid() {
+    WindowHarness harness;
+    harness.masterKey.Set(SecretText("master"));
+    harness.env.faults().start_thread = FaultSwitch::FromNth(1);
+    CKestruneDlg& window = harness.Open();
+    const std::string file = harness.temp / "one";
+    WriteFile(file, Bytes{1, 2, 3});
+    harness.Find<QLineEdit>("pathEdit")->setText(QString::fromStdString(file));
+    QTest::keyClicks(harness.Find<QLineEdit>("encryptPassword"), "secret");
+    window.OnRun();
+    QVERIFY(harness.LastMessage().startsWith(Utf8("処理を開始できませんでした。\n")));
+    QVERIFY(!window.TimerRunning(kBatchWatchTimer));
+    QTest::qWait(50);
+    QCOMPARE(harness.messages.messages.size(), std::size_t{1});  // no summary of nothing follows
+    QCOMPARE(ReadFile(file), (Bytes{1, 2, 3}));
+  }
+
   void ARealMessageBoxIsModalWithOnlyOk() {
     WindowHarness harness;
     CKestruneDlg& window = harness.Open();
