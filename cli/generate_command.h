@@ -4,7 +4,7 @@
 #include <ostream>
 
 #include "cli/cli.h"
-#include "engine/secure_wipe.h"
+#include "platform/secure_wipe.h"
 #include "platform/env.h"
 
 namespace kestrune {

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "cli/password_input.h"
-#include "engine/secure_wipe.h"
+#include "platform/secure_wipe.h"
 #include "keys/data_folder.h"
 #include "keys/master_key_store.h"
 #include "keys/master_key_texts.h"

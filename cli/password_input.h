@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/secure_wipe.h"
+#include "platform/secure_wipe.h"
 #include "platform/env.h"
 #include "platform/terminal.h"
 

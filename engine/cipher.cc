@@ -5,7 +5,7 @@
 
 #include "engine/aes_ni.h"
 #include "engine/aes_tables.h"
-#include "engine/secure_wipe.h"
+#include "platform/secure_wipe.h"
 
 #if defined(KESTRUNE_AES_NI)
 #include <cpuid.h>

@@ -16,7 +16,7 @@
 #include "engine/file_outcome.h"
 #include "engine/output_writer.h"
 #include "engine/psw_format.h"
-#include "engine/secure_wipe.h"
+#include "platform/secure_wipe.h"
 #include "platform/env.h"
 
 namespace kestrune {

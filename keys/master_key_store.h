@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/secure_wipe.h"
+#include "platform/secure_wipe.h"
 #include "keys/data_folder.h"
 #include "platform/env.h"
 

@@ -7,7 +7,7 @@
 #include <mutex>
 #include <string_view>
 
-#include "engine/secure_wipe.h"
+#include "platform/secure_wipe.h"
 
 namespace kestrune {
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "engine/secure_wipe.h"
+#include "platform/secure_wipe.h"
 #include "keys/mt19937.h"
 
 namespace kestrune {

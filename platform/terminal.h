@@ -6,7 +6,7 @@
 #include <memory>
 #include <string_view>
 
-#include "engine/secure_wipe.h"
+#include "platform/secure_wipe.h"
 #include "platform/status.h"
 
 namespace kestrune {

@@ -11,7 +11,7 @@
 
 #include "cli/cli.h"
 #include "engine/output_writer.h"
-#include "engine/secure_wipe.h"
+#include "platform/secure_wipe.h"
 #include "keys/data_folder.h"
 #include "keys/master_key_store.h"
 #include "tests/support/cli_process.h"

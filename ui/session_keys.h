@@ -8,7 +8,7 @@
 
 #include "batch/batch_run.h"
 #include "engine/psw_format.h"
-#include "engine/secure_wipe.h"
+#include "platform/secure_wipe.h"
 #include "keys/password_buffers.h"
 
 namespace kestrune::ui {

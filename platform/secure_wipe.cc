@@ -1,4 +1,4 @@
-#include "engine/secure_wipe.h"
+#include "platform/secure_wipe.h"
 
 namespace kestrune {
 
