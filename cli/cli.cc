@@ -99,7 +99,7 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
     case CliCommand::kMasterKeyStatus:
       return RunMasterKeyStatus(out, services);
     case CliCommand::kGenerate:
-      return RunGenerateCommand(out, services);
+      return RunGenerateCommand(out, err, services);
   }
   return kExitUsage;
 }

@@ -126,8 +126,7 @@ std::string_view PasswordRefusal(RunMode mode, const SecretText& password,
 bool GetPassword(const CliOptions& options, std::istream& in, CliServices& services,
                  SecretText* password, std::string* error) {
   if (options.generate_password) {
-    *password = GenerateOnePassword(services.env);  // ASCII: the same bytes in CP932
-    return true;
+    return GenerateOnePassword(services.env, password, error);  // ASCII: the same bytes in CP932
   }
   const PasswordRequest request{options.password_source, options.password_file,
                                 options.mode == RunMode::kEncrypt};

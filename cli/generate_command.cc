@@ -4,16 +4,21 @@
 
 namespace kestrune {
 
-SecretText GenerateOnePassword(Env& env) {
-  const LocalDateTime now = env.Now();
-  PasswordGenerator generator;
-  generator.SeedPasswordGenerator(now.date.year, now.date.month, now.date.day, now.hour,
-                                  now.minute, now.second);
-  return generator.GeneratePassword();
+bool GenerateOnePassword(Env& env, SecretText* password, std::string* error) {
+  if (Status status = GeneratePassword(env, password); !status.ok()) {
+    *error = "cannot generate a password: the system's random source failed: " + status.message();
+    return false;
+  }
+  return true;
 }
 
-int RunGenerateCommand(std::ostream& out, CliServices& services) {
-  out << GenerateOnePassword(services.env).view() << '\n' << std::flush;
+int RunGenerateCommand(std::ostream& out, std::ostream& err, CliServices& services) {
+  SecretText password;
+  if (std::string error; !GenerateOnePassword(services.env, &password, &error)) {
+    err << kCliName << ": " << error << '\n';
+    return kExitFailures;
+  }
+  out << password.view() << '\n' << std::flush;
   return kExitOk;
 }
 

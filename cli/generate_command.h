@@ -2,6 +2,7 @@
 #pragma once
 
 #include <ostream>
+#include <string>
 
 #include "cli/cli.h"
 #include "platform/secure_wipe.h"
@@ -9,10 +10,12 @@
 
 namespace kestrune {
 
-// A password from a generator seeded with the local date and time, as the window seeds its own.
-SecretText GenerateOnePassword(Env& env);
+// A password from the system's random source. False, with *error saying why, when the source
+// fails; *password is then unchanged.
+[[nodiscard]] bool GenerateOnePassword(Env& env, SecretText* password, std::string* error);
 
-// Prints one generated password on `out`. Returns kExitOk.
-int RunGenerateCommand(std::ostream& out, CliServices& services);
+// Prints one generated password on `out`. Returns kExitOk, or kExitFailures with the reason on
+// `err` when no password could be made.
+int RunGenerateCommand(std::ostream& out, std::ostream& err, CliServices& services);
 
 }  // namespace kestrune

@@ -5,21 +5,25 @@
 
 namespace kestrune {
 
-void PasswordGenerator::SeedPasswordGenerator(int year, int month, int day, int hour, int minute,
-                                              int second) {
-  const std::array<std::uint32_t, 6> key = {
-      static_cast<std::uint32_t>(year),   static_cast<std::uint32_t>(month),
-      static_cast<std::uint32_t>(day),    static_cast<std::uint32_t>(hour),
-      static_cast<std::uint32_t>(minute), static_cast<std::uint32_t>(second)};
-  generator_.InitByArray(key);
-}
-
-SecretText PasswordGenerator::GeneratePassword() {
+Status GeneratePassword(Env& env, SecretText* password) {
+  constexpr std::size_t kAlphabetSize = kPasswordAlphabet.size();
+  constexpr std::size_t kAcceptedBelow = 256 / kAlphabetSize * kAlphabetSize;
   std::array<char, kGeneratedPasswordLength> text;
-  for (char& c : text) c = kPasswordAlphabet[generator_.Next() % kPasswordAlphabet.size()];
-  SecretText password(std::string_view(text.data(), text.size()));
+  std::array<std::uint8_t, kGeneratedPasswordLength> random;
+  std::size_t filled = 0;
+  Status status;
+  while (filled < text.size()) {
+    const std::size_t wanted = text.size() - filled;
+    status = env.RandomBytes(random.data(), wanted);
+    if (!status.ok()) break;
+    for (std::size_t i = 0; i < wanted; ++i) {
+      if (random[i] < kAcceptedBelow) text[filled++] = kPasswordAlphabet[random[i] % kAlphabetSize];
+    }
+  }
+  if (status.ok()) *password = SecretText(std::string_view(text.data(), text.size()));
   SecureWipe(text.data(), text.size());
-  return password;
+  SecureWipe(random.data(), random.size());
+  return status;
 }
 
 }  // namespace kestrune

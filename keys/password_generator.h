@@ -1,13 +1,14 @@
-// PasswordGenerator: the 30-character passwords offered to the user, drawn from MT19937 seeded
-// by a local date and time. One per process, owned by the front end; not thread-safe, used from
-// one thread. Not cryptographic: the seed is the time to the second.
+// GeneratePassword: the 30-character passwords offered to the user, each character drawn
+// uniformly from a 36-character alphabet with bytes from the Env's cryptographic random source.
+// Keeps no state between passwords; safe from any thread.
 #pragma once
 
 #include <cstddef>
 #include <string_view>
 
 #include "platform/secure_wipe.h"
-#include "keys/mt19937.h"
+#include "platform/env.h"
+#include "platform/status.h"
 
 namespace kestrune {
 
@@ -15,21 +16,12 @@ inline constexpr std::size_t kGeneratedPasswordLength = 30;
 // Index 0-25 capitals, 26-35 digits.
 inline constexpr std::string_view kPasswordAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 
-class PasswordGenerator {
- public:
-  // Until seeded, passwords come from the sequence of InitGenRand(kMt19937DefaultSeed).
-  PasswordGenerator() = default;
-
-  // Restarts the sequence from InitByArray of the six numbers in this order, each taken as
-  // an unsigned 32-bit word (a negative number wraps).
-  void SeedPasswordGenerator(int year, int month, int day, int hour, int minute, int second);
-
-  // The next kGeneratedPasswordLength outputs, each mapped to kPasswordAlphabet[output % 36].
-  // Successive calls continue one sequence; it is never reseeded here.
-  SecretText GeneratePassword();
-
- private:
-  Mt19937 generator_;
-};
+// Sets *password to kGeneratedPasswordLength characters of kPasswordAlphabet. A random byte
+// below 252 (the largest multiple of 36 that fits in a byte) gives kPasswordAlphabet[byte % 36];
+// a larger byte is dropped and another drawn, so every character is equally likely. Random
+// bytes are asked for only as many as characters are still missing, so none goes unused.
+// When the random source fails, returns its failure and leaves *password as it was: no weaker
+// source stands in for it.
+[[nodiscard]] Status GeneratePassword(Env& env, SecretText* password);
 
 }  // namespace kestrune

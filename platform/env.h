@@ -147,6 +147,9 @@ class Env {
   virtual std::int64_t MonotonicMilliseconds() = 0;
   // A number for unique temporary names; not for secrets.
   virtual std::uint64_t UniqueNumber() = 0;
+  // Fills `bytes` from the system's cryptographic random source (for secrets). Fails when the
+  // source cannot give them; never falls back to a weaker one.
+  [[nodiscard]] virtual Status RandomBytes(std::uint8_t* bytes, std::size_t size) = 0;
 
   // Converts text between two encodings known to the system (e.g. "UTF-8" to "CP932").
   // Fails when a character has no form in the target encoding or the input is malformed.

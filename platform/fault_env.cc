@@ -271,6 +271,15 @@ std::int64_t FaultEnv::MonotonicMilliseconds() {
   return fake_clock_ms_;
 }
 
+Status FaultEnv::RandomBytes(std::uint8_t* bytes, std::size_t size) {
+  if (Fires("random_bytes", faults_.random_bytes)) {
+    return Injected(Status::Code::kOther, "no random source");
+  }
+  if (!faults_.random_source) return target_->RandomBytes(bytes, size);
+  faults_.random_source(bytes, size);
+  return Status::Ok();
+}
+
 std::unique_ptr<FileLock> FaultEnv::TryLockFile(const std::string& path) {
   if (Fires("lock_file", faults_.lock_file)) return nullptr;
   return target_->TryLockFile(path);

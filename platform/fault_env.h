@@ -56,11 +56,14 @@ struct Faults {
   FaultSwitch list_folder;         // ListFolder fails (as if access were denied)
   FaultSwitch lock_file;           // TryLockFile answers null (as if held elsewhere)
   FaultSwitch run_program;         // RunProgram fails without starting the program
+  FaultSwitch random_bytes;        // RandomBytes fails (as if the system had no random source)
   int open_source_delay_ms = 0;    // OpenSource waits this long first (a slow disk)
   int list_folder_delay_ms = 0;    // ListFolder waits this long first (a slow disk)
   std::optional<LocalDate> today;  // the date Today() and Now() answer
   // Variables GetEnvironment answers in place of the real environment (nullopt: unset).
   std::map<std::string, std::optional<std::string>> environment;
+  // When set, RandomBytes fills from this in place of the system's source: a test's own bytes.
+  std::function<void(std::uint8_t* bytes, std::size_t size)> random_source;
   // When set, MonotonicMilliseconds() answers a clock that moves this far at each call.
   std::optional<std::int64_t> clock_step_ms;
   // When set, hears of every change (and may stop the machine): a power cut's model.
@@ -99,6 +102,7 @@ class FaultEnv final : public Env {
   LocalDateTime Now() override;
   std::int64_t MonotonicMilliseconds() override;
   std::uint64_t UniqueNumber() override { return target_->UniqueNumber(); }
+  Status RandomBytes(std::uint8_t* bytes, std::size_t size) override;
   Status ConvertText(std::string_view from_encoding, std::string_view to_encoding,
                      std::string_view text, std::string* converted) override {
     return target_->ConvertText(from_encoding, to_encoding, text, converted);

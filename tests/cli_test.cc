@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <deque>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/fault_env.h"
+#include "tests/support/cli_process.h"
 #include "tests/support/openssl_oracle.h"
 #include "tests/support/temp_folder.h"
 
@@ -691,6 +693,47 @@ TEST_F(CliTest, GeneratedPasswords) {
             password.substr(0, 30));
   EXPECT_EQ(Run({"decrypt", "--password-stdin", folder_ / "doc.txt.psw"}, password).status, 0);
   EXPECT_EQ(ReadFile(folder_ / "doc.txt"), plain);
+}
+
+TEST_F(CliTest, ARandomSourceThatFailsIsSaidAndNoFileIsTouched) {
+  env_.faults().random_bytes = FaultSwitch::FromNth(1);
+  Result generated = Run({"generate"});
+  EXPECT_EQ(generated.status, 1);
+  EXPECT_EQ(generated.out, "");
+  EXPECT_EQ(generated.err,
+            "kestrune-cli: cannot generate a password: the system's random source failed: "
+            "injected fault: no random source\n");
+
+  const Bytes plain = MakeFile("doc.txt", 1000, 4);
+  Result encrypted = Run({"encrypt", "--generate", folder_ / "doc.txt"});
+  EXPECT_EQ(encrypted.status, 2);
+  EXPECT_EQ(encrypted.out, "");
+  EXPECT_THAT(encrypted.err, HasSubstr("cannot generate a password: the system's random source"));
+  EXPECT_EQ(ReadFile(folder_ / "doc.txt"), plain);
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "doc.txt.psw"));
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder_.path())) {
+    names.push_back(entry.path().filename());
+  }
+  EXPECT_THAT(names, ElementsAre("doc.txt"));
+}
+
+// The real program run four times in a row, all within a second or so: no two passwords alike.
+TEST_F(CliTest, TheRealProgramGivesADifferentPasswordEachRun) {
+  std::set<std::string> passwords;
+  for (int run = 0; run < 4; ++run) {
+    const std::string capture = folder_ / ("run" + std::to_string(run));
+    std::filesystem::create_directory(capture);
+    testing::CliProcess process(testing::CliProgramPath(),
+                                {.args = {"generate"},
+                                 .environment = {},
+                                 .file_size_limit = {},
+                                 .capture_folder = capture});
+    ASSERT_EQ(process.Wait(), 0) << process.err();
+    EXPECT_THAT(process.out(), ::testing::MatchesRegex("[A-Z0-9]{30}\n"));
+    passwords.insert(process.out());
+  }
+  EXPECT_EQ(passwords.size(), 4u);
 }
 
 }  // namespace

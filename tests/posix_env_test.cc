@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
+#include <vector>
 
 #include "platform/env.h"
 #include "tests/support/temp_folder.h"
@@ -132,6 +134,18 @@ TEST(PosixEnvTest, RunProgramPassesArgumentsVerbatimAndTellsHowItEnded) {
     Status status = DefaultEnv()->RunProgram(c.argv);
     EXPECT_EQ(status.code(), c.expected) << status.message();
   }
+}
+
+// A request larger than getrandom gives in one call still comes back full, and two draws differ.
+TEST(PosixEnvTest, RandomBytesFillsTheWholeRequest) {
+  std::vector<std::uint8_t> large(64 << 20, 0);
+  ASSERT_TRUE(DefaultEnv()->RandomBytes(large.data(), large.size()).ok());
+  // 1 MiB of zeros at the end would mean the last part was never filled.
+  const auto tail = large.end() - (1 << 20);
+  EXPECT_NE(std::count(tail, large.end(), 0), 1 << 20);
+  std::vector<std::uint8_t> again(32);
+  ASSERT_TRUE(DefaultEnv()->RandomBytes(again.data(), again.size()).ok());
+  EXPECT_FALSE(std::equal(again.begin(), again.end(), large.begin()));
 }
 
 }  // namespace

@@ -223,10 +223,6 @@ void CKestruneDlg::OnInitDialog() {
   inputs_.SetDeadline(kNoDeadline);
   todayStamp_ = LocalTimeDigits(env_.Now()).substr(0, 8);
   inputs_.SetToday(todayStamp_);
-  const std::string now = LocalTimeDigits(env_.Now());
-  generator_.SeedPasswordGenerator(MidToInt(now, 1, 4), MidToInt(now, 5, 2), MidToInt(now, 7, 2),
-                                   MidToInt(now, 9, 2), MidToInt(now, 11, 2),
-                                   MidToInt(now, 13, 2));
   SetFileCountText("0");
   pathEdit_->setFocus();
   const QStringList& arguments = services_.arguments;

@@ -1,5 +1,5 @@
 // CKestruneDlg: the main window, "ケストルーン暗号". It owns the controls of dialog 102, the
-// mode, the dates, the password buffers and generator, and the window's side of the worker:
+// mode, the dates, the password buffers, and the window's side of the worker:
 // the run button's checks, the watch timers, the selection inputs and their evaluation.
 // Its members are defined in main_window.cc (layout, start, mode, deadline, closing),
 // password_handlers.cc, selection_inputs.cc, selection_evaluation.cc and run_control.cc.
@@ -18,7 +18,6 @@
 #include "batch/path_set.h"
 #include "batch/run_mode.h"
 #include "keys/password_buffers.h"
-#include "keys/password_generator.h"
 #include "platform/env.h"
 #include "ui/dialog_framework.h"
 #include "ui/session_keys.h"
@@ -148,7 +147,6 @@ class CKestruneDlg : public Dialog {
 
   PasswordBuffers passwords_;
   WindowBatchInputs inputs_;
-  PasswordGenerator generator_;
   PathSet pathSet_;
   WorkerBridge bridge_;
   std::unique_ptr<WindowWorkerContext> context_;

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "keys/password_generator.h"
 #include "ui/byte_limit_validator.h"
 #include "ui/main_window.h"
 
@@ -46,15 +47,24 @@ std::optional<SecretText> CKestruneDlg::BoxTextInCp932(const QLineEdit* box) con
 
 void CKestruneDlg::OnAutoGenerate() {
   if (autoGenerateBusy_) return;
-  const SecretText generated = generator_.GeneratePassword();
-  passwords_.SetEncryptPassword(generated.view());
-  encryptPasswordBox_->setText(QString::fromLatin1(generated.view().data(),
-                                                   static_cast<int>(generated.size())));
-  CopyPasswordToClipboard();
-  encryptPasswordBox_->setEnabled(true);
+  SecretText generated;
+  const Status status = GeneratePassword(env_, &generated);
+  // Without a password the box and the clipboard keep what they had.
+  if (status.ok()) {
+    passwords_.SetEncryptPassword(generated.view());
+    encryptPasswordBox_->setText(
+        QString::fromLatin1(generated.view().data(), static_cast<int>(generated.size())));
+    CopyPasswordToClipboard();
+    encryptPasswordBox_->setEnabled(true);
+  }
   autoGenerateBusy_ = true;
   autoGenerate_->setChecked(false);
   autoGenerateBusy_ = false;
+  if (!status.ok()) {
+    MessageBoxOk(this, QString::fromUtf8("パスワードを自動生成できませんでした。\n") +
+                           QString::fromStdString(status.message()));
+    return;
+  }
   encryptPasswordBox_->setFocus();
 }
 

@@ -5,6 +5,7 @@
 #include <langinfo.h>
 #include <spawn.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -393,6 +394,19 @@ class PosixEnv final : public Env {
     static thread_local std::mt19937_64 generator{std::random_device{}() ^
                                                   static_cast<std::uint64_t>(::getpid())};
     return generator();
+  }
+
+  Status RandomBytes(std::uint8_t* bytes, std::size_t size) override {
+    std::size_t filled = 0;
+    while (filled < size) {
+      const ssize_t got = ::getrandom(bytes + filled, size - filled, 0);
+      if (got < 0) {
+        if (errno == EINTR) continue;
+        return PosixError(errno);
+      }
+      filled += static_cast<std::size_t>(got);  // a large request may come back short
+    }
+    return Status::Ok();
   }
 
   Status ConvertText(std::string_view from_encoding, std::string_view to_encoding,

@@ -15,7 +15,6 @@
 #include <QTest>
 #include <QUrl>
 
-#include "keys/password_generator.h"
 #include "tests/ui/window_harness.h"
 #include "ui/deadline_picker.h"
 #include "ui/notice_popup.h"
@@ -85,26 +84,11 @@ class MainWindowTest : public QObject {
              QColor(0, 60, 0));
   }
 
-  void TodayAndTheGeneratorSeedComeFromTheClock() {
+  void TodayComesFromTheClock() {
     WindowHarness harness;
     harness.env.faults().today = LocalDate{2026, 3, 9};
     CKestruneDlg& window = harness.Open();
     QCOMPARE(window.todayStamp(), std::string("20260309"));
-    // The first generated password is the generator's first after a seeding with the same
-    // date; the time of day comes from the real clock, so accept any second of this minute
-    // or the next.
-    harness.Find<QPushButton>("autoGenerate")->click();
-    const QString generated = harness.Find<QLineEdit>("encryptPassword")->text();
-    const LocalDateTime now = harness.env.Now();
-    bool matched = false;
-    for (int back = 0; back < 120 && !matched; ++back) {
-      int total = now.hour * 3600 + now.minute * 60 + now.second - back;
-      if (total < 0) break;
-      PasswordGenerator expected;
-      expected.SeedPasswordGenerator(2026, 3, 9, total / 3600, total / 60 % 60, total % 60);
-      matched = QString::fromLatin1(expected.GeneratePassword().view().data(), 30) == generated;
-    }
-    QVERIFY(matched);
   }
 
   void ClickingTheCheckedModeBoxSwitchesToTheOtherMode() {
@@ -209,6 +193,26 @@ class MainWindowTest : public QObject {
     QTest::mouseClick(generate, Qt::LeftButton);
     QVERIFY(box->text() != first);
     QCOMPARE(QApplication::clipboard()->text(), box->text());
+  }
+
+  void AutoGenerateWithoutARandomSourceSaysSoAndKeepsTheBoxAndClipboard() {
+    WindowHarness harness;
+    CKestruneDlg& window = harness.Open();
+    auto* generate = harness.Find<QPushButton>("autoGenerate");
+    auto* box = harness.Find<QLineEdit>("encryptPassword");
+    QTest::keyClicks(box, "typed");
+    QApplication::clipboard()->setText("before");
+    harness.env.faults().random_bytes = FaultSwitch::FromNth(1);
+    QTest::mouseClick(generate, Qt::LeftButton);
+    QCOMPARE(harness.messages.messages.size(), std::size_t{1});
+    QCOMPARE(harness.messages.messages[0],
+             QString::fromUtf8("パスワードを自動生成できませんでした。\n"
+                               "injected fault: no random source"));
+    QCOMPARE(harness.messages.owners[0], &window);
+    QCOMPARE(box->text(), QString("typed"));
+    QCOMPARE(window.passwords().EncryptPassword().view(), std::string_view("typed"));
+    QCOMPARE(QApplication::clipboard()->text(), QString("before"));
+    QVERIFY(!generate->isChecked());
   }
 
   void TheEncryptionPasswordGoesToTheClipboardWhenItsBoxLosesFocus() {
