@@ -11,6 +11,14 @@ inline constexpr char kPathMissing[] = "指定したファイルまたはフォ�
 inline constexpr char kSelectionCleared[] = "情報はクリアされます。";
 inline constexpr char kNoEncryptPassword[] = "暗号化のパスワードが指定されていません。";
 inline constexpr char kNoDecryptPassword[] = "復号化のパスワードが指定されていません。";
+inline constexpr char kEncryptPasswordUnusable[] =
+    "暗号化のパスワードに使えない文字が含まれています。";
+inline constexpr char kDecryptPasswordUnusable[] =
+    "復号化のパスワードに使えない文字が含まれています。";
+inline constexpr char kEncryptPasswordTooLong[] =
+    "暗号化のパスワードは31バイト以内で指定してください。";
+inline constexpr char kDecryptPasswordTooLong[] =
+    "復号化のパスワードは31バイト以内で指定してください。";
 inline constexpr char kPasswordIsMasterKey[] = "暗号化のパスワードにマスターキーは指定できません。";
 inline constexpr char kDeadlineBeforeToday[] = "復号化の有効期限に本日以前の日付は指定できません。";
 inline constexpr char kNoMasterKeyNotice[] = "★マスタキーの適用なしで暗号化されます★";

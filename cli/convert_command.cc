@@ -3,23 +3,24 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "batch/batch_worker.h"
 #include "batch/folder_expansion.h"
+#include "batch/run_checks.h"
 #include "batch/run_summary.h"
+#include "batch/run_texts.h"
 #include "cli/date_stamp.h"
 #include "cli/generate_command.h"
 #include "cli/password_input.h"
 #include "cli/terminal_display.h"
 #include "engine/file_conversion.h"
-#include "batch/run_texts.h"
 #include "engine/psw_format.h"
 #include "engine/text.h"
 #include "keys/master_key_store.h"
 
 namespace kestrune {
 namespace {
-
 
 std::string_view OutcomeLabel(FileOutcome outcome) {
   switch (outcome) {
@@ -94,33 +95,19 @@ int StoppedRun(ConvertDisplay& display, std::ostream& err) {
   return kExitSignalBase + display.StopSignal();
 }
 
-// The checks on the paths, in order: none empty, each naming something that exists.
-int CheckPaths(const CliOptions& options, Env& env, std::ostream& err) {
-  for (const std::string& path : options.paths) {
-    if (path.empty()) return Refuse(err, kNoPathGiven);
+// The command line's words for the checks it words on its own; the window's for the rest.
+std::string RefusalMessage(const RunRefusal& refusal, RunMode mode) {
+  switch (refusal.check) {
+    case RunCheck::kPathMissing:
+      return refusal.path + ": " + kPathMissing;
+    case RunCheck::kUnusableCharacters:
+      // Characters CP932 lacks are said by ConvertPasswordToCp932; a zero byte is left.
+      return "the password has a zero byte";
+    case RunCheck::kPasswordTooLong:
+      return "the password is longer than 31 bytes (counted in CP932)";
+    default:
+      return std::string(RefusalText(refusal.check, mode));
   }
-  for (const std::string& path : options.paths) {
-    if (!env.PathExists(path)) return Refuse(err, path + ": " + kPathMissing);
-  }
-  return kExitOk;
-}
-
-// The password checks after the paths, in order. Returns the refusal's message, or empty
-// when the run may go on.
-std::string_view PasswordRefusal(RunMode mode, const SecretText& password,
-                                 const SecretText& master_key, std::string_view deadline,
-                                 std::string_view today) {
-  const bool encrypting = mode == RunMode::kEncrypt;
-  if (password.empty()) return encrypting ? kNoEncryptPassword : kNoDecryptPassword;
-  if (password.size() > kMaxFieldTextBytes) {
-    return "the password is longer than 31 bytes (counted in CP932)";
-  }
-  // A zero byte would end the password in the header but not in the key.
-  if (password.view().find('\0') != std::string_view::npos) return "the password has a zero byte";
-  if (encrypting && !master_key.empty() && password == master_key) return kPasswordIsMasterKey;
-  // Stamps of eight digits compare as dates.
-  if (encrypting && deadline < today) return kDeadlineBeforeToday;
-  return {};
 }
 
 bool GetPassword(const CliOptions& options, std::istream& in, CliServices& services,
@@ -153,7 +140,11 @@ int RunConvertCommand(const CliOptions& options, std::istream& in, std::ostream&
   Env& env = services.env;
   const RunMode mode = options.mode;
   const bool encrypting = mode == RunMode::kEncrypt;
-  if (int status = CheckPaths(options, env, err); status != kExitOk) return status;
+  std::vector<GivenPath> given;
+  for (const std::string& path : options.paths) given.push_back({path, path});
+  if (const std::optional<RunRefusal> refusal = CheckRunPaths(env, given)) {
+    return Refuse(err, RefusalMessage(*refusal, mode));
+  }
 
   const SecretText master_key = LoadMasterKey(env, services.header_key);
   SecretText password;  // CP932 from here on
@@ -161,10 +152,12 @@ int RunConvertCommand(const CliOptions& options, std::istream& in, std::ostream&
     return Refuse(err, error);
   }
   const std::string today = FormatDateStamp(env.Today());
-  if (std::string_view refusal =
-          PasswordRefusal(mode, password, master_key, options.deadline, today);
-      !refusal.empty()) {
-    return Refuse(err, refusal);
+  if (const std::optional<RunRefusal> refusal = CheckRunPassword({.mode = mode,
+                                                                  .password = password.view(),
+                                                                  .master_key = master_key.view(),
+                                                                  .deadline = options.deadline,
+                                                                  .today = today})) {
+    return Refuse(err, RefusalMessage(*refusal, mode));
   }
   if (encrypting && master_key.empty()) err << kCliName << ": " << kNoMasterKeyNotice << '\n';
 
@@ -197,7 +190,9 @@ int RunConvertCommand(const CliOptions& options, std::istream& in, std::ostream&
     err << kCliName << ": " << path << ": skipped: "
         << (encrypting ? "already a .psw file" : "not a .psw file") << '\n';
   }
-  if (targets.empty()) return Refuse(err, encrypting ? kNoFilesToEncrypt : kNoFilesToDecrypt);
+  if (const std::optional<RunRefusal> refusal = CheckRunTargets(targets)) {
+    return Refuse(err, RefusalMessage(*refusal, mode));
+  }
   if (targets.was_cut()) {
     display.any_failure = true;
     err << kCliName << ": more than " << FormatThousands(targets.capacity())

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLocale>
+#include <algorithm>
 
 namespace kestrune::ui {
 
@@ -11,7 +12,10 @@ DeadlinePicker::DeadlinePicker(QWidget* parent)
   check_box_->setObjectName("deadlineSet");
   date_edit_->setObjectName("deadlineDate");
   date_edit_->setCalendarPopup(true);
-  date_edit_->setDisplayFormat(QLocale(QLocale::Japanese).dateFormat(QLocale::LongFormat));
+  // The long date as Japanese systems write it: year, month and day without the weekday (the
+  // locale's own long format appends one, in the widget's language).
+  date_edit_->setLocale(QLocale(QLocale::Japanese, QLocale::Japan));
+  date_edit_->setDisplayFormat(QString::fromUtf8(kLongDateFormat));
   date_edit_->setDate(QDate::currentDate());
   connect(check_box_, &QCheckBox::toggled, this, [this](bool checked) {
     date_edit_->setEnabled(checked);
@@ -34,9 +38,10 @@ void DeadlinePicker::SetDate(const QDate& date) {
 }
 
 void DeadlinePicker::resizeEvent(QResizeEvent* event) {
-  const int box = height();
-  check_box_->setGeometry(2, 0, box - 2, box);
-  date_edit_->setGeometry(box, 0, width() - box, box);
+  // The check box takes its indicator's width, so the long date has the rest.
+  const int box = std::min(height(), check_box_->sizeHint().width() + 2);
+  check_box_->setGeometry(2, 0, box - 2, height());
+  date_edit_->setGeometry(box, 0, width() - box, height());
   QWidget::resizeEvent(event);
 }
 

@@ -11,6 +11,8 @@ class QDateEdit;
 
 namespace kestrune::ui {
 
+inline constexpr char kLongDateFormat[] = "yyyy年M月d日";
+
 class DeadlinePicker : public QWidget {
   Q_OBJECT
 

@@ -74,15 +74,15 @@ Dialog::Dialog(QWidget* parent, const QFont& font, int width, int height)
   setFixedSize(units_.ToPixelsX(width), units_.ToPixelsY(height));
 }
 
-void Dialog::Place(int id, const char* name, QWidget* control, int x, int y, int width,
+void Dialog::Place(ResourceId id, const char* name, QWidget* control, int x, int y, int width,
                    int height) {
   control->setObjectName(QString::fromLatin1(name));
   control->setGeometry(units_.ToPixels(x, y, width, height));
-  if (id >= 0) controls_[id] = control;
+  if (id.value() >= 0) controls_[id.value()] = control;
 }
 
-QWidget* Dialog::Control(int id) const {
-  const auto found = controls_.find(id);
+QWidget* Dialog::Control(ResourceId id) const {
+  const auto found = controls_.find(id.value());
   return found == controls_.end() ? nullptr : found->second;
 }
 
@@ -93,11 +93,11 @@ void Dialog::SetDialogBackground(const QColor& brush) {
   setAutoFillBackground(true);
 }
 
-void Dialog::ShowControl(int id, bool shown) {
+void Dialog::ShowControl(ResourceId id, bool shown) {
   if (QWidget* control = Control(id)) control->setVisible(shown);
 }
 
-void Dialog::EnableControl(int id, bool enabled) {
+void Dialog::EnableControl(ResourceId id, bool enabled) {
   if (QWidget* control = Control(id)) control->setEnabled(enabled);
 }
 

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <type_traits>
 
 namespace kestrune::ui {
 
@@ -59,6 +60,18 @@ void SetMessagePresenter(MessagePresenter* presenter);
 // A modal box owned by `owner`: caption "Kestrune", the text, an OK button only, no icon.
 void MessageBoxOk(QWidget* owner, const QString& text);
 
+// A control's resource id: a value of one of the dialogs' id enums (ui/control_ids.h).
+class ResourceId {
+ public:
+  template <class Id>
+  requires std::is_enum_v<Id>
+  constexpr ResourceId(Id id) : value_(static_cast<int>(id)) {}  // implicit: ids read as names
+  constexpr int value() const { return value_; }
+
+ private:
+  int value_;
+};
+
 // A dialog whose controls are addressed by id and laid out in dialog units.
 class Dialog : public QDialog {
   Q_OBJECT
@@ -70,21 +83,23 @@ class Dialog : public QDialog {
   // Places `control` (already made with this dialog as parent) at the given dialog units and
   // records it under `id` (ids below 0 are not recorded) and `name` (its object name).
   template <class Control>
-  Control* AddControl(int id, const char* name, Control* control, int x, int y, int width,
+  Control* AddControl(ResourceId id, const char* name, Control* control, int x, int y, int width,
                       int height) {
     Place(id, name, control, x, y, width, height);
     return control;
   }
   // The control with that id, or null.
-  QWidget* Control(int id) const;
+  QWidget* Control(ResourceId id) const;
   template <class Widget>
-  Widget* ControlAs(int id) const {
+  Widget* ControlAs(ResourceId id) const {
     return qobject_cast<Widget*>(Control(id));
   }
-  void SetColours(int id, const ColourAnswer& answer) { ApplyColourAnswer(Control(id), answer); }
+  void SetColours(ResourceId id, const ColourAnswer& answer) {
+    ApplyColourAnswer(Control(id), answer);
+  }
   void SetDialogBackground(const QColor& brush);
-  void ShowControl(int id, bool shown);
-  void EnableControl(int id, bool enabled);
+  void ShowControl(ResourceId id, bool shown);
+  void EnableControl(ResourceId id, bool enabled);
   const DialogUnits& units() const { return units_; }
 
   // Window timers: (re)starts timer `id` with the period; OnTimer(id) runs at each tick.
@@ -97,7 +112,8 @@ class Dialog : public QDialog {
   void timerEvent(QTimerEvent* event) override;
 
  private:
-  void Place(int id, const char* name, QWidget* control, int x, int y, int width, int height);
+  void Place(ResourceId id, const char* name, QWidget* control, int x, int y, int width,
+             int height);
 
   DialogUnits units_;
   std::map<int, QWidget*> controls_;

@@ -41,6 +41,9 @@ constexpr std::uint32_t kFileBarColour = 0x3C0000;
 constexpr std::uint32_t kOverallBarColour = 0x003C00;
 
 constexpr int kMaxTypedPathBytes = 256;
+// The layout was designed for a 9-point font whose kana are narrower than the IPA fonts'. At
+// 8 points (the same dialog units with these fonts) every caption and the long date fit.
+constexpr int kMainWindowPointSize = 8;
 constexpr char kAboutMenuText[] = "バージョン情報 Kestrune(&A)...";
 constexpr char kEncryptCaption[] = "  暗号化パスワード";
 constexpr char kDecryptCaption[] = "  復号化パスワード";
@@ -84,7 +87,7 @@ std::string LocalTimeDigits(const LocalDateTime& now) {
 }  // namespace
 
 CKestruneDlg::CKestruneDlg(WindowServices services)
-    : Dialog(nullptr, DialogFont(9), 242, 122),
+    : Dialog(nullptr, DialogFont(kMainWindowPointSize), 242, 122),
       services_(std::move(services)),
       env_(services_.env),
       worker_(services_.worker),
@@ -104,67 +107,82 @@ CKestruneDlg::CKestruneDlg(WindowServices services)
   connect(encryptBox_, &QPushButton::clicked, this, [this] { OnModeEncrypt(); });
   connect(decryptBox_, &QPushButton::clicked, this, [this] { OnModeDecrypt(); });
   connect(deadline_, &DeadlinePicker::changed, this, [this] { OnDeadlineChanged(); });
-  connect(ControlAs<QPushButton>(1008), &QPushButton::clicked, this,
+  connect(ControlAs<QPushButton>(ControlId::kExitButton), &QPushButton::clicked, this,
           [this] { OnCloseCommand(false); });
-  connect(ControlAs<QPushButton>(1005), &QPushButton::clicked, this,
+  connect(ControlAs<QPushButton>(ControlId::kMasterKeyButton), &QPushButton::clicked, this,
           [this] { OnMasterKeyButton(); });
-  connect(ControlAs<QPushButton>(1006), &QPushButton::clicked, this, [this] { OnBrowseFile(); });
-  connect(ControlAs<QPushButton>(1007), &QPushButton::clicked, this,
+  connect(ControlAs<QPushButton>(ControlId::kBrowseFiles), &QPushButton::clicked, this,
+          [this] { OnBrowseFile(); });
+  connect(ControlAs<QPushButton>(ControlId::kBrowseFolder), &QPushButton::clicked, this,
           [this] { OnBrowseFolder(); });
-  connect(ControlAs<QPushButton>(1009), &QPushButton::clicked, this, [this] { OnRun(); });
+  connect(ControlAs<QPushButton>(ControlId::kRunButton), &QPushButton::clicked, this,
+          [this] { OnRun(); });
   OnInitDialog();
 }
 
 CKestruneDlg::~CKestruneDlg() = default;
 
 void CKestruneDlg::CreateControls() {
-  // Dialog 102, in tab order.
-  AddControl(1014, "encryptMarker", NewMarker(this), 5, 10, 6, 16);
-  encryptBox_ = AddControl(1000, "encryptMode", NewPushLikeBox(this, "暗号化"), 14, 9, 40, 18);
-  AddControl(1018, "decryptMarker", NewMarker(this), 5, 29, 6, 16);
-  decryptBox_ = AddControl(1003, "decryptMode", NewPushLikeBox(this, "復号化"), 14, 28, 40, 18);
-  AddControl(-1, "modeGroup", new QGroupBox(this), 1, 0, 60, 52);
-  AddControl(1006, "browseFiles", NewButton(this, "ファイル参照"), 70, 9, 48, 18);
-  AddControl(1007, "browseFolder", NewButton(this, "フォルダ参照"), 121, 9, 48, 18);
-  AddControl(1022, "fileCountLabel",
+  // The main window's controls, in tab order.
+  AddControl(ControlId::kEncryptMarker, "encryptMarker", NewMarker(this), 5, 10, 6, 16);
+  encryptBox_ = AddControl(ControlId::kEncryptMode, "encryptMode", NewPushLikeBox(this, "暗号化"),
+                           14, 9, 40, 18);
+  AddControl(ControlId::kDecryptMarker, "decryptMarker", NewMarker(this), 5, 29, 6, 16);
+  decryptBox_ = AddControl(ControlId::kDecryptMode, "decryptMode", NewPushLikeBox(this, "復号化"),
+                           14, 28, 40, 18);
+  AddControl(ControlId::kUnnumbered, "modeGroup", new QGroupBox(this), 1, 0, 60, 52);
+  AddControl(ControlId::kBrowseFiles, "browseFiles", NewButton(this, "ファイル参照"), 70, 9, 48,
+             18);
+  AddControl(ControlId::kBrowseFolder, "browseFolder", NewButton(this, "フォルダ参照"), 121, 9, 48,
+             18);
+  AddControl(ControlId::kFileCountLabel, "fileCountLabel",
              NewLabel(this, " ファイル数", Qt::AlignLeft | Qt::AlignVCenter, true), 171, 11, 33,
              14);
-  fileCountBox_ = AddControl(1010, "fileCount", new QLineEdit(this), 204, 11, 28, 14);
+  fileCountBox_ =
+      AddControl(ControlId::kFileCount, "fileCount", new QLineEdit(this), 204, 11, 28, 14);
   fileCountBox_->setReadOnly(true);
   fileCountBox_->setAlignment(Qt::AlignCenter);
   fileCountBox_->setFocusPolicy(Qt::NoFocus);
-  pathEdit_ = AddControl(1011, "pathEdit", new QLineEdit(this), 70, 30, 164, 14);
+  pathEdit_ = AddControl(ControlId::kPathEdit, "pathEdit", new QLineEdit(this), 70, 30, 164, 14);
   pathEdit_->setValidator(new ByteLimitValidator(env_, "UTF-8", kMaxTypedPathBytes, pathEdit_));
-  AddControl(-1, "targetGroup", new QGroupBox(this), 63, 0, 177, 52);
-  AddControl(1024, "passwordCaption", NewLabel(this, "", Qt::AlignLeft | Qt::AlignVCenter, true),
-             6, 60, 55, 14);
-  autoGenerate_ = AddControl(1001, "autoGenerate", NewPushLikeBox(this, "自動生成"), 62, 59, 34, 14);
-  encryptPasswordBox_ = AddControl(1012, "encryptPassword", new QLineEdit(this), 96, 59, 138, 14);
-  decryptPasswordBox_ = AddControl(1013, "decryptPassword", new QLineEdit(this), 61, 59, 173, 14);
-  AddControl(-1, "passwordGroup", new QGroupBox(this), 1, 50, 239, 40);
-  AddControl(1021, "deadlineLabel", NewLabel(this, "復号化期限", Qt::AlignCenter, false), 6, 96, 41,
-             17);
-  deadline_ = AddControl(1004, "deadline", new DeadlinePicker(this), 52, 96, 75, 17);
-  AddControl(-1, "deadlineGroup", new QGroupBox(this), 1, 88, 131, 30);
-  AddControl(1005, "masterKeyButton", NewButton(this, "マスターキー\n設定"), 134, 93, 51, 24);
-  AddControl(1009, "runButton", NewButton(this, "実行"), 188, 95, 49, 21);
-  AddControl(1008, "exitButton", NewButton(this, "終了"), 58, 29, 6, 6);
-  fileProgress_ = AddControl(1015, "fileProgress", new QProgressBar(this), 139, 97, 10, 15);
+  AddControl(ControlId::kUnnumbered, "targetGroup", new QGroupBox(this), 63, 0, 177, 52);
+  AddControl(ControlId::kPasswordCaption, "passwordCaption",
+             NewLabel(this, "", Qt::AlignLeft | Qt::AlignVCenter, true), 6, 60, 55, 14);
+  autoGenerate_ = AddControl(ControlId::kAutoGenerate, "autoGenerate",
+                             NewPushLikeBox(this, "自動生成"), 62, 59, 34, 14);
+  encryptPasswordBox_ = AddControl(ControlId::kEncryptPassword, "encryptPassword",
+                                   new QLineEdit(this), 96, 59, 138, 14);
+  decryptPasswordBox_ = AddControl(ControlId::kDecryptPassword, "decryptPassword",
+                                   new QLineEdit(this), 61, 59, 173, 14);
+  AddControl(ControlId::kUnnumbered, "passwordGroup", new QGroupBox(this), 1, 50, 239, 40);
+  AddControl(ControlId::kDeadlineLabel, "deadlineLabel",
+             NewLabel(this, "復号化期限", Qt::AlignCenter, false), 6, 96, 41, 17);
+  deadline_ =
+      AddControl(ControlId::kDeadline, "deadline", new DeadlinePicker(this), 52, 96, 75, 17);
+  AddControl(ControlId::kUnnumbered, "deadlineGroup", new QGroupBox(this), 1, 88, 131, 30);
+  AddControl(ControlId::kMasterKeyButton, "masterKeyButton", NewButton(this, "マスターキー\n設定"),
+             134, 93, 51, 24);
+  AddControl(ControlId::kRunButton, "runButton", NewButton(this, "実行"), 188, 95, 49, 21);
+  AddControl(ControlId::kExitButton, "exitButton", NewButton(this, "終了"), 58, 29, 6, 6);
+  fileProgress_ =
+      AddControl(ControlId::kFileProgress, "fileProgress", new QProgressBar(this), 139, 97, 10, 15);
   fileProgress_->setOrientation(Qt::Vertical);
-  overallProgress_ = AddControl(1016, "overallProgress", new QProgressBar(this), 152, 97, 30, 15);
+  overallProgress_ = AddControl(ControlId::kOverallProgress, "overallProgress",
+                                new QProgressBar(this), 152, 97, 30, 15);
   for (QProgressBar* bar : {fileProgress_, overallProgress_}) {
     bar->setRange(0, 100);
     bar->setValue(0);
     bar->setTextVisible(false);
   }
-  clipboardBox_ = AddControl(1002, "clipboardCopy",
-                             new QCheckBox(QString::fromUtf8("暗号化パスワード→クリップボード"), this),
-                             57, 6, 8, 14);
-  auto* ok = AddControl(1, "okButton", new QPushButton("OK", this), 58, 19, 6, 6);
+  clipboardBox_ = AddControl(
+      ControlId::kClipboardCopy, "clipboardCopy",
+      new QCheckBox(QString::fromUtf8("暗号化パスワード→クリップボード"), this), 57, 6, 8, 14);
+  auto* ok =
+      AddControl(ControlId::kOkButton, "okButton", new QPushButton("OK", this), 58, 19, 6, 6);
   ok->setDefault(true);
-  AddControl(1017, "clipboardNotice",
-             NewLabel(this, "パスワードはクリップボードに複写されます", Qt::AlignLeft | Qt::AlignVCenter,
-                      false),
+  AddControl(ControlId::kClipboardNotice, "clipboardNotice",
+             NewLabel(this, "パスワードはクリップボードに複写されます",
+                      Qt::AlignLeft | Qt::AlignVCenter, false),
              63, 77, 128, 8);
   // The group boxes frame, they never take the focus or cover the controls.
   for (QGroupBox* group : findChildren<QGroupBox*>()) group->lower();
@@ -177,18 +195,21 @@ void CKestruneDlg::ApplyColours() {
   const QColor green = FromColorRef(kGreen);
   SetDialogBackground(light_grey);
   // Edit boxes.
-  SetColours(1011, {white, black});
-  SetColours(1012, {FromColorRef(kPasswordText), black});
-  SetColours(1013, {FromColorRef(kPasswordText), black});
+  SetColours(ControlId::kPathEdit, {white, black});
+  SetColours(ControlId::kEncryptPassword, {FromColorRef(kPasswordText), black});
+  SetColours(ControlId::kDecryptPassword, {FromColorRef(kPasswordText), black});
   // Read-only edit boxes and static texts.
-  SetColours(1014, {green, green});
-  SetColours(1018, {green, green});
-  SetColours(1021, {green, black});
-  SetColours(1022, {black, light_grey});
-  SetColours(1024, {FromColorRef(kCaptionText), black});
-  SetColours(1017, {white, light_grey});
-  SetColours(1010, {FromColorRef(kCountText), light_grey});
-  for (int id : {1000, 1001, 1002, 1003}) SetColours(id, {white, black});
+  SetColours(ControlId::kEncryptMarker, {green, green});
+  SetColours(ControlId::kDecryptMarker, {green, green});
+  SetColours(ControlId::kDeadlineLabel, {green, black});
+  SetColours(ControlId::kFileCountLabel, {black, light_grey});
+  SetColours(ControlId::kPasswordCaption, {FromColorRef(kCaptionText), black});
+  SetColours(ControlId::kClipboardNotice, {white, light_grey});
+  SetColours(ControlId::kFileCount, {FromColorRef(kCountText), light_grey});
+  for (ControlId id : {ControlId::kEncryptMode, ControlId::kAutoGenerate, ControlId::kClipboardCopy,
+                       ControlId::kDecryptMode}) {
+    SetColours(id, {white, black});
+  }
   // Push buttons keep their own face and text colours.
   // The bars' colours.
   for (auto [bar, colour] :
@@ -201,14 +222,14 @@ void CKestruneDlg::ApplyColours() {
 
 void CKestruneDlg::OnInitDialog() {
   setWindowIcon(services_.icon);
-  ShowControl(1, false);
+  ShowControl(ControlId::kOkButton, false);
   if (services_.masterKey.set()) {
-    ShowControl(1005, false);
+    ShowControl(ControlId::kMasterKeyButton, false);
   } else {
-    ShowControl(1015, false);
-    ShowControl(1016, false);
+    ShowControl(ControlId::kFileProgress, false);
+    ShowControl(ControlId::kOverallProgress, false);
   }
-  ShowControl(1008, false);
+  ShowControl(ControlId::kExitButton, false);
   for (QLineEdit* box : {encryptPasswordBox_, decryptPasswordBox_}) {
     box->setValidator(new ByteLimitValidator(env_, "CP932", kMaxTypedPasswordBytes, box));
   }
@@ -240,13 +261,14 @@ void CKestruneDlg::OnInitDialog() {
 void CKestruneDlg::ApplyMode() {
   if (runMode_ != RunMode::kEncrypt && runMode_ != RunMode::kDecrypt) return;
   const bool encrypt = runMode_ == RunMode::kEncrypt;
-  ShowControl(1014, encrypt);
-  ShowControl(1018, !encrypt);
-  EnableControl(1004, encrypt);
-  ControlAs<QLabel>(1024)->setText(QString::fromUtf8(encrypt ? kEncryptCaption : kDecryptCaption));
-  ShowControl(1012, encrypt);
-  ShowControl(1013, !encrypt);
-  ShowControl(1001, encrypt);
+  ShowControl(ControlId::kEncryptMarker, encrypt);
+  ShowControl(ControlId::kDecryptMarker, !encrypt);
+  EnableControl(ControlId::kDeadline, encrypt);
+  ControlAs<QLabel>(ControlId::kPasswordCaption)
+      ->setText(QString::fromUtf8(encrypt ? kEncryptCaption : kDecryptCaption));
+  ShowControl(ControlId::kEncryptPassword, encrypt);
+  ShowControl(ControlId::kDecryptPassword, !encrypt);
+  ShowControl(ControlId::kAutoGenerate, encrypt);
 }
 
 // The mode boxes are a pair that always shows one mode: `box` (standing for `mode`) decides,
@@ -279,9 +301,9 @@ void CKestruneDlg::OnDeadlineChanged() {
 
 void CKestruneDlg::OnCloseCommand(bool escape_key) {
   if (escapeCount_ == kEscapeRevealCount) {
-    ShowControl(1005, true);
-    ShowControl(1015, false);
-    ShowControl(1016, false);
+    ShowControl(ControlId::kMasterKeyButton, true);
+    ShowControl(ControlId::kFileProgress, false);
+    ShowControl(ControlId::kOverallProgress, false);
   }
   if (escape_key) {
     ++escapeCount_;

@@ -1,7 +1,7 @@
-// CKestruneDlg: the main window, "ケストルーン暗号". It owns the controls of dialog 102, the
-// mode, the dates, the password buffers, and the window's side of the worker:
-// the run button's checks, the watch timers, the selection inputs and their evaluation.
-// Its members are defined in main_window.cc (layout, start, mode, deadline, closing),
+// CKestruneDlg: the main window, "ケストルーン暗号". It owns the controls (ids in
+// ui/control_ids.h), the mode, the dates, the password buffers, and the window's side
+// of the worker: the run button's checks, the watch timers, the selection inputs and their
+// evaluation. Its members are defined in main_window.cc (layout, start, mode, deadline, closing),
 // password_handlers.cc, selection_inputs.cc, selection_evaluation.cc and run_control.cc.
 // Thread rule: the window's thread; the worker reaches the four displays only through the
 // WorkerBridge. The services must outlive the window.
@@ -16,9 +16,11 @@
 
 #include "batch/batch_worker.h"
 #include "batch/path_set.h"
+#include "batch/run_checks.h"
 #include "batch/run_mode.h"
 #include "keys/password_buffers.h"
 #include "platform/env.h"
+#include "ui/control_ids.h"
 #include "ui/dialog_framework.h"
 #include "ui/session_keys.h"
 #include "ui/worker_bridge.h"
@@ -116,11 +118,12 @@ class CKestruneDlg : public Dialog {
   // run_control.cc
   void OnScanWatch();
   void OnBatchWatch();
-  void SetInputsEnabled(std::initializer_list<int> ids, bool enabled);
+  void SetInputsEnabled(std::initializer_list<ControlId> ids, bool enabled);
   void ShowSummary();
   StaticMessage& Notice(std::unique_ptr<StaticMessage>& notice);
   void StartWorkerOrSay();
-  [[nodiscard]] bool TakePassword(RunMode box_mode);
+  std::optional<SecretText> TakePasswords();
+  void SayRefusal(const RunRefusal& refusal);
   void FinishScanWatch();
 
   // selection_inputs.cc
@@ -153,17 +156,17 @@ class CKestruneDlg : public Dialog {
   std::unique_ptr<StaticMessage> runNotice_;
   std::unique_ptr<StaticMessage> selectionNotice_;
 
-  QPushButton* encryptBox_ = nullptr;    // 1000
-  QPushButton* autoGenerate_ = nullptr;  // 1001
-  QCheckBox* clipboardBox_ = nullptr;    // 1002
-  QPushButton* decryptBox_ = nullptr;    // 1003
-  DeadlinePicker* deadline_ = nullptr;   // 1004
-  QLineEdit* fileCountBox_ = nullptr;    // 1010
-  QLineEdit* pathEdit_ = nullptr;        // 1011
-  QLineEdit* encryptPasswordBox_ = nullptr;  // 1012
-  QLineEdit* decryptPasswordBox_ = nullptr;  // 1013
-  QProgressBar* fileProgress_ = nullptr;     // 1015
-  QProgressBar* overallProgress_ = nullptr;  // 1016
+  QPushButton* encryptBox_ = nullptr;
+  QPushButton* autoGenerate_ = nullptr;
+  QCheckBox* clipboardBox_ = nullptr;
+  QPushButton* decryptBox_ = nullptr;
+  DeadlinePicker* deadline_ = nullptr;
+  QLineEdit* fileCountBox_ = nullptr;
+  QLineEdit* pathEdit_ = nullptr;
+  QLineEdit* encryptPasswordBox_ = nullptr;
+  QLineEdit* decryptPasswordBox_ = nullptr;
+  QProgressBar* fileProgress_ = nullptr;
+  QProgressBar* overallProgress_ = nullptr;
 };
 
 }  // namespace kestrune::ui

@@ -9,6 +9,7 @@
 #include "keys/master_key_texts.h"
 #include "keys/password_buffers.h"
 #include "ui/byte_limit_validator.h"
+#include "ui/control_ids.h"
 #include "ui/notice_popup.h"
 
 namespace kestrune::ui {
@@ -36,28 +37,34 @@ QLineEdit* NewKeyBox(QWidget* parent) {
 MasterKey::MasterKey(QWidget* parent, MasterKeyServices services)
     : Dialog(parent, DialogFont(8), 201, 107), services_(std::move(services)) {
   setWindowTitle(QString::fromUtf8("マスターキーの設定"));
-  auto* explanation = AddControl(1018, "keyExplanation", NewStatic(this, kExplanation), 4, 4, 194, 35);
+  auto* explanation = AddControl(MasterKeyDialogId::kExplanation, "keyExplanation",
+                                 NewStatic(this, kExplanation), 4, 4, 194, 35);
   explanation->setWordWrap(true);
   explanation->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  AddControl(1019, "keyLabel", NewStatic(this, "　マスターキーの入力"), 4, 44, 103, 12);
-  auto* ok = AddControl(1, "keyOk", new QPushButton("OK", this), 111, 44, 42, 12);
+  AddControl(MasterKeyDialogId::kKeyLabel, "keyLabel", NewStatic(this, "　マスターキーの入力"), 4,
+             44, 103, 12);
+  auto* ok = AddControl(MasterKeyDialogId::kOkButton, "keyOk", new QPushButton("OK", this), 111, 44,
+                        42, 12);
   ok->setDefault(true);
-  auto* cancel = AddControl(2, "keyCancel", new QPushButton(QString::fromUtf8("キャンセル"), this),
-                            156, 44, 42, 12);
+  auto* cancel =
+      AddControl(MasterKeyDialogId::kCancelButton, "keyCancel",
+                 new QPushButton(QString::fromUtf8("キャンセル"), this), 156, 44, 42, 12);
   cancel->setAutoDefault(false);
-  keyEdit = AddControl(1010, "keyEdit", NewKeyBox(this), 4, 60, 194, 12);
-  AddControl(1020, "keyRepeatLabel", NewStatic(this, "　マスターキーの再入力"), 4, 76, 103, 12);
-  keyRepeatEdit = AddControl(1011, "keyRepeatEdit", NewKeyBox(this), 4, 92, 194, 12);
+  keyEdit = AddControl(MasterKeyDialogId::kKeyEdit, "keyEdit", NewKeyBox(this), 4, 60, 194, 12);
+  AddControl(MasterKeyDialogId::kKeyRepeatLabel, "keyRepeatLabel",
+             NewStatic(this, "　マスターキーの再入力"), 4, 76, 103, 12);
+  keyRepeatEdit = AddControl(MasterKeyDialogId::kKeyRepeatEdit, "keyRepeatEdit", NewKeyBox(this), 4,
+                             92, 194, 12);
   connect(ok, &QPushButton::clicked, this, &MasterKey::accept);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
   const QColor black = FromColorRef(0x000000);
   SetDialogBackground(black);
-  SetColours(1010, {FromColorRef(0x0000FF), black});
-  SetColours(1011, {FromColorRef(0x0000FF), black});
-  SetColours(1019, {FromColorRef(0x00FF00), black});
-  SetColours(1020, {FromColorRef(0x00FF00), black});
-  SetColours(1018, {FromColorRef(0xFFFFFF), black});
+  SetColours(MasterKeyDialogId::kKeyEdit, {FromColorRef(0x0000FF), black});
+  SetColours(MasterKeyDialogId::kKeyRepeatEdit, {FromColorRef(0x0000FF), black});
+  SetColours(MasterKeyDialogId::kKeyLabel, {FromColorRef(0x00FF00), black});
+  SetColours(MasterKeyDialogId::kKeyRepeatLabel, {FromColorRef(0x00FF00), black});
+  SetColours(MasterKeyDialogId::kExplanation, {FromColorRef(0xFFFFFF), black});
   OnInitDialog();
 }
 

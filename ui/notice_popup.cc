@@ -4,6 +4,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "ui/control_ids.h"
+
 namespace kestrune::ui {
 namespace {
 
@@ -35,16 +37,17 @@ StaticMessage::StaticMessage(QWidget* opener) : Dialog(opener, DialogFont(8), 20
   // Movement over the popup's margin reaches the popup; movement over the text box is taken
   // by the box itself, so only the margin closes the popup.
   setMouseTracking(true);
-  text_box_ = AddControl(1010, "noticeText", new QLineEdit(this), 4, 4, 198, 13);
+  text_box_ = AddControl(NoticeId::kText, "noticeText", new QLineEdit(this), 4, 4, 198, 13);
   text_box_->setMouseTracking(true);
   text_box_->setReadOnly(true);
   text_box_->setAlignment(Qt::AlignCenter);
-  focus_button_ = AddControl(1005, "noticeFocus", new QPushButton("Button1", this), 204, 4, 0, 13);
+  focus_button_ = AddControl(NoticeId::kFocusButton, "noticeFocus",
+                             new QPushButton("Button1", this), 204, 4, 0, 13);
   text_box_->installEventFilter(this);
   focus_button_->installEventFilter(this);
   connect(focus_button_, &QPushButton::clicked, this, [this] { OnCloseEvent(); });
   SetDialogBackground(FromColorRef(kGreyBrush));
-  SetColours(1005, {std::nullopt, FromColorRef(kGreyBrush)});
+  SetColours(NoticeId::kFocusButton, {std::nullopt, FromColorRef(kGreyBrush)});
 }
 
 void StaticMessage::SetMessage(const QString& text, unsigned display_time_ms,
@@ -61,7 +64,7 @@ void StaticMessage::DoModal() {
 
 void StaticMessage::OnInitDialog() {
   text_box_->setText(messageText_);
-  SetColours(1010, {FromColorRef(textColor_), FromColorRef(kWhiteBrush)});
+  SetColours(NoticeId::kText, {FromColorRef(textColor_), FromColorRef(kWhiteBrush)});
   if (displayTime_ != 0) StartTimer(kNoticeTimer, static_cast<int>(displayTime_));
   focus_button_->setFocus();
 }

@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "batch/folder_expansion.h"
+#include "batch/run_checks.h"
 #include "batch/run_summary.h"
 #include "batch/run_texts.h"
 #include "engine/text.h"
@@ -20,9 +21,12 @@ constexpr int kRunWaitPollMs = 100;
 
 // The controls a scan disables, and those a batch disables (the master key button too, so a
 // key is never saved while files are being converted).
-constexpr std::initializer_list<int> kScanInputs = {1009, 1006, 1007, 1011};
-constexpr std::initializer_list<int> kBatchInputs = {1009, 1006, 1007, 1000, 1003,
-                                                     1001, 1002, 1004, 1005};
+constexpr std::initializer_list<ControlId> kScanInputs = {
+    ControlId::kRunButton, ControlId::kBrowseFiles, ControlId::kBrowseFolder, ControlId::kPathEdit};
+constexpr std::initializer_list<ControlId> kBatchInputs = {
+    ControlId::kRunButton,     ControlId::kBrowseFiles, ControlId::kBrowseFolder,
+    ControlId::kEncryptMode,   ControlId::kDecryptMode, ControlId::kAutoGenerate,
+    ControlId::kClipboardCopy, ControlId::kDeadline,    ControlId::kMasterKeyButton};
 
 QString Utf8(const char* text) { return QString::fromUtf8(text); }
 
@@ -40,13 +44,11 @@ void CKestruneDlg::OnRun() {
   if (TimerRunning(kScanWatchTimer)) FinishScanWatch();
 
   const std::string typed = PathBoxText();
-  if (typed.empty()) {
-    MessageBoxOk(this, Utf8(kNoPathGiven));
-    return;
-  }
   const std::string path = CleanTypedPath(typed);
-  SetPathBoxText(path);
-  if (path.empty() || !env_.PathExists(path)) {
+  if (!typed.empty()) SetPathBoxText(path);
+  const GivenPath given[] = {{typed, path}};
+  if (const std::optional<RunRefusal> refusal = CheckRunPaths(env_, given)) {
+    if (refusal->check != RunCheck::kPathMissing) return SayRefusal(*refusal);
     MessageBoxOk(this, Utf8(kPathMissing) + Utf8(kSelectionCleared));
     worker_.targetList().ClearTargetList();
     SetFileCountText("0");
@@ -54,58 +56,46 @@ void CKestruneDlg::OnRun() {
     return;
   }
 
-  if (!TakePassword(RunMode::kEncrypt) || !TakePassword(RunMode::kDecrypt)) return;
+  const std::optional<SecretText> password = TakePasswords();
   const SecretText master_key = services_.masterKey.Get();
-  if (runMode_ == RunMode::kEncrypt && !master_key.empty() &&
-      passwords_.EncryptPassword() == master_key) {
-    MessageBoxOk(this, Utf8(kPasswordIsMasterKey));
-    return;
-  }
-  if (todayStamp_ > inputs_.deadline()) {
-    MessageBoxOk(this, Utf8(kDeadlineBeforeToday));
-    return;
+  const std::string deadline = inputs_.deadline();
+  std::optional<std::string_view> password_view;
+  if (password) password_view = password->view();
+  if (const std::optional<RunRefusal> refusal = CheckRunPassword({.mode = runMode_,
+                                                                  .password = password_view,
+                                                                  .master_key = master_key.view(),
+                                                                  .deadline = deadline,
+                                                                  .today = todayStamp_})) {
+    return SayRefusal(*refusal);
   }
   if (runMode_ == RunMode::kEncrypt && master_key.empty()) {
     StaticMessage& notice = Notice(runNotice_);
-    notice.SetMessage(Utf8(kNoMasterKeyNotice), kWarningDisplayMs,
-                      kNoticeRed);
+    notice.SetMessage(Utf8(kNoMasterKeyNotice), kWarningDisplayMs, kNoticeRed);
     notice.DoModal();
   }
 
   RebuildTargetList(env_, path, worker_.targetList(), worker_.scanRoot(), *context_);
-  if (worker_.targetList().empty()) {
-    MessageBoxOk(this, Utf8(runMode_ == RunMode::kEncrypt ? kNoFilesToEncrypt : kNoFilesToDecrypt));
-    return;
+  if (const std::optional<RunRefusal> refusal = CheckRunTargets(worker_.targetList())) {
+    return SayRefusal(*refusal);
   }
   StartTimer(kBatchWatchTimer, 1);
   worker_.scanRoot().clear();
   StartWorkerOrSay();
 }
 
-// Reads a password box into its buffer. The box of the current mode must hold a password
-// CP932 can express; false (after saying why) when it does not.
-bool CKestruneDlg::TakePassword(RunMode box_mode) {
-  const bool encrypt = box_mode == RunMode::kEncrypt;
-  const std::optional<SecretText> text =
-      BoxTextInCp932(encrypt ? encryptPasswordBox_ : decryptPasswordBox_);
-  if (text) {
-    if (encrypt) {
-      passwords_.SetEncryptPassword(text->view());
-    } else {
-      passwords_.SetDecryptPassword(text->view());
-    }
-  }
-  if (runMode_ != box_mode) return true;
-  if (!text) {
-    MessageBoxOk(this, Utf8(encrypt ? "暗号化のパスワードに使えない文字が含まれています。"
-                                    : "復号化のパスワードに使えない文字が含まれています。"));
-    return false;
-  }
-  if ((encrypt ? passwords_.EncryptPassword() : passwords_.DecryptPassword()).empty()) {
-    MessageBoxOk(this, Utf8(encrypt ? kNoEncryptPassword : kNoDecryptPassword));
-    return false;
-  }
-  return true;
+void CKestruneDlg::SayRefusal(const RunRefusal& refusal) {
+  const std::string_view text = RefusalText(refusal.check, runMode_);
+  MessageBoxOk(this, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+// Reads both password boxes into their buffers (a box with a character CP932 lacks leaves its
+// buffer as it was). Returns the current mode's box in CP932, or nothing for such a box.
+std::optional<SecretText> CKestruneDlg::TakePasswords() {
+  std::optional<SecretText> encrypt_text = BoxTextInCp932(encryptPasswordBox_);
+  std::optional<SecretText> decrypt_text = BoxTextInCp932(decryptPasswordBox_);
+  if (encrypt_text) passwords_.SetEncryptPassword(encrypt_text->view());
+  if (decrypt_text) passwords_.SetDecryptPassword(decrypt_text->view());
+  return runMode_ == RunMode::kEncrypt ? std::move(encrypt_text) : std::move(decrypt_text);
 }
 
 void CKestruneDlg::StartWorkerOrSay() {
@@ -143,8 +133,8 @@ void CKestruneDlg::OnTimer(int id) {
   }
 }
 
-void CKestruneDlg::SetInputsEnabled(std::initializer_list<int> ids, bool enabled) {
-  for (int id : ids) EnableControl(id, enabled);
+void CKestruneDlg::SetInputsEnabled(std::initializer_list<ControlId> ids, bool enabled) {
+  for (ControlId id : ids) EnableControl(id, enabled);
 }
 
 void CKestruneDlg::OnScanWatch() {

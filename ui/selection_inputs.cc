@@ -44,7 +44,11 @@ void CKestruneDlg::OnDropFiles(const std::vector<std::string>& paths) {
   ShowSelection(QString::fromStdString(FormatThousands(targets.count())));
 }
 
+// The browse buttons, like a drop, do nothing while a worker runs: the batch's watch disables
+// them, but a click queued before its first tick still arrives. Acting on it would reset the
+// list the worker walks and start a worker over the running one.
 void CKestruneDlg::OnBrowseFile() {
+  if (worker_.busy()) return;
   const std::optional<QStringList> picked = file_dialogs_.PickFiles(this);
   if (!picked || picked->isEmpty()) return;
   pathSet_.PathSetRemoveAll();
@@ -61,6 +65,7 @@ void CKestruneDlg::OnBrowseFile() {
 }
 
 void CKestruneDlg::OnBrowseFolder() {
+  if (worker_.busy()) return;
   setEnabled(false);
   const QString folder = file_dialogs_.PickFolder(QString::fromUtf8(kFolderBrowserTitle));
   setEnabled(true);

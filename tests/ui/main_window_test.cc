@@ -8,11 +8,14 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
-#include <QRegularExpression>
-#include <QTimer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 #include "tests/ui/window_harness.h"
@@ -422,6 +425,74 @@ class MainWindowTest : public QObject {
     QFETCH(QString, typed);
     QFETCH(QString, cleaned);
     QCOMPARE(QString::fromStdString(ui::CleanTypedPath(typed.toStdString())), cleaned);
+  }
+
+  // Every caption the window can show, in both modes, fits its control at the designed size in
+  // the dialog font, within the room the style leaves it; so does the picker's longest date.
+  // The OK and exit buttons and the clipboard box are hidden for good and never show a text.
+  void EveryTextFitsItsControl() {
+    WindowHarness harness;
+    CKestruneDlg& window = harness.Open();
+    const QStringList hidden_for_good = {"okButton", "exitButton", "clipboardCopy"};
+    QSet<QString> measured;
+    auto expect_fits = [&](QWidget* control, const QString& text, int room) {
+      const QFontMetrics metrics = control->fontMetrics();
+      for (const QString& line : text.split('\n')) {
+        const int width = metrics.horizontalAdvance(line);
+        QVERIFY2(width <= room, qPrintable(QString("%1: \"%2\" takes %3 px of %4")
+                                               .arg(control->objectName(), line)
+                                               .arg(width)
+                                               .arg(room)));
+      }
+      measured.insert(control->objectName());
+    };
+    for (const char* mode : {"encryptMode", "decryptMode"}) {
+      if (!harness.Find<QPushButton>(mode)->isChecked()) harness.Find<QPushButton>(mode)->click();
+      for (QLabel* label : window.findChildren<QLabel*>()) {
+        if (label->text().isEmpty()) continue;
+        int indent = label->indent();
+        if (indent < 0) {
+          indent = label->frameWidth() > 0 ? label->fontMetrics().horizontalAdvance('x') / 2 : 0;
+        }
+        const bool aligned_to_a_side = (label->alignment() & Qt::AlignHCenter) == 0;
+        expect_fits(label, label->text(),
+                    label->contentsRect().width() - (aligned_to_a_side ? indent : 0));
+      }
+      for (QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
+        if (button->text().isEmpty() || hidden_for_good.contains(button->objectName())) continue;
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        auto* push = qobject_cast<QPushButton*>(button);
+        if (push != nullptr && push->autoDefault()) {
+          option.features |= QStyleOptionButton::AutoDefaultButton;
+        }
+        const QStyle::SubElement contents =
+            push != nullptr ? QStyle::SE_PushButtonContents : QStyle::SE_CheckBoxContents;
+        expect_fits(button, button->text(),
+                    button->style()->subElementRect(contents, &option, button).width());
+      }
+    }
+    // The picker's field, less the margins a line edit keeps on each side, holds the longest
+    // date of a year as the picker shows it.
+    QDateEdit* date_edit = harness.Find<DeadlinePicker>("deadline")->dateEdit();
+    auto* field = date_edit->findChild<QLineEdit*>();
+    QVERIFY(field != nullptr);
+    QString longest;
+    for (QDate day(2026, 1, 1); day.year() == 2026; day = day.addDays(1)) {
+      date_edit->setDate(day);
+      const QString text = date_edit->text();
+      if (date_edit->fontMetrics().horizontalAdvance(text) >
+          date_edit->fontMetrics().horizontalAdvance(longest)) {
+        longest = text;
+      }
+    }
+    expect_fits(date_edit, longest, field->contentsRect().width() - 2 * 2);
+    const QSet<QString> every_caption = {"encryptMode",  "decryptMode",     "browseFiles",
+                                         "browseFolder", "fileCountLabel",  "passwordCaption",
+                                         "autoGenerate", "deadlineLabel",   "masterKeyButton",
+                                         "runButton",    "clipboardNotice", "deadlineDate"};
+    QCOMPARE(measured, every_caption);
   }
 
   void OneArgumentTakesThePathInAndWaits() {

@@ -205,6 +205,74 @@ class RunControlTest : public QObject {
     for (const auto& [name, bytes] : files) QVERIFY(std::filesystem::exists(name + ".psw"));
   }
 
+  // Over the header's 31 bytes (counted in CP932, as the file keeps it) the run is refused
+  // before any file is touched; 31 bytes run.
+  void TwoArgumentsWithAPasswordOverTheLimitAreRefused() {
+    struct Case {
+      const char* name;
+      QString password;
+      const char* message;  // null: the run goes ahead
+    };
+    const QString kanji = Utf8("鍵");  // two bytes in CP932, three in UTF-8
+    const Case cases[] = {
+        {"32 ASCII bytes", QString(32, QChar('k')),
+         "暗号化のパスワードは31バイト以内で指定してください。"},
+        {"16 kanji", kanji.repeated(16), "暗号化のパスワードは31バイト以内で指定してください。"},
+        {"15 kanji and a letter", kanji.repeated(15) + "k", nullptr},
+    };
+    for (const Case& test : cases) {
+      WindowHarness harness;
+      harness.masterKey.Set(SecretText("master"));
+      const std::string folder = harness.temp / "cmd";
+      const std::map<std::string, Bytes> files = MakeTree(folder, 3);
+      harness.Open({QString::fromStdString(folder), test.password});
+      QTRY_VERIFY_WITH_TIMEOUT(!harness.messages.messages.empty(), 20000);
+      QVERIFY(harness.WaitForIdle());
+      QVERIFY2(harness.messages.messages.size() == 1, test.name);
+      if (test.message == nullptr) {
+        QCOMPARE(harness.LastMessage(), Utf8("ファイルの暗号化が終了しました。\n処理件数[  3]件"));
+        continue;
+      }
+      QCOMPARE(harness.LastMessage(), Utf8(test.message));
+      for (const auto& [name, bytes] : files) {
+        QVERIFY2(ReadFile(name) == bytes, test.name);
+        QVERIFY2(!std::filesystem::exists(name + ".psw"), test.name);
+      }
+    }
+  }
+
+  // A click on a browse button queued before the batch's watch has disabled it arrives while
+  // the worker runs: it must neither touch the list the worker walks nor start a scan over it.
+  void BrowseClicksBeforeTheWatchTicksLeaveTheRunAlone() {
+    WindowHarness harness;
+    harness.masterKey.Set(SecretText("master"));
+    CKestruneDlg& window = harness.Open();
+    const std::string folder = harness.temp / "busy";
+    const std::map<std::string, Bytes> files = MakeTree(folder, 6);
+    const std::string other = harness.temp / "other";
+    WriteFile(other, Bytes{4, 5, 6});
+    harness.dialogs.next_files.push_back(QStringList{QString::fromStdString(other)});
+    harness.dialogs.next_folders.push_back(QString::fromStdString(harness.temp.path().string()));
+    harness.env.faults().open_source_delay_ms = 30;
+    harness.Find<QLineEdit>("pathEdit")->setText(QString::fromStdString(folder));
+    QTest::keyClicks(harness.Find<QLineEdit>("encryptPassword"), "secret");
+    window.OnRun();
+    QVERIFY(harness.worker.busy());
+    for (const char* name : {"browseFiles", "browseFolder"}) {
+      auto* button = harness.Find<QPushButton>(name);
+      QVERIFY2(button->isEnabled(), name);  // the watch has not ticked yet
+      QTest::mouseClick(button, Qt::LeftButton);
+    }
+    QCOMPARE(harness.dialogs.next_files.size(), std::size_t{1});  // no dialog was shown
+    QCOMPARE(harness.dialogs.next_folders.size(), std::size_t{1});
+    QCOMPARE(harness.worker.targetList().count(), 6);
+    QVERIFY(harness.WaitForIdle());
+    QCOMPARE(harness.LastMessage(), Utf8("ファイルの暗号化が終了しました。\n処理件数[  6]件"));
+    QCOMPARE(harness.messages.messages.size(), std::size_t{1});
+    for (const auto& [name, bytes] : files) QVERIFY(std::filesystem::exists(name + ".psw"));
+    QCOMPARE(ReadFile(other), (Bytes{4, 5, 6}));
+  }
+
   void RunPressedDuringAScanWaitsForItAndRunsTheScannedList() {
     WindowHarness harness;
     harness.masterKey.Set(SecretText("master"));
