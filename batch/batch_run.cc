@@ -1,10 +1,34 @@
 #include "batch/batch_run.h"
 
+#include <set>
+
+#include "engine/abandoned_writer_files.h"
+#include "engine/produced_outputs.h"
 #include "engine/progress_rule.h"
 #include "engine/psw_format.h"
 #include "engine/text.h"
 
 namespace kestrune {
+namespace {
+
+// The folder part of a target's path ("./" for a bare name), ending in '/'.
+std::string FolderOfTarget(const std::string& path) {
+  const std::size_t slash = FindLastChar(path, '/', kPathCodePage);
+  return slash == kNoPosition ? std::string("./") : path.substr(0, slash + 1);
+}
+
+// Removes what killed runs left in the folders of the targets this run converts, each folder
+// once, before any of its files is converted.
+void RemoveAbandonedFilesOfTargets(Env& env, const TargetList& targets, bool decrypting) {
+  std::set<std::string> folders;
+  for (std::int32_t i = 0; i < targets.count(); ++i) {
+    if (IsProtectedPath(targets[i]) != decrypting) continue;
+    const std::string folder = FolderOfTarget(targets[i]);
+    if (folders.insert(folder).second) (void)RemoveAbandonedWriterFiles(env, folder);
+  }
+}
+
+}  // namespace
 
 int RunBatch(Env& env, const TargetList& targets, BatchCounters& counters,
              const BatchSettings& settings, WorkerContext& context) {
@@ -13,6 +37,8 @@ int RunBatch(Env& env, const TargetList& targets, BatchCounters& counters,
   counters = BatchCounters{};
   context.SetOverallPosition(0);
   std::int32_t remaining = count;
+  // No output of this run replaces another output of this run.
+  ProducedOutputs produced_outputs;
   // Small outputs are made durable in groups; each file's outcome reaches the context in list
   // order, once it is settled.
   DurableGroup group(env, counters, [&context](const std::string& path, const FileReport& report) {
@@ -29,8 +55,10 @@ int RunBatch(Env& env, const TargetList& targets, BatchCounters& counters,
                                      .diagnostics = settings.diagnostics,
                                      .program_path = settings.program_path,
                                      .program_info = program_known ? &program_info : nullptr,
-                                     .group = &group};
+                                     .group = &group,
+                                     .produced_outputs = &produced_outputs};
   const bool decrypting = settings.mode == RunMode::kDecrypt;
+  RemoveAbandonedFilesOfTargets(env, targets, decrypting);
 
   for (std::int32_t i = 0; i < count; ++i) {
     if (context.StopRequested()) break;

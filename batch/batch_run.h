@@ -56,7 +56,10 @@ struct BatchSettings {
 // in groups (DurableGroup): their sources go, and their outcomes are counted and reported,
 // when their group settles, always in list order and before RunBatch returns. When the
 // context asks to stop, the file in progress is left as it was, no further entry begins, and
-// the files already written into a group are settled. Returns 0.
+// the files already written into a group are settled. Before the first file, the temporary
+// files and kept copies that killed runs abandoned in the folders of the entries to convert
+// are cleaned up (RemoveAbandonedWriterFiles). An output name that already holds an output of
+// this run is never replaced: the later entry is left as it is, a write error. Returns 0.
 int RunBatch(Env& env, const TargetList& targets, BatchCounters& counters,
              const BatchSettings& settings, WorkerContext& context);
 

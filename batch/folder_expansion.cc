@@ -34,7 +34,7 @@ class FolderScan {
       }
       if (entry.kind != FileInfo::Kind::kRegular) continue;
       // An output writer's temporary (perhaps of a run that was killed) is never a target.
-      if (IsTemporaryOutputName(entry.name)) continue;
+      if (IsWriterFileName(entry.name)) continue;
       // A full list ends this folder; the enclosing folders end at their next file.
       if (!targets_.AppendTarget(prefix + entry.name)) return;
       ShowCount(false);

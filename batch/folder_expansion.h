@@ -20,9 +20,10 @@ inline constexpr std::int64_t kScanDisplayIntervalMs = 50;
 // Appends every regular file below `folder`, depth first in the order the file system lists
 // them: a subfolder's files come where the subfolder is met. Hidden files are taken; folders
 // are entered, but never through a symbolic link; links, FIFOs, sockets and devices are no
-// targets, nor are the output writer's temporary files (IsTemporaryOutputName). A folder that cannot be listed adds nothing (the context hears of it). Once the
-// list is full the walk adds nothing more, and the same when the context asks to stop. A folder
-// without files leaves the count alone.
+// targets, nor are the output writer's temporary files and kept copies (IsWriterFileName). A folder
+// that cannot be listed adds nothing (the context hears of it). Once the list is full the walk adds
+// nothing more, and the same when the context asks to stop. A folder without files leaves the count
+// alone.
 void ScanFolder(Env& env, const std::string& folder, TargetList& targets,
                 WorkerContext& context);
 

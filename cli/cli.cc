@@ -70,7 +70,10 @@ Exit status:
      summary so far was printed. One Ctrl-C is enough.
 
 Files named .kestrune-<16 hex digits>.tmp are unfinished copies of a run that was killed
-(for instance by a power cut). They are never converted, and deleting them loses nothing.
+(for instance by a power cut); .kestrune-<16 hex digits>.old keep the earlier file of an
+output's name. Neither is ever converted. The next run over the same folder removes every
+abandoned .tmp, and an abandoned .old when the file still has another name; an .old left
+alone may be the only copy of that earlier file.
 )";
 }
 

@@ -1,12 +1,37 @@
 #include "engine/durable_group.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace kestrune {
+namespace {
+
+// The group's file count, capped so that its open outputs (one descriptor each, and a kept
+// copy's lock) leave the rest of the process room within the open-file budget.
+DurableGroupLimits WithinBudget(DurableGroupLimits limits, std::size_t open_file_budget) {
+  const std::size_t margin = 64 + open_file_budget / 8;
+  const std::size_t room = open_file_budget > margin ? open_file_budget - margin : 0;
+  limits.group_files =
+      std::clamp<std::size_t>(room / 2, 1, std::max<std::size_t>(limits.group_files, 1));
+  return limits;
+}
+
+}  // namespace
 
 DurableGroup::DurableGroup(Env& env, BatchCounters& counters, Finished finished,
                            DurableGroupLimits limits)
-    : env_(env), counters_(counters), finished_(std::move(finished)), limits_(limits) {}
+    : env_(env),
+      counters_(counters),
+      finished_(std::move(finished)),
+      limits_(WithinBudget(limits, env.OpenFileBudget())) {}
+
+bool DurableGroup::WatchFileSystem(std::uint64_t device, const std::string& folder) {
+  if (file_systems_.contains(device)) return true;
+  std::unique_ptr<FileSystemHandle> handle;
+  if (!env_.OpenFileSystem(folder, &handle).ok()) return false;
+  file_systems_.emplace(device, std::move(handle));
+  return true;
+}
 
 DurableGroup::~DurableGroup() { Settle(); }
 
@@ -38,7 +63,11 @@ bool DurableGroup::SyncEachFileSystem(std::string* cause) {
     bool done = false;
     for (std::uint64_t device : synced) done = done || device == entry.source.device;
     if (done) continue;
-    if (Status status = env_.SyncFileSystem(entry.writer->folder()); !status.ok()) {
+    const auto handle = file_systems_.find(entry.source.device);
+    const Status status = handle == file_systems_.end()
+                              ? Status::Error(Status::Code::kOther, "no handle on it was opened")
+                              : handle->second->Sync();
+    if (!status.ok()) {
       *cause = "cannot flush the disk holding " + entry.writer->folder() + ": " + status.message();
       return false;
     }

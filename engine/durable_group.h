@@ -1,13 +1,18 @@
 // DurableGroup: many small outputs made durable together, so that a tree of small files costs
 // the file system's create and unlink work rather than two flushes per file. The order for a
 // group, which keeps the rule that no source goes before its output is on disk:
-//   1. each output is written to its temporary file and closed, unflushed (files join here);
-//   2. one SyncFileSystem per file system the group touches: every temporary is on disk;
+//   0. before an output is written, the group holds a handle on its file system (one per file
+//      system, kept for the group's life), so the flushes below see every write-back error
+//      that happens from then on, whoever else flushes meanwhile;
+//   1. each output is written to its temporary file, unflushed and still open (files join);
+//   2. one flush per file system the group touches: every temporary is on disk;
 //   3. each temporary is renamed onto its final name (an earlier file of that name is kept);
-//   4. one SyncFileSystem per file system again: the new names are on disk;
+//   4. one flush per file system again: the new names are on disk;
 //   5. each source is deleted (an earlier file of the output's name is then released).
 // A crash at any point leaves every source, or its durable output, or both. A failed flush
-// fails every file it covers (write error; sources kept, temporaries removed).
+// fails every file it covers (write error; sources kept, temporaries removed). Waiting outputs
+// keep their files open (their locks), so a group never waits on more files than the Env's
+// open-file budget allows, less a margin.
 // Outcomes are counted and reported in the order the files were handed in, also for files
 // that never joined (refused, failed early): those wait behind the ones before them.
 // Thread rule: one thread (the worker). The Env, the counters and the callback outlive it.
@@ -16,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,10 +55,15 @@ class DurableGroup {
   }
   // True when outputs are waiting for their flush.
   bool HasWaiting() const { return waiting_ > 0; }
+  // Called before an output on the file system `device` (its folder `folder`) is written for
+  // the group: opens the handle the group flushes that file system through, once. False when
+  // none can be had; the output must then be made durable on its own.
+  [[nodiscard]] bool WatchFileSystem(std::uint64_t device, const std::string& folder);
 
   // A written, closed, unflushed output (LeaveFlushToCaller) and the source it replaces, on
-  // the file system `source.device`; `source` is the source as it was read. Its outcome is
-  // reported when the group settles.
+  // the file system `source.device`, which WatchFileSystem accepted before the output was
+  // written; `source` is the source as it was read. Its outcome is reported when the group
+  // settles.
   void Join(std::unique_ptr<OutputWriter> writer, std::string source_path, const FileInfo& source,
             std::int64_t output_bytes);
   // The outcome of a file handled without the group: reported now when nothing waits, else
@@ -73,7 +84,7 @@ class DurableGroup {
     bool joined = false;  // counted when settled (the others were counted as they happened)
   };
 
-  // One SyncFileSystem per file system of the waiting entries; false when one failed.
+  // One flush per file system of the waiting entries; false when one failed.
   bool SyncEachFileSystem(std::string* cause);
   void FailWaiting(const std::string& cause, bool committed);
 
@@ -81,6 +92,7 @@ class DurableGroup {
   BatchCounters& counters_;
   Finished finished_;
   const DurableGroupLimits limits_;
+  std::map<std::uint64_t, std::unique_ptr<FileSystemHandle>> file_systems_;  // by device
   std::vector<Entry> entries_;
   std::size_t waiting_ = 0;
   std::int64_t waiting_bytes_ = 0;

@@ -75,9 +75,15 @@ class FileConversion {
     return status.ok();
   }
 
+  // Also decides whether the output joins the context's group: the group must hold its file
+  // system's handle before the first byte is written.
   void StartOutput(const std::string& output_path) {
     writer_ = std::make_unique<OutputWriter>(context_.env, output_path, context_.diagnostics,
                                              context_.write_buffer_bytes);
+    writer_->RecordOutputsIn(context_.produced_outputs);
+    DurableGroup* group = context_.group;
+    joins_group_ = group != nullptr && group->Admits(source_info_.size) &&
+                   group->WatchFileSystem(source_info_.device, writer_->folder());
   }
 
   std::optional<FileReport> Write(const std::uint8_t* bytes, std::size_t size) {
@@ -132,12 +138,10 @@ class FileConversion {
   FileReport Complete() {
     source_.reset();
     writer_->SetFinalAttributes(source_info_.modified, source_info_.permissions & 0775);
-    DurableGroup* group = context_.group;
-    const bool joins = group != nullptr && group->Admits(source_info_.size);
-    if (joins) writer_->LeaveFlushToCaller();
+    if (joins_group_) writer_->LeaveFlushToCaller();
     if (writer_->CloseOutput() != 0) return Report(FileOutcome::kWriteError, WriterCause());
-    if (joins) {
-      group->Join(std::move(writer_), source_path_, source_info_, source_info_.size);
+    if (joins_group_) {
+      context_.group->Join(std::move(writer_), source_path_, source_info_, source_info_.size);
       return Report(FileOutcome::kPending, "");
     }
     if (Status status = writer_->Commit(); !status.ok()) {
@@ -177,6 +181,7 @@ class FileConversion {
   }
 
   std::unique_ptr<OutputWriter> writer_;
+  bool joins_group_ = false;
   Chunk chunk_{};
   std::unique_ptr<std::uint8_t[]> piece_;
   std::size_t piece_bytes_ = 0;
@@ -230,6 +235,10 @@ FileReport EncryptFile(const std::string& source_path, const EncryptInputs& inpu
   if (IsTemporaryOutputName(PathBaseName(source_path))) {
     return conversion.Report(FileOutcome::kPassedOver,
                              "a temporary file of an unfinished run (safe to delete)");
+  }
+  if (IsKeptCopyName(PathBaseName(source_path))) {
+    return conversion.Report(FileOutcome::kPassedOver,
+                             "an earlier file kept by an unfinished run (it may be the only copy)");
   }
   const std::string output_path = ProtectedPathFor(source_path);
   if (auto outcome = conversion.OpenSource(output_path.size())) return *outcome;

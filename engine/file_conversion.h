@@ -15,6 +15,7 @@
 #include "engine/durable_group.h"
 #include "engine/file_outcome.h"
 #include "engine/output_writer.h"
+#include "engine/produced_outputs.h"
 #include "engine/psw_format.h"
 #include "platform/secure_wipe.h"
 #include "platform/env.h"
@@ -56,6 +57,9 @@ struct ConversionContext {
   // When set, small outputs join it and are made durable with others: the call then returns
   // kPending and the group reports the outcome. Null: each file is flushed on its own.
   DurableGroup* group = nullptr;
+  // The outputs the run has made so far; an output whose name already holds one of them is
+  // refused (a write error) rather than replacing it. Null: no such check.
+  ProducedOutputs* produced_outputs = nullptr;
 };
 
 // Files whose path contains one of these (ASCII case ignored) are never encrypted.

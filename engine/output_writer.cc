@@ -10,6 +10,7 @@ namespace {
 
 constexpr std::string_view kTemporaryPrefix = ".kestrune-";
 constexpr std::string_view kTemporarySuffix = ".tmp";
+constexpr std::string_view kKeptCopySuffix = ".old";
 constexpr std::size_t kTemporaryDigits = 16;
 
 constexpr char kCannotOpen[] = "(%s)が書き込み用にオープンできません\n";
@@ -42,15 +43,26 @@ std::unique_ptr<std::uint8_t[]> AllocateBuffer(std::size_t preferred, std::size_
   return nullptr;
 }
 
-}  // namespace
-
-bool IsTemporaryOutputName(std::string_view base_name) {
-  if (base_name.size() != kTemporaryPrefix.size() + kTemporaryDigits + kTemporarySuffix.size() ||
-      !base_name.starts_with(kTemporaryPrefix) || !base_name.ends_with(kTemporarySuffix)) {
+// ".kestrune-" + 16 lower-case hex digits + suffix.
+bool IsWriterName(std::string_view base_name, std::string_view suffix) {
+  if (base_name.size() != kTemporaryPrefix.size() + kTemporaryDigits + suffix.size() ||
+      !base_name.starts_with(kTemporaryPrefix) || !base_name.ends_with(suffix)) {
     return false;
   }
   std::string_view digits = base_name.substr(kTemporaryPrefix.size(), kTemporaryDigits);
   return digits.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
+}  // namespace
+
+bool IsTemporaryOutputName(std::string_view base_name) {
+  return IsWriterName(base_name, kTemporarySuffix);
+}
+
+bool IsKeptCopyName(std::string_view base_name) { return IsWriterName(base_name, kKeptCopySuffix); }
+
+bool IsWriterFileName(std::string_view base_name) {
+  return IsTemporaryOutputName(base_name) || IsKeptCopyName(base_name);
 }
 
 OutputWriter::OutputWriter(Env& env, std::string path, std::ostream* diagnostics,
@@ -81,11 +93,11 @@ bool OutputWriter::Fail(std::string failure) {
   return false;
 }
 
-std::string OutputWriter::NewTemporaryPath() {
+std::string OutputWriter::NewWriterFilePath(std::string_view suffix) {
   char digits[kTemporaryDigits + 1];
   std::snprintf(digits, sizeof digits, "%016llx",
                 static_cast<unsigned long long>(env_.UniqueNumber()));
-  return folder_ + std::string(kTemporaryPrefix) + digits + std::string(kTemporarySuffix);
+  return folder_ + std::string(kTemporaryPrefix) + digits + std::string(suffix);
 }
 
 bool OutputWriter::Open() {
@@ -96,7 +108,7 @@ bool OutputWriter::Open() {
   Status status;
   bool folders_made = false;
   for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
-    temporary_path_ = NewTemporaryPath();
+    temporary_path_ = NewWriterFilePath(kTemporarySuffix);
     status = env_.CreateOutput(temporary_path_, kTemporaryPermissions, &file_);
     if (status.IsNotFound() && !folders_made) {
       (void)MakeFolders(env_, folder_);
@@ -123,7 +135,7 @@ int OutputWriter::WriteOutput(const std::uint8_t* bytes, std::int32_t length) {
   if (state_ == State::kNeedsOpen) {
     if (!Open()) {
       Say(kCannotOpen);
-      // A file created before the buffer failed stays open until CloseOutput.
+      // A file created before the buffer failed stays open (and locked) until Discard.
       state_ = file_ ? State::kFailed : State::kNeedsOpen;
       return -1;
     }
@@ -194,10 +206,7 @@ int OutputWriter::CloseOutput() {
       ok = Fail("cannot flush to disk: " + status.message());
     }
   }
-  if (Status status = file_->Close(); ok && !status.ok()) {
-    ok = Fail("cannot close: " + status.message());
-  }
-  file_.reset();
+  // The file stays open: its lock marks the temporary as alive until it is renamed or removed.
   buffer_.reset();
   buffer_bytes_ = 0;
   state_ = ok ? State::kClosed : State::kFailed;
@@ -214,15 +223,33 @@ Status OutputWriter::Commit() {
   return Status::Ok();
 }
 
+bool OutputWriter::FinalNameIsProducedOutput() {
+  FileInfo named;
+  return produced_outputs_ != nullptr && env_.StatPath(path_, &named).ok() &&
+         produced_outputs_->Contains(named);
+}
+
 Status OutputWriter::MoveIntoPlace() {
   if (state_ != State::kClosed) {
     return Status::Error(Status::Code::kOther, "the output is not complete");
   }
+  if (produced_outputs_ != nullptr) {
+    if (Status status = file_->Stat(&identity_); !status.ok()) {
+      Discard();
+      return Status::Error(status.code(), "cannot read the output's identity: " + status.message());
+    }
+  }
   bool kept_by_link = false;
   if (env_.PathExists(path_)) {
+    if (FinalNameIsProducedOutput()) {
+      Discard();
+      return Status::Error(Status::Code::kExists,
+                           "another file of this run was already converted to " + path_ +
+                               "; this file is left as it is");
+    }
     // Keep the earlier file under a second name until the caller is done: a hard link
     // leaves the final name in place; where links are not possible, move it aside.
-    previous_path_ = NewTemporaryPath();
+    previous_path_ = NewWriterFilePath(kKeptCopySuffix);
     Status status = env_.LinkFile(path_, previous_path_);
     kept_by_link = status.ok();
     if (!kept_by_link) status = env_.RenameFile(path_, previous_path_);
@@ -232,16 +259,25 @@ Status OutputWriter::MoveIntoPlace() {
       return Status::Error(status.code(),
                            "cannot keep the existing " + path_ + ": " + status.message());
     }
+    // A kept copy that cannot be locked (not a regular file, not readable, locked by another
+    // program) cannot be locked by a cleanup either, which therefore leaves it alone.
+    previous_lock_ = env_.TryLockExistingFile(previous_path_);
   }
   Status status = env_.RenameFile(temporary_path_, path_);
   if (status.ok()) {
     temporary_path_.clear();
     state_ = State::kCommitted;
-    return status;
+    if (produced_outputs_ != nullptr) produced_outputs_->Add(identity_);
+    status = file_->Close();
+    file_.reset();
+    if (status.ok()) return status;
+    Revert();
+    return Status::Error(status.code(), "cannot close " + path_ + ": " + status.message());
   }
   if (!previous_path_.empty()) {
     (void)(kept_by_link ? env_.RemoveFile(previous_path_) : env_.RenameFile(previous_path_, path_));
     previous_path_.clear();
+    previous_lock_.reset();
   }
   Discard();
   return Status::Error(status.code(), "cannot rename onto " + path_ + ": " + status.message());
@@ -250,9 +286,11 @@ Status OutputWriter::MoveIntoPlace() {
 void OutputWriter::Revert() {
   if (state_ != State::kCommitted) return;
   state_ = State::kDone;
+  if (produced_outputs_ != nullptr) produced_outputs_->Forget(identity_);
   Status status =
       previous_path_.empty() ? env_.RemoveFile(path_) : env_.RenameFile(previous_path_, path_);
   if (status.ok()) previous_path_.clear();
+  previous_lock_.reset();
   (void)env_.SyncFolder(folder_);
 }
 
@@ -261,15 +299,17 @@ void OutputWriter::Finish() {
   state_ = State::kDone;
   if (!previous_path_.empty()) (void)env_.RemoveFile(previous_path_);
   previous_path_.clear();
+  previous_lock_.reset();
 }
 
 void OutputWriter::Discard() {
-  if (file_) (void)file_->Close();
-  file_.reset();
   buffer_.reset();
   fill_ = 0;
+  // The name goes first: the lock the open file holds guards it until then.
   if (!temporary_path_.empty()) (void)env_.RemoveFile(temporary_path_);
   temporary_path_.clear();
+  if (file_) (void)file_->Close();
+  file_.reset();
   if (state_ != State::kCommitted) state_ = State::kDone;
 }
 

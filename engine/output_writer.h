@@ -2,9 +2,13 @@
 // nothing is lost. Bytes are collected in one large buffer and go to a temporary file in the
 // output's folder; when complete, the file is flushed to disk and renamed onto its final
 // name, and the folder is flushed. The file the final name held before stays recoverable
-// until the caller has deleted its source: Finish() forgets it, Revert() puts it back.
-// One writer per output file, used by one thread; the Env and the diagnostics stream must
-// outlive it. The folder helpers MakeFolders and IsFolder live here too.
+// under a kept-copy name until the caller has deleted its source: Finish() forgets it,
+// Revert() puts it back. The writer holds the lock of its temporary file from its creation
+// until the name is gone, and of the kept copy while it keeps one, so another run's cleanup
+// (RemoveAbandonedWriterFiles) never takes them.
+// One writer per output file, used by one thread; the Env, the diagnostics stream and the
+// ProducedOutputs given must outlive it. The folder helpers MakeFolders and IsFolder live here
+// too.
 #pragma once
 
 #include <cstddef>
@@ -15,6 +19,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/produced_outputs.h"
 #include "platform/env.h"
 
 namespace kestrune {
@@ -33,6 +38,10 @@ inline constexpr std::uint32_t kNewFolderPermissions = 0755;
 
 // Temporary files are named ".kestrune-<16 hex digits>.tmp" inside the output's folder.
 bool IsTemporaryOutputName(std::string_view base_name);
+// The earlier file of an output's name is kept as ".kestrune-<16 hex digits>.old" beside it.
+bool IsKeptCopyName(std::string_view base_name);
+// Either of the writer's own names: never a target of a run.
+bool IsWriterFileName(std::string_view base_name);
 
 class OutputWriter {
  public:
@@ -51,18 +60,22 @@ class OutputWriter {
   void SetFinalAttributes(FileTime modified, std::uint32_t permissions);
   // Only the permission bits; the times stay as writing left them. Applied by CloseOutput.
   void SetFinalPermissions(std::uint32_t permissions);
-  // Writes what is buffered, applies the final attributes, flushes the file to disk and
-  // closes it. 0 (also when nothing was opened), or -1 when any of that failed. Safe to call
-  // more than once.
+  // Writes what is buffered, applies the final attributes and flushes the file to disk; the
+  // file stays open (and locked) until it is moved into place or discarded. 0 (also when
+  // nothing was opened), or -1 when any of that failed. Safe to call more than once.
   [[nodiscard]] int CloseOutput();
   // From now on CloseOutput leaves the flush to the caller, who must make the file durable
-  // (Env::SyncFileSystem) before MoveIntoPlace: many outputs then share one flush.
+  // (FileSystemHandle::Sync) before MoveIntoPlace: many outputs then share one flush.
   void LeaveFlushToCaller() { flush_on_close_ = false; }
+  // From now on MoveIntoPlace refuses a final name that holds one of these outputs (the
+  // temporary is discarded) and adds its own output once it is in place.
+  void RecordOutputsIn(ProducedOutputs* outputs) { produced_outputs_ = outputs; }
   // True once the temporary file exists (WriteOutput opened it).
   bool opened() const { return !temporary_path_.empty(); }
 
-  // After a successful CloseOutput: renames the file onto its final name and flushes the
-  // folder. On failure the final name holds what it held before and the temporary is gone.
+  // After a successful CloseOutput: renames the file onto its final name, closes it and
+  // flushes the folder. On failure the final name holds what it held before and the
+  // temporary is gone.
   [[nodiscard]] Status Commit();
   // Commit without the folder flush, for a caller that flushes many folders at once: the
   // rename alone. The output is committed (Revert and Finish apply) once this succeeds.
@@ -87,7 +100,9 @@ class OutputWriter {
   [[nodiscard]] Status Send(const std::uint8_t* bytes, std::size_t size);
   bool Fail(std::string failure);
   void Say(std::string_view message_template);
-  std::string NewTemporaryPath();
+  std::string NewWriterFilePath(std::string_view suffix);
+  // True when the final name holds an output this run has already moved into place.
+  bool FinalNameIsProducedOutput();
 
   Env& env_;
   const std::string path_;
@@ -100,6 +115,9 @@ class OutputWriter {
   std::unique_ptr<OutputFile> file_;
   std::string temporary_path_;
   std::string previous_path_;  // where the final name's earlier file is kept during Commit
+  std::unique_ptr<FileLock> previous_lock_;  // held while previous_path_ is ours, when it can be
+  ProducedOutputs* produced_outputs_ = nullptr;
+  FileInfo identity_;  // the output's own file, once it is moved into place
   std::unique_ptr<std::uint8_t[]> buffer_;
   std::size_t buffer_bytes_ = 0;
   std::size_t fill_ = 0;

@@ -33,6 +33,7 @@ struct FileInfo {
   std::uint32_t permissions = 0;  // the 0777 bits
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
+  std::uint64_t link_count = 0;  // how many names the file has
 };
 
 struct LocalDate {
@@ -66,10 +67,13 @@ class SourceFile {
 };
 
 // A new file being written. Not shared between threads. Closed by the destructor when
-// Close() was not called.
+// Close() was not called. While it is open it holds the file's exclusive lock (where the file
+// system has locks), so RemoveUnlockedFile never takes it for abandoned.
 class OutputFile {
  public:
   virtual ~OutputFile() = default;
+  // What the open descriptor refers to (its identity stays when the file is renamed).
+  [[nodiscard]] virtual Status Stat(FileInfo* info) = 0;
   // Writes all `size` bytes or fails (a short write is an error: no space, quota, ...).
   [[nodiscard]] virtual Status Append(const std::uint8_t* bytes, std::size_t size) = 0;
   // Forces written bytes to the disk.
@@ -99,6 +103,15 @@ class FileLock {
   virtual ~FileLock() = default;
 };
 
+// An open handle on one file system. Sync flushes everything written to that file system and
+// reports every write-back error that happened there since the handle was opened, even one
+// another program's flush has already seen. Not shared between threads.
+class FileSystemHandle {
+ public:
+  virtual ~FileSystemHandle() = default;
+  [[nodiscard]] virtual Status Sync() = 0;
+};
+
 class Env {
  public:
   virtual ~Env() = default;
@@ -107,7 +120,8 @@ class Env {
   // never blocks on a FIFO or device; anything but a regular file is refused.
   [[nodiscard]] virtual Status OpenSource(const std::string& path,
                                           std::unique_ptr<SourceFile>* file) = 0;
-  // Creates a new file for writing; fails with kExists when the name is taken.
+  // Creates a new file for writing and takes its exclusive lock, held while it stays open;
+  // fails with kExists when the name is taken.
   [[nodiscard]] virtual Status CreateOutput(const std::string& path, std::uint32_t permissions,
                                             std::unique_ptr<OutputFile>* file) = 0;
 
@@ -134,9 +148,14 @@ class Env {
   [[nodiscard]] virtual Status CreateFolder(const std::string& path, std::uint32_t permissions) = 0;
   // Makes the folder's entries (names created, renamed or removed in it) durable.
   [[nodiscard]] virtual Status SyncFolder(const std::string& path) = 0;
-  // Makes everything written to the file system that holds the folder `path` durable: the
-  // data and names of every file on it, with one flush for all of them.
-  [[nodiscard]] virtual Status SyncFileSystem(const std::string& path) = 0;
+  // A handle on the file system that holds the folder `path`: its Sync makes the data and
+  // names of every file on it durable with one flush. Open it before the writes it must vouch
+  // for: errors from before it was opened are not reported to it.
+  [[nodiscard]] virtual Status OpenFileSystem(const std::string& path,
+                                              std::unique_ptr<FileSystemHandle>* handle) = 0;
+  // How many files the process may keep open at once (the first call raises the limit as far
+  // as the system allows).
+  virtual std::size_t OpenFileBudget() = 0;
 
   virtual std::optional<std::string> GetEnvironment(const std::string& name) = 0;
   // The running program's own file, or empty when the system does not say.
@@ -163,6 +182,16 @@ class Env {
   // only) when missing. A final symbolic link, anything but a regular file, and a file owned by
   // another user are refused. Null when another holder has it or anything fails.
   [[nodiscard]] virtual std::unique_ptr<FileLock> TryLockFile(const std::string& path) = 0;
+  // Takes the exclusive lock of an existing regular file without waiting; never creates it and
+  // never follows a final symbolic link. Null when another holder has it or anything fails.
+  [[nodiscard]] virtual std::unique_ptr<FileLock> TryLockExistingFile(const std::string& path) = 0;
+  // Removes the regular file `path` when no live holder has it locked and `may_remove` agrees
+  // with what it is (asked under the lock); a final symbolic link is never followed, and the
+  // name is removed only while it still names the file that was locked. *removed says whether
+  // it went; a file left alone for any of those reasons is no failure.
+  [[nodiscard]] virtual Status RemoveUnlockedFile(
+      const std::string& path, const std::function<bool(const FileInfo&)>& may_remove,
+      bool* removed) = 0;
   // The effective user's id as text (decimal on POSIX).
   virtual std::string UserIdText() = 0;
   // Runs argv[0], looked up on PATH, with these arguments and no shell, and waits for it. Its

@@ -65,11 +65,20 @@ class FaultOutputFile final : public OutputFile {
     }
     Status status = target_->Append(bytes, size);
     if (status.ok() && model) model->Appended(model_file_, bytes, size);
+    if (status.ok() && env_->Fires("write_back", env_->faults().write_back)) {
+      write_back_failed_ = true;
+      env_->NoteWriteBackError();
+    }
     return status;
   }
+  Status Stat(FileInfo* info) override { return target_->Stat(info); }
   Status Sync() override {
     if (env_->MachineStopped()) return Stopped();
     if (env_->Fires("sync", env_->faults().sync)) return Injected(Status::Code::kOther, "sync");
+    if (write_back_failed_) {
+      write_back_failed_ = false;
+      return Injected(Status::Code::kOther, "write-back error");
+    }
     Status status = target_->Sync();
     if (status.ok()) {
       env_->Record("sync " + path_);
@@ -93,6 +102,39 @@ class FaultOutputFile final : public OutputFile {
   std::string path_;
   std::unique_ptr<OutputFile> target_;
   int model_file_;  // the file's number in the unsynced-data model, when there is one
+  bool write_back_failed_ = false;
+};
+
+class FaultFileSystemHandle final : public FileSystemHandle {
+ public:
+  FaultFileSystemHandle(FaultEnv* env, std::string path, std::unique_ptr<FileSystemHandle> target)
+      : env_(env),
+        path_(std::move(path)),
+        target_(std::move(target)),
+        errors_seen_(env->write_back_errors()) {}
+
+  Status Sync() override {
+    if (env_->MachineStopped()) return Stopped();
+    if (env_->Fires("sync_file_system", env_->faults().sync_file_system)) {
+      return Injected(Status::Code::kOther, "sync file system");
+    }
+    Status status = target_->Sync();
+    if (const std::uint64_t errors = env_->write_back_errors(); errors != errors_seen_) {
+      errors_seen_ = errors;
+      return Injected(Status::Code::kOther, "write-back error");
+    }
+    if (status.ok()) {
+      env_->Record("syncfs " + path_);
+      if (UnsyncedData* model = env_->faults().unsynced_data) model->FileSystemSynced();
+    }
+    return status;
+  }
+
+ private:
+  FaultEnv* env_;
+  std::string path_;
+  std::unique_ptr<FileSystemHandle> target_;
+  std::uint64_t errors_seen_;  // write-back errors already reported (or from before the open)
 };
 
 }  // namespace
@@ -238,15 +280,33 @@ Status FaultEnv::SyncFolder(const std::string& path) {
   return status;
 }
 
-Status FaultEnv::SyncFileSystem(const std::string& path) {
-  if (MachineStopped()) return Stopped();
-  if (Fires("sync_file_system", faults_.sync_file_system)) {
-    return Injected(Status::Code::kOther, "sync file system");
+Status FaultEnv::OpenFileSystem(const std::string& path,
+                                std::unique_ptr<FileSystemHandle>* handle) {
+  if (Fires("open_file_system", faults_.open_file_system)) {
+    return Injected(Status::Code::kAccessDenied, "open file system");
   }
-  Status status = target_->SyncFileSystem(path);
+  std::unique_ptr<FileSystemHandle> target;
+  Status status = target_->OpenFileSystem(path, &target);
   if (status.ok()) {
-    Record("syncfs " + path);
-    if (faults_.unsynced_data) faults_.unsynced_data->FileSystemSynced();
+    Record("open-fs " + path);
+    *handle = std::make_unique<FaultFileSystemHandle>(this, path, std::move(target));
+  }
+  return status;
+}
+
+std::size_t FaultEnv::OpenFileBudget() {
+  return faults_.open_file_budget ? *faults_.open_file_budget : target_->OpenFileBudget();
+}
+
+Status FaultEnv::RemoveUnlockedFile(const std::string& path,
+                                    const std::function<bool(const FileInfo&)>& may_remove,
+                                    bool* removed) {
+  *removed = false;
+  if (MachineStopped()) return Stopped();
+  Status status = target_->RemoveUnlockedFile(path, may_remove, removed);
+  if (status.ok() && *removed) {
+    Record("remove-unlocked " + path);
+    if (faults_.unsynced_data) faults_.unsynced_data->Removed(path);
   }
   return status;
 }

@@ -44,13 +44,17 @@ struct Faults {
   std::function<void(const std::string& source_path)> after_read;
   FaultSwitch create_output;       // CreateOutput fails (as if access were denied)
   FaultSwitch write;               // OutputFile::Append fails with "no space"
+  // OutputFile::Append succeeds, but writing its bytes back to the disk fails later: the
+  // file's next Sync and the next Sync of each file-system handle opened before it say so.
+  FaultSwitch write_back;
   FaultSwitch sync;                // OutputFile::Sync fails
   FaultSwitch close;               // OutputFile::Close fails
   FaultSwitch rename;              // RenameFile fails
   FaultSwitch link;                // LinkFile fails
   FaultSwitch remove;              // RemoveFile fails (as if access were denied)
   FaultSwitch sync_folder;         // SyncFolder fails
-  FaultSwitch sync_file_system;    // SyncFileSystem fails
+  FaultSwitch sync_file_system;    // FileSystemHandle::Sync fails
+  FaultSwitch open_file_system;    // OpenFileSystem fails
   FaultSwitch create_folder;       // CreateFolder fails
   FaultSwitch start_thread;        // StartThread fails
   FaultSwitch list_folder;         // ListFolder fails (as if access were denied)
@@ -66,6 +70,8 @@ struct Faults {
   std::function<void(std::uint8_t* bytes, std::size_t size)> random_source;
   // When set, MonotonicMilliseconds() answers a clock that moves this far at each call.
   std::optional<std::int64_t> clock_step_ms;
+  // When set, OpenFileBudget() answers this instead of the real budget.
+  std::optional<std::size_t> open_file_budget;
   // When set, hears of every change (and may stop the machine): a power cut's model.
   UnsyncedData* unsynced_data = nullptr;
 };
@@ -76,8 +82,10 @@ class FaultEnv final : public Env {
 
   Faults& faults() { return faults_; }
   // "create P", "sync P", "close P", "rename A -> B", "link A -> B", "remove P",
-  // "sync-folder P", "syncfs P", "mkdir P", "run ARGV..." (programs that ran and exited with
-  // 0), in call order (successful calls only).
+  // "remove-unlocked P", "sync-folder P", "open-fs P", "syncfs P" (P: the folder the handle was
+  // opened on), "mkdir P", "run ARGV..." (programs that ran and exited with 0), in call order
+  // (successful calls only). Locks are the wrapped Env's own: on POSIX, two opens of one file
+  // in this process conflict as two processes would.
   std::vector<std::string> trace() const;
   // How many times an operation was called, by the names of the Faults fields.
   int calls(const std::string& operation) const;
@@ -95,7 +103,9 @@ class FaultEnv final : public Env {
   Status AddOwnerReadWrite(const std::string& path) override;
   Status CreateFolder(const std::string& path, std::uint32_t permissions) override;
   Status SyncFolder(const std::string& path) override;
-  Status SyncFileSystem(const std::string& path) override;
+  Status OpenFileSystem(const std::string& path,
+                        std::unique_ptr<FileSystemHandle>* handle) override;
+  std::size_t OpenFileBudget() override;
   std::optional<std::string> GetEnvironment(const std::string& name) override;
   std::string ProgramPath() override { return target_->ProgramPath(); }
   LocalDate Today() override;
@@ -109,6 +119,12 @@ class FaultEnv final : public Env {
   }
   std::string LocaleEncoding() override { return target_->LocaleEncoding(); }
   std::unique_ptr<FileLock> TryLockFile(const std::string& path) override;
+  std::unique_ptr<FileLock> TryLockExistingFile(const std::string& path) override {
+    return target_->TryLockExistingFile(path);
+  }
+  Status RemoveUnlockedFile(const std::string& path,
+                            const std::function<bool(const FileInfo&)>& may_remove,
+                            bool* removed) override;
   std::string UserIdText() override { return target_->UserIdText(); }
   Status RunProgram(const std::vector<std::string>& argv) override;
   Status StartThread(std::function<void()> body, std::unique_ptr<Thread>* thread) override;
@@ -122,6 +138,9 @@ class FaultEnv final : public Env {
   bool MachineStopped();
   void Record(std::string event);
   Env* target() { return target_; }
+  // Write-back errors so far (Faults::write_back); a handle compares it with its own count.
+  std::uint64_t write_back_errors() const { return write_back_errors_.load(); }
+  void NoteWriteBackError() { write_back_errors_.fetch_add(1); }
 
  private:
   Env* target_;
@@ -130,6 +149,7 @@ class FaultEnv final : public Env {
   std::vector<std::string> trace_;
   std::vector<std::pair<std::string, int>> call_counts_;
   std::int64_t fake_clock_ms_ = 0;
+  std::atomic<std::uint64_t> write_back_errors_{0};
 };
 
 }  // namespace kestrune

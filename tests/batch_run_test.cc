@@ -133,6 +133,54 @@ TEST_F(BatchRunTest, EachModeConvertsOnlyItsOwnKind) {
   EXPECT_EQ(counters_.processedCount, 1) << "the counters start again at each batch";
 }
 
+// Two large files (each made durable on its own, outside any group) restore to one name: the
+// second is left as it is rather than replace what the first became.
+TEST_F(BatchRunTest, ALargeFileNeverReplacesAnOutputOfTheSameRun) {
+  const Bytes first_plain = testing::RandomBytes((4 << 20) + 300, 1);
+  const Bytes second = testing::OracleEncodeFile(testing::RandomBytes((4 << 20) + 500, 2),
+                                                 kHeaderKey, kPassword, "", kNoDeadline);
+  WriteFile(folder_ / "a.psw",
+            testing::OracleEncodeFile(first_plain, kHeaderKey, kPassword, "", kNoDeadline));
+  WriteFile(folder_ / "a.PSW", second);
+  targets_.ResetTargetList();
+  for (const char* name : {"a.psw", "a.PSW"}) (void)targets_.AppendTarget(folder_ / name);
+  Run(RunMode::kDecrypt);
+  EXPECT_THAT(context_.finished,
+              ElementsAre(std::pair{folder_ / "a.psw", FileOutcome::kProcessed},
+                          std::pair{folder_ / "a.PSW", FileOutcome::kWriteError}));
+  EXPECT_EQ(counters_.processedCount, 1);
+  EXPECT_EQ(counters_.writeErrorCount, 1);
+  EXPECT_EQ(folder_.Names(), (std::vector<std::string>{"a", "a.PSW"}));
+  EXPECT_EQ(ReadFile(folder_ / "a"), first_plain);
+  EXPECT_EQ(ReadFile(folder_ / "a.PSW"), second);
+}
+
+// Before converting, a batch removes what killed runs left in the folders of its targets, each
+// folder listed once, and never a temporary a live writer holds or a folder it does not work in.
+TEST_F(BatchRunTest, ABatchRemovesWhatKilledRunsLeftInTheFoldersItWorksIn) {
+  fs::create_directories(folder_ / "sub");
+  fs::create_directories(folder_ / "elsewhere");
+  const char* const kLeftover = ".kestrune-0123456789abcdef.tmp";
+  for (const char* where : {"", "sub/", "elsewhere/"}) {
+    WriteFile(folder_ / (std::string(where) + kLeftover), {7});
+  }
+  std::unique_ptr<OutputFile> held;  // another run's, still being written
+  ASSERT_TRUE(env_.CreateOutput(folder_ / ".kestrune-00000000000000ff.tmp", 0600, &held).ok());
+  targets_.ResetTargetList();
+  for (const char* name : {"a", "sub/b", "sub/c"}) {
+    WriteFile(folder_ / name, {1, 2, 3});
+    (void)targets_.AppendTarget(folder_ / name);
+  }
+  FaultEnv env(&env_);
+  RunBatch(env, targets_, counters_, Settings(RunMode::kEncrypt), context_);
+  EXPECT_EQ(counters_.processedCount, 3);
+  EXPECT_EQ(env.calls("list_folder"), 2) << "each folder of the targets once";
+  EXPECT_EQ(folder_.Names(), (std::vector<std::string>{".kestrune-00000000000000ff.tmp", "a.psw",
+                                                       "elsewhere", "sub"}));
+  EXPECT_FALSE(fs::exists(folder_ / (std::string("sub/") + kLeftover)));
+  EXPECT_TRUE(fs::exists(folder_ / (std::string("elsewhere/") + kLeftover)));
+}
+
 TEST_F(BatchRunTest, CountersAndReportsCarryEachOutcome) {
   WriteFile(folder_ / "good.psw",
             testing::OracleEncodeFile({1}, kHeaderKey, kPassword, "", kNoDeadline));

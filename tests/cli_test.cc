@@ -424,6 +424,26 @@ TEST_F(CliTest, FailedWriteKeepsTheOriginalAndExitsOne) {
   EXPECT_EQ(ReadFile(folder_ / "a.txt"), plain);
 }
 
+// Two files that restore to one name: the first is restored, the second left as it is and
+// named, since restoring it would replace what this run has just restored.
+TEST_F(CliTest, TwoFilesRestoredToOneNameKeepTheSecondAsItIs) {
+  const Bytes lower_plain = RandomBytes(300, 1);
+  const Bytes upper = OracleEncodeFile(RandomBytes(700, 2), kHeaderKey, "pw", "", "99991231");
+  WriteFile(folder_ / "a.psw", OracleEncodeFile(lower_plain, kHeaderKey, "pw", "", "99991231"));
+  WriteFile(folder_ / "a.PSW", upper);
+  Result result =
+      Run({"decrypt", "--password-stdin", folder_ / "a.psw", folder_ / "a.PSW"}, "pw\n");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, std::string(kDecryptedTitle) + "\n処理件数[  1]件\n書込異常[  1]件\n");
+  EXPECT_THAT(result.err, HasSubstr("kestrune-cli: " + folder_ / "a.PSW" +
+                                    ": write error: another file of this run was already "
+                                    "converted to " +
+                                    folder_ / "a" + "; this file is left as it is\n"));
+  EXPECT_THAT(folder_.Names(), ElementsAre("a", "a.PSW"));
+  EXPECT_EQ(ReadFile(folder_ / "a"), lower_plain);
+  EXPECT_EQ(ReadFile(folder_ / "a.PSW"), upper);
+}
+
 // Paths of the other direction are skipped and empty files passed over; neither fails a run.
 TEST_F(CliTest, SkipsPathsOfTheOtherModeAndPassesOverEmptyFiles) {
   const Bytes plain = MakeFile("a.txt", 20, 1);

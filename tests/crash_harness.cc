@@ -2,7 +2,8 @@
 // sizes, in both directions, and checks after each kill that every file is either intact
 // under its own name or complete under its converted name, never missing, never a part under
 // a final name; that the next run finishes the job without taking the killed run's temporary
-// files as targets; and that it leaves nothing else behind. The kill moments are spread over
+// files as targets; and that it leaves nothing behind, those temporaries included (it removes
+// them). The kill moments are spread over
 // the measured length of a run and drawn from a seed, so a failure reruns exactly.
 //
 //   crash_harness [--kill-points N] [--seed S] [--large-bytes B] [--folder DIR]
@@ -94,9 +95,9 @@ class Harness {
     std::cout << "crash_harness: seed " << settings_.seed << ", " << settings_.kill_points
               << " kill points survived (" << killed_ << " killed mid-run, "
               << settings_.kill_points - killed_ << " runs ended before the kill); "
-              << temporaries_seen_ << " leftover temporary files seen and never taken as "
-              << "targets; full runs took " << encrypt_seconds << " s to encrypt and "
-              << decrypt_seconds << " s to decrypt\n";
+              << temporaries_seen_ << " leftover temporary files seen, never taken as "
+              << "targets and removed by the next run; full runs took " << encrypt_seconds
+              << " s to encrypt and " << decrypt_seconds << " s to decrypt\n";
   }
 
  private:
@@ -189,15 +190,15 @@ class Harness {
     const auto temporaries = Check(encrypting, when, false);
     temporaries_seen_ += static_cast<int>(temporaries.size());
 
-    // The next run finishes the job and leaves the killed run's temporaries alone.
+    // The next run finishes the job and removes the killed run's temporaries.
     CliProcess next(CliProgramPath(), Options(encrypting));
     if (int status = next.Wait(); status != 0) {
       Fail(when + ": the next run exited with " + std::to_string(status) + ": " + next.err());
     }
-    if (Check(encrypting, when + ", then the next run", true) != temporaries) {
-      Fail(when + ": the next run touched a leftover temporary file or left one of its own");
+    if (const auto left = Check(encrypting, when + ", then the next run", true); !left.empty()) {
+      Fail(when + ": the next run left " + left.begin()->first + " behind (" +
+           std::to_string(left.size()) + " temporary files in all)");
     }
-    for (const auto& [path, size] : temporaries) fs::remove(path);
   }
 
   const Settings settings_;

@@ -42,12 +42,12 @@ std::optional<Bytes> Decoded(const Bytes& psw) {
   }
 }
 
-// Names other than `allowed` must be writer temporaries.
+// Names other than `allowed` must be the writer's own (temporaries, kept copies).
 void ExpectOnlyTemporariesBesides(const Image& image, std::initializer_list<std::string> allowed,
                                   int crash_point) {
   for (const auto& [path, bytes] : image) {
     if (std::find(allowed.begin(), allowed.end(), path) != allowed.end()) continue;
-    EXPECT_TRUE(IsTemporaryOutputName(PathBaseName(path)))
+    EXPECT_TRUE(IsWriterFileName(PathBaseName(path)))
         << path << " survives the crash after change " << crash_point;
   }
 }
@@ -76,7 +76,9 @@ TEST(UnsyncedDataTest, DropsWhatWasNotFlushed) {
   ASSERT_TRUE(env.SyncFolder(folder.path().string() + "/").ok());
   EXPECT_EQ(model.AfterCrash(), (Image{{Normal(folder, "renamed"), {}}}));
 
-  ASSERT_TRUE(env.SyncFileSystem(folder.path().string()).ok());
+  std::unique_ptr<FileSystemHandle> file_system;
+  ASSERT_TRUE(env.OpenFileSystem(folder.path().string(), &file_system).ok());
+  ASSERT_TRUE(file_system->Sync().ok());
   EXPECT_EQ(model.AfterCrash(), (Image{{Normal(folder, "renamed"), {7, 8, 9}}}));
 }
 
@@ -243,7 +245,7 @@ TEST(BatchCrashTest, GroupedFilesLeaveEachSourceOrItsCompleteOutput) {
     }
     for (const auto& [path, bytes] : image) {
       if (std::find(names.begin(), names.end(), path) != names.end()) continue;
-      EXPECT_TRUE(IsTemporaryOutputName(PathBaseName(path))) << path << " survives the crash";
+      EXPECT_TRUE(IsWriterFileName(PathBaseName(path))) << path << " survives the crash";
     }
   }
 }

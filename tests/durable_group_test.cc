@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "engine/file_conversion.h"
+#include "engine/produced_outputs.h"
 #include "platform/fault_env.h"
 #include "tests/support/openssl_oracle.h"
 #include "tests/support/temp_folder.h"
@@ -16,6 +17,7 @@ namespace {
 
 using testing::Bytes;
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 using testing::ReadFile;
 using testing::WriteFile;
 
@@ -68,8 +70,9 @@ class DurableGroupTest : public ::testing::Test {
       for (std::size_t at; (at = event.find(prefix)) != std::string::npos;) {
         event.erase(at, prefix.size());
       }
+      // ".kestrune-" + 16 digits + ".tmp" or ".old" becomes "tmp" or "old".
       for (std::size_t at; (at = event.find(".kestrune-")) != std::string::npos;) {
-        event.replace(at, event.find(".tmp", at) + 4 - at, "tmp");
+        event.replace(at, 30, event.substr(at + 27, 3));
       }
       events.push_back(event);
     }
@@ -92,7 +95,7 @@ class DurableGroupTest : public ::testing::Test {
   std::vector<std::string> Temporaries() const {
     std::vector<std::string> found;
     for (const std::string& name : folder_.Names()) {
-      if (IsTemporaryOutputName(name)) found.push_back(name);
+      if (IsWriterFileName(name)) found.push_back(name);
     }
     return found;
   }
@@ -108,10 +111,12 @@ class DurableGroupTest : public ::testing::Test {
 TEST_F(DurableGroupTest, OneFlushForTheDataThenOneForTheNamesThenTheSourcesGo) {
   EXPECT_THAT(EncryptAll({"a", "b"}), ElementsAre(std::pair{"a", FileOutcome::kProcessed},
                                                   std::pair{"b", FileOutcome::kProcessed}));
-  // ("syncfs " names the folder, taken out of the trace like every path.)
-  EXPECT_THAT(Trace(), ElementsAre("create tmp", "close tmp", "create tmp", "close tmp", "syncfs ",
-                                   "rename tmp -> a.psw", "rename tmp -> b.psw", "syncfs ",
-                                   "remove a", "remove b"));
+  // ("open-fs " and "syncfs " name the folder, taken out of the trace like every path.)
+  // The handle on the file system is opened before the first output is written; each
+  // temporary stays open (locked) until it is renamed.
+  EXPECT_THAT(Trace(), ElementsAre("open-fs ", "create tmp", "create tmp", "syncfs ",
+                                   "rename tmp -> a.psw", "close tmp", "rename tmp -> b.psw",
+                                   "close tmp", "syncfs ", "remove a", "remove b"));
   EXPECT_EQ(counters_.processedCount, 2);
   EXPECT_EQ(folder_.Names(), (std::vector<std::string>{"a.psw", "b.psw"}));
   ExpectConvertedOrKept("a");
@@ -211,6 +216,77 @@ TEST_F(DurableGroupTest, AFailureAtAnyStepLosesNothing) {
               std::vector<int>(
                   {expected.processedCount, expected.writeErrorCount, expected.deleteErrorCount}));
   }
+}
+
+// Two files restored to one name while both wait in one group: the first becomes the name,
+// the second is refused and left as it is (it would have replaced an output of the same run).
+TEST_F(DurableGroupTest, TwoFilesRestoredToOneNameInOneGroupKeepTheSecondAsItIs) {
+  const Bytes lower_plain = testing::RandomBytes(300, 1);
+  const Bytes upper_plain = testing::RandomBytes(500, 2);
+  const Bytes lower =
+      testing::OracleEncodeFile(lower_plain, kHeaderKey, kPassword, "", kNoDeadline);
+  const Bytes upper =
+      testing::OracleEncodeFile(upper_plain, kHeaderKey, kPassword, "", kNoDeadline);
+  WriteFile(folder_ / "a.psw", lower);
+  WriteFile(folder_ / "a.PSW", upper);
+  ProducedOutputs produced;
+  std::vector<std::pair<std::string, FileReport>> reported;
+  {
+    DurableGroup group(*env_, counters_, [&](const std::string& path, const FileReport& report) {
+      reported.emplace_back(path.substr(path.rfind('/') + 1), report);
+    });
+    ConversionContext context{*env_, kHeaderKey, counters_, nullptr, nullptr, {}};
+    context.group = &group;
+    context.produced_outputs = &produced;
+    for (const char* name : {"a.psw", "a.PSW"}) {
+      const std::string path = folder_ / name;
+      group.Note(path,
+                 DecryptFile(path, DecryptInputs{SecretText(kPassword), "20260101"}, context));
+    }
+    ASSERT_TRUE(group.HasWaiting()) << "both joined the group";
+  }
+  ASSERT_EQ(reported.size(), 2u);
+  EXPECT_EQ(reported[0].first, "a.psw");
+  EXPECT_EQ(reported[0].second.outcome, FileOutcome::kProcessed);
+  EXPECT_EQ(reported[1].first, "a.PSW");
+  EXPECT_EQ(reported[1].second.outcome, FileOutcome::kWriteError);
+  EXPECT_THAT(reported[1].second.cause, HasSubstr("another file of this run"));
+  EXPECT_EQ(ReadFile(folder_ / "a"), lower_plain);
+  EXPECT_EQ(ReadFile(folder_ / "a.PSW"), upper);
+  EXPECT_EQ(folder_.Names(), (std::vector<std::string>{"a", "a.PSW"}));
+  EXPECT_EQ(counters_.processedCount, 1);
+  EXPECT_EQ(counters_.writeErrorCount, 1);
+}
+
+// Writing an output's bytes back to the disk fails after they were written (nothing said so
+// then), and another program's flush may have seen the error first: the group's flush still
+// reports it, since its handle was opened before the group's first output, so every source
+// stays and the earlier file of an output's name is untouched.
+TEST_F(DurableGroupTest, AWriteBackErrorDuringTheGroupKeepsEverySource) {
+  const Bytes earlier = {'e', 'a', 'r', 'l', 'i', 'e', 'r'};
+  WriteFile(folder_ / "b.psw", earlier);
+  env_->faults().write_back = FaultSwitch::Nth(2);  // b's bytes never reach the disk
+  const auto reported = EncryptAll({"a", "b"});
+  EXPECT_THAT(reported, ElementsAre(std::pair{"a", FileOutcome::kWriteError},
+                                    std::pair{"b", FileOutcome::kWriteError}));
+  EXPECT_EQ(ReadFile(folder_ / "a"), plains_["a"]);
+  EXPECT_EQ(ReadFile(folder_ / "b"), plains_["b"]);
+  EXPECT_EQ(ReadFile(folder_ / "b.psw"), earlier);
+  EXPECT_TRUE(Temporaries().empty());
+  EXPECT_EQ(folder_.Names(), (std::vector<std::string>{"a", "b", "b.psw"}));
+  const std::vector<std::string> trace = Trace();
+  ASSERT_FALSE(trace.empty());
+  EXPECT_EQ(trace.front(), "open-fs ") << "the handle comes before the first output";
+}
+
+// Waiting outputs keep their files open, so a group never holds more than the open-file
+// budget allows, whatever its limits say.
+TEST_F(DurableGroupTest, TheOpenFileBudgetCapsAGroup) {
+  // 78 files: a margin of 64 + 78 / 8 = 73, and two descriptors for each of two outputs.
+  env_->faults().open_file_budget = 78;
+  EncryptAll({"a", "b", "c", "d", "e"});
+  EXPECT_EQ(env_->calls("sync_file_system"), 6) << "groups of 2, 2 and 1, two flushes each";
+  EXPECT_EQ(counters_.processedCount, 5);
 }
 
 }  // namespace

@@ -623,8 +623,9 @@ TEST_F(FileConversionTest, DurableOrderBeforeTheSourceGoes) {
   ASSERT_EQ(trace.size(), 6u);
   EXPECT_TRUE(trace[0].starts_with("create "));
   EXPECT_TRUE(trace[1].starts_with("sync "));
-  EXPECT_TRUE(trace[2].starts_with("close "));
-  EXPECT_TRUE(trace[3].ends_with("-> " + path + ".psw"));
+  // The temporary stays open (its lock held) until it has been renamed.
+  EXPECT_TRUE(trace[2].ends_with("-> " + path + ".psw"));
+  EXPECT_TRUE(trace[3].starts_with("close "));
   EXPECT_TRUE(trace[4].starts_with("sync-folder "));
   EXPECT_EQ(trace[5], "remove " + path);
 }

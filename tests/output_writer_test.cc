@@ -23,7 +23,7 @@ class OutputWriterTest : public ::testing::Test {
   std::vector<std::string> Temporaries() const {
     std::vector<std::string> found;
     for (const auto& name : folder_.Names()) {
-      if (IsTemporaryOutputName(name)) found.push_back(name);
+      if (IsWriterFileName(name)) found.push_back(name);
     }
     return found;
   }
@@ -85,7 +85,7 @@ TEST_F(OutputWriterTest, AFullBufferGoesOutWithTheNewBytes) {
   EXPECT_EQ(WriteAndCommit(writer, {}), bytes);
 }
 
-TEST_F(OutputWriterTest, CommitOrderIsWriteSyncRenameSyncFolder) {
+TEST_F(OutputWriterTest, CommitOrderIsWriteSyncRenameCloseSyncFolder) {
   const std::string path = folder_ / "x.psw";
   OutputWriter writer(env_, path, &diagnostics_);
   WriteAndCommit(writer, {9});
@@ -94,8 +94,9 @@ TEST_F(OutputWriterTest, CommitOrderIsWriteSyncRenameSyncFolder) {
   ASSERT_EQ(trace.size(), 5u);
   EXPECT_TRUE(trace[0].starts_with("create " + folder_.path().string() + "/.kestrune-"));
   EXPECT_TRUE(trace[1].starts_with("sync "));
-  EXPECT_TRUE(trace[2].starts_with("close "));
-  EXPECT_TRUE(trace[3].starts_with("rename ") && trace[3].ends_with(" -> " + path));
+  // The temporary stays open (its lock held) until it has been renamed.
+  EXPECT_TRUE(trace[2].starts_with("rename ") && trace[2].ends_with(" -> " + path));
+  EXPECT_TRUE(trace[3].starts_with("close "));
   EXPECT_EQ(trace[4], "sync-folder " + folder_.path().string() + "/");
 }
 
@@ -157,6 +158,44 @@ TEST_F(OutputWriterTest, FailedCommitLeavesTheEarlierFileAndNoTemporary) {
     EXPECT_EQ(ReadFile(path), (Bytes{1, 1}));
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"x.psw"});
   }
+}
+
+// An output of this run is never replaced by a later one of the same run, whatever path
+// names it (here also through a second hard link); an earlier file made elsewhere still is.
+TEST_F(OutputWriterTest, AnOutputOfThisRunIsNeverReplaced) {
+  const std::string path = folder_ / "x";
+  WriteFile(path, {1});  // made before the run: replaced
+  ProducedOutputs produced;
+  OutputWriter first(env_, path, &diagnostics_);
+  first.RecordOutputsIn(&produced);
+  EXPECT_EQ(WriteAndCommit(first, {2}), Bytes{2});
+  first.Finish();
+  std::filesystem::create_hard_link(path, folder_ / "alias");
+  for (const std::string& spelling : {path, folder_ / "alias", folder_ / "./x"}) {
+    SCOPED_TRACE(spelling);
+    OutputWriter later(env_, spelling, &diagnostics_);
+    later.RecordOutputsIn(&produced);
+    ASSERT_EQ(later.WriteOutput(Bytes{3}.data(), 1), 1);
+    ASSERT_EQ(later.CloseOutput(), 0);
+    const Status status = later.Commit();
+    EXPECT_EQ(status.code(), Status::Code::kExists);
+    EXPECT_EQ(status.message(), "another file of this run was already converted to " + spelling +
+                                    "; this file is left as it is");
+    EXPECT_EQ(ReadFile(path), Bytes{2});
+    EXPECT_TRUE(Temporaries().empty());
+  }
+  // An output taken back (Revert) is no output of the run any more.
+  std::filesystem::remove(folder_ / "alias");
+  OutputWriter reverted(env_, folder_ / "y", &diagnostics_);
+  reverted.RecordOutputsIn(&produced);
+  WriteAndCommit(reverted, {4});
+  reverted.Revert();
+  WriteFile(folder_ / "y", {5});
+  OutputWriter after(env_, folder_ / "y", &diagnostics_);
+  after.RecordOutputsIn(&produced);
+  EXPECT_EQ(WriteAndCommit(after, {6}), Bytes{6});
+  after.Finish();
+  EXPECT_EQ(folder_.Names(), (std::vector<std::string>{"x", "y"}));
 }
 
 TEST_F(OutputWriterTest, OpenFailuresAreReported) {

@@ -6,11 +6,13 @@
 #include <spawn.h>
 #include <sys/file.h>
 #include <sys/random.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <clocale>
@@ -74,6 +76,7 @@ FileInfo ToFileInfo(const struct stat& st) {
   info.permissions = st.st_mode & 07777;
   info.device = st.st_dev;
   info.inode = st.st_ino;
+  info.link_count = static_cast<std::uint64_t>(st.st_nlink);
   return info;
 }
 
@@ -127,11 +130,28 @@ class PosixSourceFile final : public SourceFile {
   int fd_;
 };
 
+// Takes the descriptor's exclusive lock without waiting: 0, or the error number (EWOULDBLOCK
+// when another holds it).
+int LockWithoutWaiting(int fd) {
+  int locked;
+  do {
+    locked = ::flock(fd, LOCK_EX | LOCK_NB);
+  } while (locked != 0 && errno == EINTR);
+  return locked == 0 ? 0 : errno;
+}
+
 class PosixOutputFile final : public OutputFile {
  public:
   explicit PosixOutputFile(int fd) : fd_(fd) {}
   ~PosixOutputFile() override {
     if (fd_ >= 0) ::close(fd_);
+  }
+
+  Status Stat(FileInfo* info) override {
+    struct stat st;
+    if (::fstat(fd_, &st) != 0) return PosixError(errno);
+    *info = ToFileInfo(st);
+    return Status::Ok();
   }
 
   Status Append(const std::uint8_t* bytes, std::size_t size) override {
@@ -211,6 +231,21 @@ class PosixFileLock final : public FileLock {
   int fd_;
 };
 
+class PosixFileSystemHandle final : public FileSystemHandle {
+ public:
+  explicit PosixFileSystemHandle(int fd) : fd_(fd) {}
+  ~PosixFileSystemHandle() override { ::close(fd_); }
+
+  // syncfs reports the write-back errors of the file system since this descriptor was opened.
+  Status Sync() override {
+    if (::syncfs(fd_) != 0) return PosixError(errno);
+    return Status::Ok();
+  }
+
+ private:
+  int fd_;
+};
+
 // Standard input, output and error of a started program, all on /dev/null.
 class NullStandardStreams {
  public:
@@ -268,7 +303,14 @@ class PosixEnv final : public Env {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
                     static_cast<mode_t>(permissions & 0777));
     if (fd < 0) return PosixError(errno);
-    *file = std::make_unique<PosixOutputFile>(fd);
+    auto output = std::make_unique<PosixOutputFile>(fd);
+    // Only a cleanup that found the new name within that instant can hold it: it removes the
+    // name, so the caller tries another. A file system without locks leaves the file unlocked;
+    // nothing can take its lock to remove it either.
+    if (LockWithoutWaiting(fd) == EWOULDBLOCK) {
+      return Status::Error(Status::Code::kExists, "taken by another");
+    }
+    *file = std::move(output);
     return Status::Ok();
   }
 
@@ -354,8 +396,28 @@ class PosixEnv final : public Env {
     return SyncThrough(path, O_DIRECTORY, ::fsync);
   }
 
-  Status SyncFileSystem(const std::string& path) override {
-    return SyncThrough(path, O_NONBLOCK, ::syncfs);
+  Status OpenFileSystem(const std::string& path,
+                        std::unique_ptr<FileSystemHandle>* handle) override {
+    int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return PosixError(errno);
+    *handle = std::make_unique<PosixFileSystemHandle>(fd);
+    return Status::Ok();
+  }
+
+  std::size_t OpenFileBudget() override {
+    static const std::size_t budget = [] {
+      struct rlimit limit;
+      if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return std::size_t{256};
+      if (limit.rlim_cur < limit.rlim_max) {
+        struct rlimit raised = limit;
+        raised.rlim_cur = limit.rlim_max;
+        if (::setrlimit(RLIMIT_NOFILE, &raised) == 0) limit = raised;
+      }
+      constexpr rlim_t kLargest = 1 << 20;
+      return static_cast<std::size_t>(
+          limit.rlim_cur == RLIM_INFINITY ? kLargest : std::min(limit.rlim_cur, kLargest));
+    }();
+    return budget;
   }
 
   std::optional<std::string> GetEnvironment(const std::string& name) override {
@@ -451,12 +513,42 @@ class PosixEnv final : public Env {
     auto lock = std::make_unique<PosixFileLock>(fd);
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) return nullptr;
-    int locked;
-    do {
-      locked = ::flock(fd, LOCK_EX | LOCK_NB);
-    } while (locked != 0 && errno == EINTR);
-    if (locked != 0) return nullptr;
+    if (LockWithoutWaiting(fd) != 0) return nullptr;
     return lock;
+  }
+
+  std::unique_ptr<FileLock> TryLockExistingFile(const std::string& path) override {
+    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return nullptr;
+    auto lock = std::make_unique<PosixFileLock>(fd);
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+    if (LockWithoutWaiting(fd) != 0) return nullptr;
+    return lock;
+  }
+
+  Status RemoveUnlockedFile(const std::string& path,
+                            const std::function<bool(const FileInfo&)>& may_remove,
+                            bool* removed) override {
+    *removed = false;
+    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return errno == ELOOP ? Status::Ok() : PosixError(errno);
+    PosixFileLock lock(fd);
+    struct stat held;
+    if (::fstat(fd, &held) != 0) return PosixError(errno);
+    if (!S_ISREG(held.st_mode)) return Status::Ok();
+    if (int error_number = LockWithoutWaiting(fd); error_number != 0) {
+      return error_number == EWOULDBLOCK ? Status::Ok() : PosixError(error_number);
+    }
+    // Asked again under the lock: the holder may have changed the file before it let go.
+    if (::fstat(fd, &held) != 0) return PosixError(errno);
+    if (!may_remove(ToFileInfo(held))) return Status::Ok();
+    struct stat named;
+    if (::lstat(path.c_str(), &named) != 0) return PosixError(errno);
+    if (named.st_dev != held.st_dev || named.st_ino != held.st_ino) return Status::Ok();
+    if (::unlink(path.c_str()) != 0) return PosixError(errno);
+    *removed = true;
+    return Status::Ok();
   }
 
   std::string UserIdText() override { return std::to_string(::geteuid()); }
