@@ -27,13 +27,13 @@
 #include "tests/support/cli_process.h"
 #include "tests/support/openssl_oracle.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/test_keys.h"
 
 namespace kestrune::testing {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char kHeaderKey[] = "Crashhdr";
 constexpr char kPassword[] = "kill me softly";
 
 struct Settings {
@@ -67,7 +67,8 @@ class Harness {
     std::uint32_t seed = settings.seed;
     for (const auto& [name, size] : sizes) {
       TestFile file{name, RandomBytes(size, ++seed), {}};
-      if (size > 0) file.psw = OracleEncodeFile(file.plain, kHeaderKey, kPassword, "", kNoDeadline);
+      if (size > 0)
+        file.psw = OracleEncodeFile(file.plain, kTestHeaderKey, kPassword, "", kNoDeadline);
       files_.push_back(std::move(file));
     }
   }
@@ -102,13 +103,13 @@ class Harness {
 
  private:
   CliProcessOptions Options(bool encrypting) const {
-    return {.args = {encrypting ? "encrypt" : "decrypt", "--password-file", root_ + "/password",
-                     work_},
-            .environment = {{"KESTRUNE_HEADER_KEY", kHeaderKey},
-                            {"XDG_DATA_HOME", data_},
-                            {"ProgramData", ""}},
-            .file_size_limit = std::nullopt,
-            .capture_folder = root_};
+    return {
+        .args = {encrypting ? "encrypt" : "decrypt", "--password-file", root_ + "/password", work_},
+        .environment = {{"KESTRUNE_HEADER_KEY", kTestHeaderKey},
+                        {"XDG_DATA_HOME", data_},
+                        {"ProgramData", ""}},
+        .file_size_limit = std::nullopt,
+        .capture_folder = root_};
   }
 
   double TimedRun(bool encrypting) {
