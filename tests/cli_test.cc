@@ -3,9 +3,9 @@
 #include <sys/stat.h>
 
 #include <clocale>
+#include <deque>
 #include <filesystem>
 #include <map>
-#include <deque>
 #include <set>
 #include <sstream>
 #include <string>
@@ -308,7 +308,10 @@ TEST_F(CliTest, RefusesBeforeTouchingAnyFile) {
        "--deadline applies to encrypt only"},
       {"prompt mismatch", {"encrypt", "@path"}, "", "the passwords do not match", {"pw", "pW"}},
       {"no terminal", {"encrypt", "@path"}, "", "no terminal to ask for the password", {}, false},
-      {"empty path", {"encrypt", "--password-stdin", "@path", ""}, "pw", "ファイル名またはフォルダ名が指定されていません。"},
+      {"empty path",
+       {"encrypt", "--password-stdin", "@path", ""},
+       "pw",
+       "ファイル名またはフォルダ名が指定されていません。"},
       {"missing path",
        {"decrypt", "--password-stdin", "@path", "--", "--help"},
        "pw",
@@ -318,8 +321,14 @@ TEST_F(CliTest, RefusesBeforeTouchingAnyFile) {
        "",
        "ファイル名またはフォルダ名が指定されていません。"},
       {"missing path before password", {"encrypt", "@missing"}, "", "missing.txt: 指定した"},
-      {"empty folder", {"encrypt", "--password-stdin", "@empty"}, "pw", "暗号化対象ファイルが存在しません"},
-      {"empty folder decrypt", {"decrypt", "--password-stdin", "@empty"}, "pw", "復号化対象ファイルが存在しません"},
+      {"empty folder",
+       {"encrypt", "--password-stdin", "@empty"},
+       "pw",
+       "暗号化対象ファイルが存在しません"},
+      {"empty folder decrypt",
+       {"decrypt", "--password-stdin", "@empty"},
+       "pw",
+       "復号化対象ファイルが存在しません"},
       {"only files of the other kind",
        {"decrypt", "--password-stdin", "@folder", "@plain"},
        "pw",
@@ -328,7 +337,10 @@ TEST_F(CliTest, RefusesBeforeTouchingAnyFile) {
        {"encrypt", "--generate", "--password-stdin", "@path"},
        "pw",
        "give the password one way only"},
-      {"generate to decrypt", {"decrypt", "--generate", "@path"}, "", "--generate applies to encrypt only"},
+      {"generate to decrypt",
+       {"decrypt", "--generate", "@path"},
+       "",
+       "--generate applies to encrypt only"},
   };
   const Bytes plain = MakeFile("a.txt", 300, 1);
   const Bytes sealed = OracleEncodeFile(plain, kTestHeaderKey, "pw", "", "99991231");
@@ -447,9 +459,8 @@ TEST_F(CliTest, SkipsPathsOfTheOtherModeAndPassesOverEmptyFiles) {
   EXPECT_THAT(folder_.Names(), ElementsAre("B.PSW", "a.txt.psw", "empty.txt"));
   EXPECT_EQ(ReadFile(folder_ / "B.PSW"), upper);
 
-  Result decrypted =
-      Run({"decrypt", folder_ / "empty.txt", "--password-stdin", "--", folder_ / "a.txt.psw"},
-          "pw\n");
+  Result decrypted = Run(
+      {"decrypt", folder_ / "empty.txt", "--password-stdin", "--", folder_ / "a.txt.psw"}, "pw\n");
   EXPECT_EQ(decrypted.status, 0) << decrypted.err;
   EXPECT_EQ(decrypted.out, std::string(kDecryptedTitle) + "\n処理件数[  1]件\n");
   EXPECT_THAT(decrypted.err, HasSubstr(folder_ / "empty.txt: skipped: not a .psw file"));
@@ -458,20 +469,22 @@ TEST_F(CliTest, SkipsPathsOfTheOtherModeAndPassesOverEmptyFiles) {
 }
 
 TEST_F(CliTest, HelpDescribesTheCommandsOptionsAndExitStatuses) {
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"--help"}, {"-h"}, {"decrypt", "--help"}, {"generate", "-h"},
-        {"master-key", "--help"}, {"master-key", "status", "--help"}}) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"},
+                                               {"-h"},
+                                               {"decrypt", "--help"},
+                                               {"generate", "-h"},
+                                               {"master-key", "--help"},
+                                               {"master-key", "status", "--help"}}) {
     Result result = Run(args);
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, "");
-    for (const char* topic : {"encrypt", "decrypt", "--password-file", "--password-stdin",
-                              "--deadline", "--generate", "master-key set|status", "generate",
-                              "KESTRUNE_HEADER_KEY", "Exit status"}) {
+    for (const char* topic :
+         {"encrypt", "decrypt", "--password-file", "--password-stdin", "--deadline", "--generate",
+          "master-key set|status", "generate", "KESTRUNE_HEADER_KEY", "Exit status"}) {
       EXPECT_THAT(result.out, HasSubstr(topic));
     }
   }
 }
-
 
 // Every file under `root` as "relative path: bytes" (links as "-> target"), links not followed.
 std::map<std::string, std::string> TreeContents(const std::filesystem::path& root) {
@@ -499,10 +512,11 @@ TEST_F(CliTest, FolderTreesAndFilesMakeOneRunInEachDirection) {
   fs::create_directories(tree / "sub/deeper");
   fs::create_directories(tree / ".hidden folder");
   std::uint32_t seed = 1;
-  for (const char* name : {"a.txt", ".hidden", "name with spaces.txt", "new\nline",
-                           "\xff\xfe not utf-8", "日本語のファイル.txt", "sub/deeper/c.bin",
-                           ".hidden folder/d", "sub/empty"}) {
-    MakeFile("tree/" + std::string(name), std::string_view(name) == "sub/empty" ? 0 : 300 + seed, seed);
+  for (const char* name :
+       {"a.txt", ".hidden", "name with spaces.txt", "new\nline", "\xff\xfe not utf-8",
+        "日本語のファイル.txt", "sub/deeper/c.bin", ".hidden folder/d", "sub/empty"}) {
+    MakeFile("tree/" + std::string(name), std::string_view(name) == "sub/empty" ? 0 : 300 + seed,
+             seed);
     ++seed;
   }
   const Bytes old_plain = RandomBytes(40, 99);
@@ -616,8 +630,7 @@ TEST_F(CliTest, MasterKeyIsKeptAndOpensFilesPastTheirDeadline) {
   const Bytes without_key = RandomBytes(70, 7);
   WriteFile(folder_ / "before.psw",
             OracleEncodeFile(without_key, kTestHeaderKey, "pw", "", "99991231"));
-  EXPECT_EQ(Run({"master-key", "status"}).out,
-            "master key: none set\nstore: " + KeyFile() + "\n");
+  EXPECT_EQ(Run({"master-key", "status"}).out, "master key: none set\nstore: " + KeyFile() + "\n");
 
   prompt_.answers = {kPassUtf8, kPassUtf8};
   Result created = Run({"master-key", "set"});
@@ -646,8 +659,8 @@ TEST_F(CliTest, MasterKeyIsKeptAndOpensFilesPastTheirDeadline) {
   EXPECT_EQ(refused.status, 2);
   EXPECT_THAT(refused.err, HasSubstr("暗号化のパスワードにマスターキーは指定できません。"));
 
-  Result encrypted = Run(
-      {"encrypt", "--password-stdin", "--deadline", "2024-02-29", folder_ / "doc.txt"}, "pw\n");
+  Result encrypted =
+      Run({"encrypt", "--password-stdin", "--deadline", "2024-02-29", folder_ / "doc.txt"}, "pw\n");
   EXPECT_EQ(encrypted.status, 0) << encrypted.err;
   EXPECT_THAT(encrypted.err, Not(HasSubstr("★")));
   EXPECT_EQ(OracleUnsealHeader(ReadFile(folder_ / "doc.txt.psw"), kTestHeaderKey).master_key,
@@ -657,9 +670,8 @@ TEST_F(CliTest, MasterKeyIsKeptAndOpensFilesPastTheirDeadline) {
   Result late = Run({"decrypt", "--password-stdin", folder_ / "doc.txt.psw"}, "pw\n");
   EXPECT_EQ(late.status, 1);
   EXPECT_EQ(late.out, std::string(kDecryptedTitle) + "\n処理件数[  0]件\n期限切れ[  1]件\n");
-  Result by_key = Run({"decrypt", "--password-stdin", folder_ / "doc.txt.psw",
-                       folder_ / "before.psw"},
-                      kPassUtf8);
+  Result by_key = Run(
+      {"decrypt", "--password-stdin", folder_ / "doc.txt.psw", folder_ / "before.psw"}, kPassUtf8);
   EXPECT_EQ(by_key.status, 1);
   EXPECT_EQ(by_key.out, std::string(kDecryptedTitle) + "\n処理件数[  1]件\n認証誤り[  1]件\n");
   EXPECT_EQ(ReadFile(folder_ / "doc.txt"), plain);
@@ -685,8 +697,7 @@ TEST_F(CliTest, AMasterKeyThatCannotBeStoredIsSaid) {
 }
 
 TEST_F(CliTest, GeneratedPasswords) {
-  const ::testing::Matcher<std::string> one_password =
-      ::testing::MatchesRegex("[A-Z0-9]{30}\n");
+  const ::testing::Matcher<std::string> one_password = ::testing::MatchesRegex("[A-Z0-9]{30}\n");
   EXPECT_THAT(Run({"generate"}).out, one_password);
 
   const Bytes plain = MakeFile("doc.txt", 1000, 4);
@@ -731,11 +742,10 @@ TEST_F(CliTest, TheRealProgramGivesADifferentPasswordEachRun) {
   for (int run = 0; run < 4; ++run) {
     const std::string capture = folder_ / ("run" + std::to_string(run));
     std::filesystem::create_directory(capture);
-    testing::CliProcess process(testing::CliProgramPath(),
-                                {.args = {"generate"},
-                                 .environment = {},
-                                 .file_size_limit = {},
-                                 .capture_folder = capture});
+    testing::CliProcess process(testing::CliProgramPath(), {.args = {"generate"},
+                                                            .environment = {},
+                                                            .file_size_limit = {},
+                                                            .capture_folder = capture});
     ASSERT_EQ(process.Wait(), 0) << process.err();
     EXPECT_THAT(process.out(), ::testing::MatchesRegex("[A-Z0-9]{30}\n"));
     passwords.insert(process.out());

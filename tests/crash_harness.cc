@@ -62,8 +62,13 @@ class Harness {
     fs::create_directories(data_);
     WriteFile(root_ + "/password", Bytes(kPassword, kPassword + sizeof kPassword - 1));
     const std::vector<std::pair<std::string, std::size_t>> sizes = {
-        {"empty", 0},        {"one", 1},          {"sub/b255", 255}, {"b256", 256},
-        {"sub/b257", 257},   {"mega", 1'000'000}, {"large", settings.large_bytes}};
+        {"empty", 0},
+        {"one", 1},
+        {"sub/b255", 255},
+        {"b256", 256},
+        {"sub/b257", 257},
+        {"mega", 1'000'000},
+        {"large", settings.large_bytes}};
     std::uint32_t seed = settings.seed;
     for (const auto& [name, size] : sizes) {
       TestFile file{name, RandomBytes(size, ++seed), {}};
@@ -139,7 +144,7 @@ class Harness {
   // Every file intact under one name or both; `finished`: all in the direction's end state.
   // Returns the temporary files found (path -> size).
   std::map<std::string, std::uintmax_t> Check(bool encrypting, const std::string& when,
-                                               bool finished) {
+                                              bool finished) {
     for (const TestFile& file : files_) {
       const bool has_plain = fs::exists(Path(file, false));
       const bool has_psw = fs::exists(Path(file, true));

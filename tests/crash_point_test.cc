@@ -115,7 +115,8 @@ class ConversionCrashTest : public ::testing::TestWithParam<ConversionCase> {
     plain_ = plain;
     testing::WriteFile(encrypting ? plain_path_ : psw_path_, encrypting ? plain_ : psw_);
     earlier_ = testing::RandomBytes(300, 9);
-    if (GetParam().earlier_output) testing::WriteFile(encrypting ? psw_path_ : plain_path_, earlier_);
+    if (GetParam().earlier_output)
+      testing::WriteFile(encrypting ? psw_path_ : plain_path_, earlier_);
 
     UnsyncedData model(folder.path().string());
     FaultEnv env(DefaultEnv());

@@ -80,8 +80,7 @@ class RealFaultTest : public ::testing::Test {
 
   // RunCli in this process over the real files, through env_ (whose after_read may change them).
   Result RunInProcess(bool encrypting, const std::vector<std::string>& paths) {
-    env_.faults().environment = {{"ProgramData", std::nullopt},
-                                 {"XDG_DATA_HOME", root_ / "data"}};
+    env_.faults().environment = {{"ProgramData", std::nullopt}, {"XDG_DATA_HOME", root_ / "data"}};
     testing::ScriptedPrompt prompt;
     prompt.available = false;
     CliServices services{env_, prompt, kTestHeaderKey, 0};
@@ -178,7 +177,8 @@ TEST_F(RealFaultTest, AReadOnlyFolderKeepsItsFiles) {
 
 TEST_F(RealFaultTest, AReadOnlySourceIsConvertedAndKeepsItsMode) {
   const Bytes bytes = MakeSource(In("doc"), 5'000, false);
-  fs::permissions(In("doc"), fs::perms::owner_read | fs::perms::group_read, fs::perm_options::replace);
+  fs::permissions(In("doc"), fs::perms::owner_read | fs::perms::group_read,
+                  fs::perm_options::replace);
   ASSERT_EQ(RunProcess(true, {In("doc")}).status, kExitOk);
   EXPECT_EQ(testing::ModeOf(In("doc.psw")), 0440u);
   ASSERT_EQ(RunProcess(false, {In("doc.psw")}).status, kExitOk);

@@ -25,8 +25,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::Bytes;
-using ::testing::Not;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 TEST(SecureWipeTest, ClearsTheWholeBufferOfAText) {
   std::string text(40, 'x');
@@ -100,8 +100,14 @@ TEST_P(CreatedModesTest, NothingCreatedIsWritableByOthersUnderUmaskZero) {
   CliServices services{env, prompt, testing::kTestHeaderKey, 0};
   std::istringstream in;
   std::ostringstream out, err;
-  ASSERT_EQ(RunCli({"encrypt", "--password-file", root / "pw", root / "docs"}, in, out, err, services), kExitOk) << err.str();
-  ASSERT_EQ(RunCli({"decrypt", "--password-file", root / "pw", root / "docs"}, in, out, err, services), kExitOk) << err.str();
+  ASSERT_EQ(
+      RunCli({"encrypt", "--password-file", root / "pw", root / "docs"}, in, out, err, services),
+      kExitOk)
+      << err.str();
+  ASSERT_EQ(
+      RunCli({"decrypt", "--password-file", root / "pw", root / "docs"}, in, out, err, services),
+      kExitOk)
+      << err.str();
   // An output whose folders are missing gets them made.
   OutputWriter writer(env, root / "made/on/the/way/out", nullptr, 1'000'000);
   const std::uint8_t byte = 1;

@@ -74,10 +74,10 @@ TEST_P(StopRequestTest, LeavesTheFileInProgressAndLaterFilesAsTheyWere) {
 
 INSTANTIATE_TEST_SUITE_P(
     Moments, StopRequestTest,
-    ::testing::Values(StopCase{"BeforeTheFirstFile", 0, 0},
-                      // a moves the bar three times (0, its chunk, 100); b is stopped after two chunks
-                      StopCase{"InsideTheLargeFile", 6, 1},
-                      StopCase{"BetweenFiles", 3, 1}),
+    ::testing::Values(
+        StopCase{"BeforeTheFirstFile", 0, 0},
+        // a moves the bar three times (0, its chunk, 100); b is stopped after two chunks
+        StopCase{"InsideTheLargeFile", 6, 1}, StopCase{"BetweenFiles", 3, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StopRequestTest, StopInsideAFileNamesItAsStopped) {

@@ -195,10 +195,12 @@ class DialogsTest : public QObject {
           dialog->findChild<QLineEdit*>(name)->clear();
           CommitText(dialog->findChild<QLineEdit*>(name), text);
         }
-        OnNextModalOf<StaticMessage>([notice_text](StaticMessage* notice) {
-          *notice_text = notice->messageText();
-          notice->reject();
-        }, 1000);
+        OnNextModalOf<StaticMessage>(
+            [notice_text](StaticMessage* notice) {
+              *notice_text = notice->messageText();
+              notice->reject();
+            },
+            1000);
         QTest::mouseClick(dialog->findChild<QPushButton*>("keyOk"), Qt::LeftButton);
       });
       QTest::mouseClick(harness.Find<QPushButton>("masterKeyButton"), Qt::LeftButton);
