@@ -65,12 +65,10 @@ class FolderScan {
 
 bool NamesFolder(Env& env, const std::string& path) {
   FileInfo info;
-  return !path.empty() && env.StatTarget(path, &info).ok() &&
-         info.kind == FileInfo::Kind::kFolder;
+  return !path.empty() && env.StatTarget(path, &info).ok() && info.kind == FileInfo::Kind::kFolder;
 }
 
-void ScanFolder(Env& env, const std::string& folder, TargetList& targets,
-                WorkerContext& context) {
+void ScanFolder(Env& env, const std::string& folder, TargetList& targets, WorkerContext& context) {
   FolderScan scan(env, targets, context);
   const std::int32_t count_before = targets.count();
   scan.Walk(folder);

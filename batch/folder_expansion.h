@@ -24,8 +24,7 @@ inline constexpr std::int64_t kScanDisplayIntervalMs = 50;
 // that cannot be listed adds nothing (the context hears of it). Once the list is full the walk adds
 // nothing more, and the same when the context asks to stop. A folder without files leaves the count
 // alone.
-void ScanFolder(Env& env, const std::string& folder, TargetList& targets,
-                WorkerContext& context);
+void ScanFolder(Env& env, const std::string& folder, TargetList& targets, WorkerContext& context);
 
 // True when a typed path names a folder, a symbolic link to a folder included: what the user
 // names is taken as it stands, while a walk never follows links.

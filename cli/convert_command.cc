@@ -163,9 +163,9 @@ int RunConvertCommand(const CliOptions& options, std::istream& in, std::ostream&
 
   if (services.stop_signals) services.stop_signals->Listen();
   ConvertDisplay display(err, services.terminal_columns, env, services.stop_signals);
-  FixedBatchInputs inputs(EncryptInputs{encrypting ? password : SecretText(), master_key,
-                                        options.deadline},
-                          DecryptInputs{encrypting ? SecretText() : password, today});
+  FixedBatchInputs inputs(
+      EncryptInputs{encrypting ? password : SecretText(), master_key, options.deadline},
+      DecryptInputs{encrypting ? SecretText() : password, today});
   const BatchSettings settings{.mode = mode,
                                .inputs = &inputs,
                                .header_key = services.header_key,
@@ -187,8 +187,8 @@ int RunConvertCommand(const CliOptions& options, std::istream& in, std::ostream&
       (void)targets.AppendTarget(path);
       continue;
     }
-    err << kCliName << ": " << path << ": skipped: "
-        << (encrypting ? "already a .psw file" : "not a .psw file") << '\n';
+    err << kCliName << ": " << path
+        << ": skipped: " << (encrypting ? "already a .psw file" : "not a .psw file") << '\n';
   }
   if (const std::optional<RunRefusal> refusal = CheckRunTargets(targets)) {
     return Refuse(err, RefusalMessage(*refusal, mode));

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "cli/cli.h"
-#include "platform/secure_wipe.h"
 #include "platform/env.h"
+#include "platform/secure_wipe.h"
 
 namespace kestrune {
 

@@ -4,10 +4,10 @@
 #include <string_view>
 
 #include "cli/password_input.h"
-#include "platform/secure_wipe.h"
 #include "keys/data_folder.h"
 #include "keys/master_key_store.h"
 #include "keys/master_key_texts.h"
+#include "platform/secure_wipe.h"
 
 namespace kestrune {
 int RunMasterKeySet(std::ostream& out, std::ostream& err, CliServices& services) {
@@ -26,8 +26,7 @@ int RunMasterKeySet(std::ostream& out, std::ostream& err, CliServices& services)
   if (!(first == second)) return Refuse(err, kKeysDiffer);
 
   SecretText key;  // CP932
-  if (std::string error;
-      !ConvertPasswordToCp932(services.env, first, &key, &error, "master key")) {
+  if (std::string error; !ConvertPasswordToCp932(services.env, first, &key, &error, "master key")) {
     return Refuse(err, error);
   }
   if (key.size() > kMaxMasterKeyBytes) {

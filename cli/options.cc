@@ -32,8 +32,8 @@ class ArgumentParser {
     } else if (command == "decrypt") {
       options_.mode = RunMode::kDecrypt;
     } else {
-      return Fail("unknown command '" + std::string(OptionName(command)) +
-                  "': expected " + std::string(kCommands));
+      return Fail("unknown command '" + std::string(OptionName(command)) + "': expected " +
+                  std::string(kCommands));
     }
     bool options_ended = false;
     for (index_ = 1; index_ < args_.size(); ++index_) {

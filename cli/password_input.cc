@@ -132,8 +132,8 @@ bool ConvertPasswordToCp932(Env& env, const SecretText& typed, SecretText* cp932
   if (readable) {
     *error = "the " + std::string(what) + " has a character that CP932 cannot hold";
   } else {
-    *error = "the " + std::string(what) + " is not valid text in the locale's encoding " + encoding +
-             " (see LC_ALL, LC_CTYPE and LANG)";
+    *error = "the " + std::string(what) + " is not valid text in the locale's encoding " +
+             encoding + " (see LC_ALL, LC_CTYPE and LANG)";
   }
   return false;
 }

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/secure_wipe.h"
 #include "platform/env.h"
+#include "platform/secure_wipe.h"
 #include "platform/terminal.h"
 
 namespace kestrune {

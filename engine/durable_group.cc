@@ -102,7 +102,8 @@ void DurableGroup::Settle() {
       if (!SyncEachFileSystem(&cause)) FailWaiting(cause, /*committed=*/true);
       for (Entry& entry : entries_) {
         if (!entry.writer) continue;
-        entry.report = RemoveSourceAfterCommit(env_, *entry.writer, entry.source_path, entry.source);
+        entry.report =
+            RemoveSourceAfterCommit(env_, *entry.writer, entry.source_path, entry.source);
         entry.writer.reset();
       }
     }
@@ -122,8 +123,7 @@ FileReport RemoveSourceAfterCommit(Env& env, OutputWriter& writer, const std::st
                                    const FileInfo& as_read) {
   FileInfo now;
   if (!env.StatPath(source_path, &now).ok() || now.device != as_read.device ||
-      now.inode != as_read.inode || now.size != as_read.size ||
-      now.modified != as_read.modified) {
+      now.inode != as_read.inode || now.size != as_read.size || now.modified != as_read.modified) {
     writer.Revert();
     return {FileOutcome::kReadError,
             "the file was replaced or changed while it was read; it is left as it is"};

@@ -80,7 +80,7 @@ class DurableGroup {
     std::string source_path;
     FileReport report;                     // final, or kPending while the writer waits
     std::unique_ptr<OutputWriter> writer;  // set while waiting
-    FileInfo source;  // as it was read
+    FileInfo source;                       // as it was read
     bool joined = false;  // counted when settled (the others were counted as they happened)
   };
 

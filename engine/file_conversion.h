@@ -17,8 +17,8 @@
 #include "engine/output_writer.h"
 #include "engine/produced_outputs.h"
 #include "engine/psw_format.h"
-#include "platform/secure_wipe.h"
 #include "platform/env.h"
+#include "platform/secure_wipe.h"
 
 namespace kestrune {
 

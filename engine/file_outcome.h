@@ -29,8 +29,7 @@ struct FileReport {
   // True for outcomes that leave a target unconverted against the user's intent.
   bool IsFailure() const {
     return outcome != FileOutcome::kProcessed && outcome != FileOutcome::kPassedOver &&
-           outcome != FileOutcome::kPending &&
-           outcome != FileOutcome::kStopped;
+           outcome != FileOutcome::kPending && outcome != FileOutcome::kStopped;
   }
 };
 

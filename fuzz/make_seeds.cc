@@ -32,11 +32,11 @@ void MakePswSeeds(const fs::path& folder) {
       BatchCounters counters;
       const ConversionContext context{
           .env = *DefaultEnv(), .header_key = fuzzing::kFuzzHeaderKey, .counters = counters};
-      const FileReport report = EncryptFile(
-          plain,
-          EncryptInputs{SecretText(fuzzing::kFuzzPassword), SecretText(fuzzing::kFuzzMasterKey),
-                        deadline},
-          context);
+      const FileReport report =
+          EncryptFile(plain,
+                      EncryptInputs{SecretText(fuzzing::kFuzzPassword),
+                                    SecretText(fuzzing::kFuzzMasterKey), deadline},
+                      context);
       fuzzing::Check(report.outcome == FileOutcome::kProcessed, "a seed is encrypted");
       fs::copy_file(plain + ".psw", folder / ("seed-" + std::to_string(++number) + ".psw"),
                     fs::copy_options::overwrite_existing);
@@ -59,9 +59,11 @@ void MakeTextSeeds(const fs::path& folder) {
   const std::vector<std::string> texts = {
       "\x05psw/home/user/docs/report.odt.psw",
       "\x03\xE3\x83\x91/\xE3\x83\x91\xE3\x82\xB9/\xE6\x96\x87\xE6\x9B\xB8.txt",
-      "\x02\x83\x5C" "C:\\\x83\x70\x83\x58\\\x95\xB6\x8F\x91.PSW",
+      "\x02\x83\x5C"
+      "C:\\\x83\x70\x83\x58\\\x95\xB6\x8F\x91.PSW",
       "\x04\"a b\"\\\"quoted\\path\"\\x:y.z",
-      "\x01." "\xF0\x9F\x98\x80\xC3\xA9\xE2\x82",
+      "\x01."
+      "\xF0\x9F\x98\x80\xC3\xA9\xE2\x82",
   };
   int number = 0;
   for (const std::string& text : texts) Write(folder / ("text-" + std::to_string(++number)), text);
@@ -75,7 +77,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const fs::path root = argv[1];
-  for (const char* target : {"psw_decrypt", "master_key", "text"}) fs::create_directories(root / target);
+  for (const char* target : {"psw_decrypt", "master_key", "text"})
+    fs::create_directories(root / target);
   MakePswSeeds(root / "psw_decrypt");
   MakeMasterKeySeeds(root / "master_key");
   MakeTextSeeds(root / "text");

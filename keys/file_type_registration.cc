@@ -47,8 +47,8 @@ std::string DesktopEntryText(std::string_view program_path) {
              "Comment=暗号化ドキュメント\n"
              "Icon=kestrune\n"
              "X-Kestrune-Version=") +
-         build::kVersion + "\nExec=" +
-         DesktopExecValue(program_path) + "\nMimeType=" + kPswMimeType +
+         build::kVersion + "\nExec=" + DesktopExecValue(program_path) +
+         "\nMimeType=" + kPswMimeType +
          ";\n"
          "Categories=Utility;\n"
          "Terminal=false\n";

@@ -11,9 +11,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/secure_wipe.h"
 #include "keys/data_folder.h"
 #include "platform/env.h"
+#include "platform/secure_wipe.h"
 
 namespace kestrune {
 

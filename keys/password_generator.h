@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <string_view>
 
-#include "platform/secure_wipe.h"
 #include "platform/env.h"
+#include "platform/secure_wipe.h"
 #include "platform/status.h"
 
 namespace kestrune {

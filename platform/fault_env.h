@@ -42,8 +42,8 @@ struct Faults {
   // Runs after every SourceFile::Read with the source's path: a test's own change to the real
   // file system at that moment (replace, grow or delete a file under the run).
   std::function<void(const std::string& source_path)> after_read;
-  FaultSwitch create_output;       // CreateOutput fails (as if access were denied)
-  FaultSwitch write;               // OutputFile::Append fails with "no space"
+  FaultSwitch create_output;  // CreateOutput fails (as if access were denied)
+  FaultSwitch write;          // OutputFile::Append fails with "no space"
   // OutputFile::Append succeeds, but writing its bytes back to the disk fails later: the
   // file's next Sync and the next Sync of each file-system handle opened before it say so.
   FaultSwitch write_back;

@@ -8,6 +8,7 @@
 #include "engine/output_writer.h"
 #include "platform/fault_env.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/writer_files.h"
 
 namespace kestrune {
 namespace {
@@ -23,14 +24,6 @@ constexpr char kAbandonedOnlyCopy[] = ".kestrune-00000000000000b2.old";
 
 class AbandonedWriterFilesTest : public ::testing::Test {
  protected:
-  std::vector<std::string> WriterFiles() const {
-    std::vector<std::string> found;
-    for (const std::string& name : folder_.Names()) {
-      if (IsWriterFileName(name)) found.push_back(name);
-    }
-    return found;
-  }
-
   testing::TempFolder folder_;
   FaultEnv env_{DefaultEnv()};
 };
@@ -52,7 +45,7 @@ TEST_F(AbandonedWriterFilesTest, RemovesOnlyWhatNoLiveWriterHoldsAndNoOnlyCopy) 
   OutputWriter writing(env_, folder_ / "y.psw", nullptr);
   ASSERT_EQ(writing.WriteOutput(Bytes{6}.data(), 1), 1);
   ASSERT_EQ(writing.CloseOutput(), 0);
-  const std::vector<std::string> live = WriterFiles();
+  const std::vector<std::string> live = testing::WriterFileNames(folder_);
   ASSERT_EQ(live.size(), 2u) << "a kept copy and a temporary";
 
   WriteFile(folder_ / kAbandonedTemporary, {1});
@@ -76,7 +69,7 @@ TEST_F(AbandonedWriterFilesTest, RemovesOnlyWhatNoLiveWriterHoldsAndNoOnlyCopy) 
     expected_left.push_back(name);
   }
   std::sort(expected_left.begin(), expected_left.end());
-  EXPECT_EQ(WriterFiles(), expected_left);
+  EXPECT_EQ(testing::WriterFileNames(folder_), expected_left);
   EXPECT_EQ(ReadFile(folder_ / "user's other name"), Bytes{2});
   EXPECT_EQ(ReadFile(folder_ / kAbandonedOnlyCopy), Bytes{3}) << "perhaps the only copy";
   const auto removed = env_.trace();

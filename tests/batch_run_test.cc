@@ -11,6 +11,7 @@
 #include "tests/support/openssl_oracle.h"
 #include "tests/support/recording_context.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/test_keys.h"
 
 namespace kestrune {
 namespace {
@@ -19,11 +20,11 @@ namespace fs = std::filesystem;
 using testing::Bytes;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
+using testing::kTestHeaderKey;
 using testing::ReadFile;
 using testing::RecordingContext;
 using testing::WriteFile;
 
-constexpr char kHeaderKey[] = "Testhdrk";
 constexpr char kPassword[] = "pass word";
 
 class BatchRunTest : public ::testing::Test {
@@ -35,7 +36,7 @@ class BatchRunTest : public ::testing::Test {
   BatchSettings Settings(RunMode mode) {
     return BatchSettings{.mode = mode,
                          .inputs = &inputs_,
-                         .header_key = kHeaderKey,
+                         .header_key = kTestHeaderKey,
                          .program_path = {},
                          .diagnostics = nullptr};
   }
@@ -116,7 +117,7 @@ TEST_F(BatchRunTest, OverallBarFollowsTheStepRule) {
 TEST_F(BatchRunTest, EachModeConvertsOnlyItsOwnKind) {
   WriteFile(folder_ / "x.txt", {1, 2, 3});
   WriteFile(folder_ / "old.PSW",
-            testing::OracleEncodeFile({9, 9}, kHeaderKey, kPassword, "", kNoDeadline));
+            testing::OracleEncodeFile({9, 9}, kTestHeaderKey, kPassword, "", kNoDeadline));
   targets_.ResetTargetList();
   for (const char* name : {"x.txt", "old.PSW"}) (void)targets_.AppendTarget(folder_ / name);
 
@@ -138,9 +139,9 @@ TEST_F(BatchRunTest, EachModeConvertsOnlyItsOwnKind) {
 TEST_F(BatchRunTest, ALargeFileNeverReplacesAnOutputOfTheSameRun) {
   const Bytes first_plain = testing::RandomBytes((4 << 20) + 300, 1);
   const Bytes second = testing::OracleEncodeFile(testing::RandomBytes((4 << 20) + 500, 2),
-                                                 kHeaderKey, kPassword, "", kNoDeadline);
+                                                 kTestHeaderKey, kPassword, "", kNoDeadline);
   WriteFile(folder_ / "a.psw",
-            testing::OracleEncodeFile(first_plain, kHeaderKey, kPassword, "", kNoDeadline));
+            testing::OracleEncodeFile(first_plain, kTestHeaderKey, kPassword, "", kNoDeadline));
   WriteFile(folder_ / "a.PSW", second);
   targets_.ResetTargetList();
   for (const char* name : {"a.psw", "a.PSW"}) (void)targets_.AppendTarget(folder_ / name);
@@ -183,11 +184,11 @@ TEST_F(BatchRunTest, ABatchRemovesWhatKilledRunsLeftInTheFoldersItWorksIn) {
 
 TEST_F(BatchRunTest, CountersAndReportsCarryEachOutcome) {
   WriteFile(folder_ / "good.psw",
-            testing::OracleEncodeFile({1}, kHeaderKey, kPassword, "", kNoDeadline));
+            testing::OracleEncodeFile({1}, kTestHeaderKey, kPassword, "", kNoDeadline));
   WriteFile(folder_ / "other.psw",
-            testing::OracleEncodeFile({2}, kHeaderKey, "another", "", kNoDeadline));
+            testing::OracleEncodeFile({2}, kTestHeaderKey, "another", "", kNoDeadline));
   WriteFile(folder_ / "late.psw",
-            testing::OracleEncodeFile({3}, kHeaderKey, kPassword, "", "20200101"));
+            testing::OracleEncodeFile({3}, kTestHeaderKey, kPassword, "", "20200101"));
   targets_.ResetTargetList();
   for (const char* name : {"good.psw", "other.psw", "late.psw", "gone.psw"}) {
     (void)targets_.AppendTarget(folder_ / name);
@@ -216,9 +217,9 @@ TEST_F(BatchRunTest, InputsAreTakenAsEachFileBegins) {
   BatchSettings settings = Settings(RunMode::kEncrypt);
   settings.inputs = &inputs;
   RunBatch(env_, targets_, counters_, settings, context_);
-  EXPECT_EQ(testing::OracleUnsealHeader(ReadFile(folder_ / "f0.psw"), kHeaderKey).password,
+  EXPECT_EQ(testing::OracleUnsealHeader(ReadFile(folder_ / "f0.psw"), kTestHeaderKey).password,
             "password 1");
-  EXPECT_EQ(testing::OracleUnsealHeader(ReadFile(folder_ / "f1.psw"), kHeaderKey).password,
+  EXPECT_EQ(testing::OracleUnsealHeader(ReadFile(folder_ / "f1.psw"), kTestHeaderKey).password,
             "password 2");
 }
 

@@ -3,9 +3,9 @@
 #include <sys/stat.h>
 
 #include <clocale>
+#include <deque>
 #include <filesystem>
 #include <map>
-#include <deque>
 #include <set>
 #include <sstream>
 #include <string>
@@ -17,49 +17,35 @@
 #include "platform/fault_env.h"
 #include "tests/support/cli_process.h"
 #include "tests/support/openssl_oracle.h"
+#include "tests/support/scripted_prompt.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/test_keys.h"
 
 namespace kestrune {
 namespace {
 
 using ::kestrune::testing::Bytes;
+using ::kestrune::testing::kOtherHeaderKey;
+using ::kestrune::testing::kTestHeaderKey;
 using ::kestrune::testing::OracleDecodeFile;
 using ::kestrune::testing::OracleEncodeFile;
 using ::kestrune::testing::OracleUnsealHeader;
 using ::kestrune::testing::RandomBytes;
 using ::kestrune::testing::ReadFile;
+using ::kestrune::testing::ScriptedPrompt;
 using ::kestrune::testing::TempFolder;
 using ::kestrune::testing::WriteFile;
+using ::kestrune::testing::WriteText;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-constexpr char kHeaderKey[] = "CliTestHeaderKey";
 constexpr char kEncryptedTitle[] = "ファイルの暗号化が終了しました。";
 constexpr char kDecryptedTitle[] = "ファイルの復号化が終了しました。";
 constexpr char kNoMasterKeyNotice[] = "★マスタキーの適用なしで暗号化されます★";
 // "パス" in UTF-8 and in CP932.
 constexpr char kPassUtf8[] = "\xE3\x83\x91\xE3\x82\xB9";
 constexpr char kPassCp932[] = "\x83\x70\x83\x58";
-
-// Answers ReadSecret from a script and records each prompt it showed.
-class ScriptedPrompt final : public SecretPrompt {
- public:
-  bool available = true;
-  std::deque<std::string> answers;
-  std::vector<std::string> prompts;
-
-  bool Available() override { return available; }
-  Status ReadSecret(std::string_view prompt, SecretText* secret) override {
-    prompts.emplace_back(prompt);
-    if (answers.empty()) return Status::Error(Status::Code::kOther, "script ran out");
-    *secret = SecretText(answers.front());
-    answers.pop_front();
-    return Status::Ok();
-  }
-};
-
-Bytes AsBytes(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
 class CliTest : public ::testing::Test {
  protected:
@@ -87,7 +73,7 @@ class CliTest : public ::testing::Test {
     std::istringstream in(input);
     std::ostringstream out;
     std::ostringstream err;
-    CliServices services{env_, prompt_, kHeaderKey, terminal_columns_, target_capacity_};
+    CliServices services{env_, prompt_, kTestHeaderKey, terminal_columns_, target_capacity_};
     int status = RunCli(args, in, out, err, services);
     return {status, out.str(), err.str()};
   }
@@ -100,7 +86,7 @@ class CliTest : public ::testing::Test {
   }
 
   std::string PasswordFile(const std::string& content) {
-    WriteFile(folder_ / "password.txt", AsBytes(content));
+    WriteText(folder_ / "password.txt", content);
     return folder_ / "password.txt";
   }
 
@@ -129,8 +115,8 @@ TEST_F(CliTest, EncryptThenDecryptRestoresEveryFile) {
   EXPECT_THAT(folder_.Names(), ElementsAre("big.bin.psw", "whole.bin.psw"));
 
   const Bytes sealed = ReadFile(folder_ / "big.bin.psw");
-  EXPECT_EQ(OracleDecodeFile(sealed, kHeaderKey), big);
-  const auto header = OracleUnsealHeader(sealed, kHeaderKey);
+  EXPECT_EQ(OracleDecodeFile(sealed, kTestHeaderKey), big);
+  const auto header = OracleUnsealHeader(sealed, kTestHeaderKey);
   EXPECT_EQ(header.password, kPassCp932);
   EXPECT_EQ(header.deadline, "99991231");
   EXPECT_EQ(header.master_key, "");
@@ -210,10 +196,10 @@ TEST_F(CliTest, TakesThePasswordAndDeadlineAsGiven) {
       EXPECT_THAT(prompt_.prompts, ElementsAre("Password: ", "Repeat password: "));
     }
     const Bytes sealed = ReadFile(folder_ / "a.txt.psw");
-    const auto header = OracleUnsealHeader(sealed, kHeaderKey);
+    const auto header = OracleUnsealHeader(sealed, kTestHeaderKey);
     EXPECT_EQ(header.password, test.header_password);
     EXPECT_EQ(header.deadline, test.header_deadline);
-    EXPECT_EQ(OracleDecodeFile(sealed, kHeaderKey), plain);
+    EXPECT_EQ(OracleDecodeFile(sealed, kTestHeaderKey), plain);
     std::filesystem::remove(folder_ / "a.txt.psw");
   }
 }
@@ -322,7 +308,10 @@ TEST_F(CliTest, RefusesBeforeTouchingAnyFile) {
        "--deadline applies to encrypt only"},
       {"prompt mismatch", {"encrypt", "@path"}, "", "the passwords do not match", {"pw", "pW"}},
       {"no terminal", {"encrypt", "@path"}, "", "no terminal to ask for the password", {}, false},
-      {"empty path", {"encrypt", "--password-stdin", "@path", ""}, "pw", "ファイル名またはフォルダ名が指定されていません。"},
+      {"empty path",
+       {"encrypt", "--password-stdin", "@path", ""},
+       "pw",
+       "ファイル名またはフォルダ名が指定されていません。"},
       {"missing path",
        {"decrypt", "--password-stdin", "@path", "--", "--help"},
        "pw",
@@ -332,8 +321,14 @@ TEST_F(CliTest, RefusesBeforeTouchingAnyFile) {
        "",
        "ファイル名またはフォルダ名が指定されていません。"},
       {"missing path before password", {"encrypt", "@missing"}, "", "missing.txt: 指定した"},
-      {"empty folder", {"encrypt", "--password-stdin", "@empty"}, "pw", "暗号化対象ファイルが存在しません"},
-      {"empty folder decrypt", {"decrypt", "--password-stdin", "@empty"}, "pw", "復号化対象ファイルが存在しません"},
+      {"empty folder",
+       {"encrypt", "--password-stdin", "@empty"},
+       "pw",
+       "暗号化対象ファイルが存在しません"},
+      {"empty folder decrypt",
+       {"decrypt", "--password-stdin", "@empty"},
+       "pw",
+       "復号化対象ファイルが存在しません"},
       {"only files of the other kind",
        {"decrypt", "--password-stdin", "@folder", "@plain"},
        "pw",
@@ -342,10 +337,13 @@ TEST_F(CliTest, RefusesBeforeTouchingAnyFile) {
        {"encrypt", "--generate", "--password-stdin", "@path"},
        "pw",
        "give the password one way only"},
-      {"generate to decrypt", {"decrypt", "--generate", "@path"}, "", "--generate applies to encrypt only"},
+      {"generate to decrypt",
+       {"decrypt", "--generate", "@path"},
+       "",
+       "--generate applies to encrypt only"},
   };
   const Bytes plain = MakeFile("a.txt", 300, 1);
-  const Bytes sealed = OracleEncodeFile(plain, kHeaderKey, "pw", "", "99991231");
+  const Bytes sealed = OracleEncodeFile(plain, kTestHeaderKey, "pw", "", "99991231");
   WriteFile(folder_ / "b.txt.psw", sealed);
   std::filesystem::create_directories(folder_ / "sub/empty");
   for (const Case& test : cases) {
@@ -383,14 +381,15 @@ TEST_F(CliTest, RefusesBeforeTouchingAnyFile) {
 
 TEST_F(CliTest, FilesNotConvertedAreNamedCountedAndExitOne) {
   const Bytes good = MakeFile("good", 400, 1);
-  WriteFile(folder_ / "good.psw", OracleEncodeFile(good, kHeaderKey, "right", "", "99991231"));
+  WriteFile(folder_ / "good.psw", OracleEncodeFile(good, kTestHeaderKey, "right", "", "99991231"));
   std::filesystem::remove(folder_ / "good");
-  const Bytes other = OracleEncodeFile(RandomBytes(50, 2), kHeaderKey, "other", "", "99991231");
+  const Bytes other = OracleEncodeFile(RandomBytes(50, 2), kTestHeaderKey, "other", "", "99991231");
   WriteFile(folder_ / "other.psw", other);
   const Bytes stranger =
-      OracleEncodeFile(RandomBytes(50, 3), "AnotherKey", "right", "", "99991231");
+      OracleEncodeFile(RandomBytes(50, 3), kOtherHeaderKey, "right", "", "99991231");
   WriteFile(folder_ / "stranger.psw", stranger);
-  const Bytes expired = OracleEncodeFile(RandomBytes(50, 4), kHeaderKey, "right", "", "20240228");
+  const Bytes expired =
+      OracleEncodeFile(RandomBytes(50, 4), kTestHeaderKey, "right", "", "20240228");
   WriteFile(folder_ / "expired.psw", expired);
   ASSERT_EQ(::mkfifo((folder_ / "pipe.psw").c_str(), 0600), 0);
 
@@ -428,8 +427,8 @@ TEST_F(CliTest, FailedWriteKeepsTheOriginalAndExitsOne) {
 // named, since restoring it would replace what this run has just restored.
 TEST_F(CliTest, TwoFilesRestoredToOneNameKeepTheSecondAsItIs) {
   const Bytes lower_plain = RandomBytes(300, 1);
-  const Bytes upper = OracleEncodeFile(RandomBytes(700, 2), kHeaderKey, "pw", "", "99991231");
-  WriteFile(folder_ / "a.psw", OracleEncodeFile(lower_plain, kHeaderKey, "pw", "", "99991231"));
+  const Bytes upper = OracleEncodeFile(RandomBytes(700, 2), kTestHeaderKey, "pw", "", "99991231");
+  WriteFile(folder_ / "a.psw", OracleEncodeFile(lower_plain, kTestHeaderKey, "pw", "", "99991231"));
   WriteFile(folder_ / "a.PSW", upper);
   Result result =
       Run({"decrypt", "--password-stdin", folder_ / "a.psw", folder_ / "a.PSW"}, "pw\n");
@@ -460,9 +459,8 @@ TEST_F(CliTest, SkipsPathsOfTheOtherModeAndPassesOverEmptyFiles) {
   EXPECT_THAT(folder_.Names(), ElementsAre("B.PSW", "a.txt.psw", "empty.txt"));
   EXPECT_EQ(ReadFile(folder_ / "B.PSW"), upper);
 
-  Result decrypted =
-      Run({"decrypt", folder_ / "empty.txt", "--password-stdin", "--", folder_ / "a.txt.psw"},
-          "pw\n");
+  Result decrypted = Run(
+      {"decrypt", folder_ / "empty.txt", "--password-stdin", "--", folder_ / "a.txt.psw"}, "pw\n");
   EXPECT_EQ(decrypted.status, 0) << decrypted.err;
   EXPECT_EQ(decrypted.out, std::string(kDecryptedTitle) + "\n処理件数[  1]件\n");
   EXPECT_THAT(decrypted.err, HasSubstr(folder_ / "empty.txt: skipped: not a .psw file"));
@@ -471,20 +469,22 @@ TEST_F(CliTest, SkipsPathsOfTheOtherModeAndPassesOverEmptyFiles) {
 }
 
 TEST_F(CliTest, HelpDescribesTheCommandsOptionsAndExitStatuses) {
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"--help"}, {"-h"}, {"decrypt", "--help"}, {"generate", "-h"},
-        {"master-key", "--help"}, {"master-key", "status", "--help"}}) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"},
+                                               {"-h"},
+                                               {"decrypt", "--help"},
+                                               {"generate", "-h"},
+                                               {"master-key", "--help"},
+                                               {"master-key", "status", "--help"}}) {
     Result result = Run(args);
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, "");
-    for (const char* topic : {"encrypt", "decrypt", "--password-file", "--password-stdin",
-                              "--deadline", "--generate", "master-key set|status", "generate",
-                              "KESTRUNE_HEADER_KEY", "Exit status"}) {
+    for (const char* topic :
+         {"encrypt", "decrypt", "--password-file", "--password-stdin", "--deadline", "--generate",
+          "master-key set|status", "generate", "KESTRUNE_HEADER_KEY", "Exit status"}) {
       EXPECT_THAT(result.out, HasSubstr(topic));
     }
   }
 }
-
 
 // Every file under `root` as "relative path: bytes" (links as "-> target"), links not followed.
 std::map<std::string, std::string> TreeContents(const std::filesystem::path& root) {
@@ -512,15 +512,16 @@ TEST_F(CliTest, FolderTreesAndFilesMakeOneRunInEachDirection) {
   fs::create_directories(tree / "sub/deeper");
   fs::create_directories(tree / ".hidden folder");
   std::uint32_t seed = 1;
-  for (const char* name : {"a.txt", ".hidden", "name with spaces.txt", "new\nline",
-                           "\xff\xfe not utf-8", "日本語のファイル.txt", "sub/deeper/c.bin",
-                           ".hidden folder/d", "sub/empty"}) {
-    MakeFile("tree/" + std::string(name), std::string_view(name) == "sub/empty" ? 0 : 300 + seed, seed);
+  for (const char* name :
+       {"a.txt", ".hidden", "name with spaces.txt", "new\nline", "\xff\xfe not utf-8",
+        "日本語のファイル.txt", "sub/deeper/c.bin", ".hidden folder/d", "sub/empty"}) {
+    MakeFile("tree/" + std::string(name), std::string_view(name) == "sub/empty" ? 0 : 300 + seed,
+             seed);
     ++seed;
   }
   const Bytes old_plain = RandomBytes(40, 99);
   WriteFile((tree / "sub/old.PSW").string(),
-            OracleEncodeFile(old_plain, kHeaderKey, "older", "", "99991231"));
+            OracleEncodeFile(old_plain, kTestHeaderKey, "older", "", "99991231"));
   fs::create_directory_symlink(tree, tree / "sub/loop");
   fs::create_symlink("a.txt", tree / "link.txt");
   const Bytes single = MakeFile("single.txt", 5000, 50);
@@ -628,9 +629,8 @@ TEST_F(CliTest, MasterKeySetRefusesEmptyAndMismatchedEntries) {
 TEST_F(CliTest, MasterKeyIsKeptAndOpensFilesPastTheirDeadline) {
   const Bytes without_key = RandomBytes(70, 7);
   WriteFile(folder_ / "before.psw",
-            OracleEncodeFile(without_key, kHeaderKey, "pw", "", "99991231"));
-  EXPECT_EQ(Run({"master-key", "status"}).out,
-            "master key: none set\nstore: " + KeyFile() + "\n");
+            OracleEncodeFile(without_key, kTestHeaderKey, "pw", "", "99991231"));
+  EXPECT_EQ(Run({"master-key", "status"}).out, "master key: none set\nstore: " + KeyFile() + "\n");
 
   prompt_.answers = {kPassUtf8, kPassUtf8};
   Result created = Run({"master-key", "set"});
@@ -640,7 +640,7 @@ TEST_F(CliTest, MasterKeyIsKeptAndOpensFilesPastTheirDeadline) {
   ASSERT_EQ(stored.size(), 32u);
   Bytes record(32, 0);
   std::copy_n(kPassCp932, 4, record.begin());
-  EXPECT_EQ(testing::OracleCipher(false, kHeaderKey, stored), record);
+  EXPECT_EQ(testing::OracleCipher(false, kTestHeaderKey, stored), record);
   EXPECT_EQ(testing::ModeOf(KeyFile()), 0600u);
 
   prompt_.answers = {kPassUtf8, kPassUtf8};
@@ -659,20 +659,19 @@ TEST_F(CliTest, MasterKeyIsKeptAndOpensFilesPastTheirDeadline) {
   EXPECT_EQ(refused.status, 2);
   EXPECT_THAT(refused.err, HasSubstr("暗号化のパスワードにマスターキーは指定できません。"));
 
-  Result encrypted = Run(
-      {"encrypt", "--password-stdin", "--deadline", "2024-02-29", folder_ / "doc.txt"}, "pw\n");
+  Result encrypted =
+      Run({"encrypt", "--password-stdin", "--deadline", "2024-02-29", folder_ / "doc.txt"}, "pw\n");
   EXPECT_EQ(encrypted.status, 0) << encrypted.err;
   EXPECT_THAT(encrypted.err, Not(HasSubstr("★")));
-  EXPECT_EQ(OracleUnsealHeader(ReadFile(folder_ / "doc.txt.psw"), kHeaderKey).master_key,
+  EXPECT_EQ(OracleUnsealHeader(ReadFile(folder_ / "doc.txt.psw"), kTestHeaderKey).master_key,
             kPassCp932);
 
   SetToday(2024, 3, 1);
   Result late = Run({"decrypt", "--password-stdin", folder_ / "doc.txt.psw"}, "pw\n");
   EXPECT_EQ(late.status, 1);
   EXPECT_EQ(late.out, std::string(kDecryptedTitle) + "\n処理件数[  0]件\n期限切れ[  1]件\n");
-  Result by_key = Run({"decrypt", "--password-stdin", folder_ / "doc.txt.psw",
-                       folder_ / "before.psw"},
-                      kPassUtf8);
+  Result by_key = Run(
+      {"decrypt", "--password-stdin", folder_ / "doc.txt.psw", folder_ / "before.psw"}, kPassUtf8);
   EXPECT_EQ(by_key.status, 1);
   EXPECT_EQ(by_key.out, std::string(kDecryptedTitle) + "\n処理件数[  1]件\n認証誤り[  1]件\n");
   EXPECT_EQ(ReadFile(folder_ / "doc.txt"), plain);
@@ -681,7 +680,7 @@ TEST_F(CliTest, MasterKeyIsKeptAndOpensFilesPastTheirDeadline) {
   prompt_.answers = {"new", "new"};
   Result updated = Run({"master-key", "set"});
   EXPECT_EQ(updated.out, "★マスターキーは更新されました★\n");
-  EXPECT_EQ(testing::OracleCipher(false, kHeaderKey, ReadFile(KeyFile())),
+  EXPECT_EQ(testing::OracleCipher(false, kTestHeaderKey, ReadFile(KeyFile())),
             (Bytes{'n', 'e', 'w', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                    0,   0,   0,   0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
 }
@@ -698,8 +697,7 @@ TEST_F(CliTest, AMasterKeyThatCannotBeStoredIsSaid) {
 }
 
 TEST_F(CliTest, GeneratedPasswords) {
-  const ::testing::Matcher<std::string> one_password =
-      ::testing::MatchesRegex("[A-Z0-9]{30}\n");
+  const ::testing::Matcher<std::string> one_password = ::testing::MatchesRegex("[A-Z0-9]{30}\n");
   EXPECT_THAT(Run({"generate"}).out, one_password);
 
   const Bytes plain = MakeFile("doc.txt", 1000, 4);
@@ -709,7 +707,7 @@ TEST_F(CliTest, GeneratedPasswords) {
   EXPECT_THAT(password, one_password);
   EXPECT_EQ(encrypted.out, password + kEncryptedTitle + "\n処理件数[  1]件\n");
   EXPECT_THAT(encrypted.err, Not(HasSubstr(password.substr(0, 30))));
-  EXPECT_EQ(OracleUnsealHeader(ReadFile(folder_ / "doc.txt.psw"), kHeaderKey).password,
+  EXPECT_EQ(OracleUnsealHeader(ReadFile(folder_ / "doc.txt.psw"), kTestHeaderKey).password,
             password.substr(0, 30));
   EXPECT_EQ(Run({"decrypt", "--password-stdin", folder_ / "doc.txt.psw"}, password).status, 0);
   EXPECT_EQ(ReadFile(folder_ / "doc.txt"), plain);
@@ -744,11 +742,10 @@ TEST_F(CliTest, TheRealProgramGivesADifferentPasswordEachRun) {
   for (int run = 0; run < 4; ++run) {
     const std::string capture = folder_ / ("run" + std::to_string(run));
     std::filesystem::create_directory(capture);
-    testing::CliProcess process(testing::CliProgramPath(),
-                                {.args = {"generate"},
-                                 .environment = {},
-                                 .file_size_limit = {},
-                                 .capture_folder = capture});
+    testing::CliProcess process(testing::CliProgramPath(), {.args = {"generate"},
+                                                            .environment = {},
+                                                            .file_size_limit = {},
+                                                            .capture_folder = capture});
     ASSERT_EQ(process.Wait(), 0) << process.err();
     EXPECT_THAT(process.out(), ::testing::MatchesRegex("[A-Z0-9]{30}\n"));
     passwords.insert(process.out());

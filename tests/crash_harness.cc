@@ -27,13 +27,13 @@
 #include "tests/support/cli_process.h"
 #include "tests/support/openssl_oracle.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/test_keys.h"
 
 namespace kestrune::testing {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char kHeaderKey[] = "Crashhdr";
 constexpr char kPassword[] = "kill me softly";
 
 struct Settings {
@@ -62,12 +62,18 @@ class Harness {
     fs::create_directories(data_);
     WriteFile(root_ + "/password", Bytes(kPassword, kPassword + sizeof kPassword - 1));
     const std::vector<std::pair<std::string, std::size_t>> sizes = {
-        {"empty", 0},        {"one", 1},          {"sub/b255", 255}, {"b256", 256},
-        {"sub/b257", 257},   {"mega", 1'000'000}, {"large", settings.large_bytes}};
+        {"empty", 0},
+        {"one", 1},
+        {"sub/b255", 255},
+        {"b256", 256},
+        {"sub/b257", 257},
+        {"mega", 1'000'000},
+        {"large", settings.large_bytes}};
     std::uint32_t seed = settings.seed;
     for (const auto& [name, size] : sizes) {
       TestFile file{name, RandomBytes(size, ++seed), {}};
-      if (size > 0) file.psw = OracleEncodeFile(file.plain, kHeaderKey, kPassword, "", kNoDeadline);
+      if (size > 0)
+        file.psw = OracleEncodeFile(file.plain, kTestHeaderKey, kPassword, "", kNoDeadline);
       files_.push_back(std::move(file));
     }
   }
@@ -102,13 +108,13 @@ class Harness {
 
  private:
   CliProcessOptions Options(bool encrypting) const {
-    return {.args = {encrypting ? "encrypt" : "decrypt", "--password-file", root_ + "/password",
-                     work_},
-            .environment = {{"KESTRUNE_HEADER_KEY", kHeaderKey},
-                            {"XDG_DATA_HOME", data_},
-                            {"ProgramData", ""}},
-            .file_size_limit = std::nullopt,
-            .capture_folder = root_};
+    return {
+        .args = {encrypting ? "encrypt" : "decrypt", "--password-file", root_ + "/password", work_},
+        .environment = {{"KESTRUNE_HEADER_KEY", kTestHeaderKey},
+                        {"XDG_DATA_HOME", data_},
+                        {"ProgramData", ""}},
+        .file_size_limit = std::nullopt,
+        .capture_folder = root_};
   }
 
   double TimedRun(bool encrypting) {
@@ -138,7 +144,7 @@ class Harness {
   // Every file intact under one name or both; `finished`: all in the direction's end state.
   // Returns the temporary files found (path -> size).
   std::map<std::string, std::uintmax_t> Check(bool encrypting, const std::string& when,
-                                               bool finished) {
+                                              bool finished) {
     for (const TestFile& file : files_) {
       const bool has_plain = fs::exists(Path(file, false));
       const bool has_psw = fs::exists(Path(file, true));

@@ -19,14 +19,15 @@
 #include "tests/support/openssl_oracle.h"
 #include "tests/support/recording_context.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/test_keys.h"
 
 namespace kestrune {
 namespace {
 
 using testing::Bytes;
+using testing::kTestHeaderKey;
 using Image = std::map<std::string, Bytes>;
 
-constexpr char kHeaderKey[] = "Testhdrk";
 constexpr char kPassword[] = "correct horse";
 
 std::string Normal(const testing::TempFolder& folder, const std::string& name) {
@@ -36,7 +37,7 @@ std::string Normal(const testing::TempFolder& folder, const std::string& name) {
 // The plain content a .psw image holds, or nothing when it is not a complete .psw file.
 std::optional<Bytes> Decoded(const Bytes& psw) {
   try {
-    return testing::OracleDecodeFile(psw, kHeaderKey);
+    return testing::OracleDecodeFile(psw, kTestHeaderKey);
   } catch (...) {
     return std::nullopt;
   }
@@ -110,18 +111,19 @@ class ConversionCrashTest : public ::testing::TestWithParam<ConversionCase> {
     const Bytes plain = testing::RandomBytes(GetParam().size, 7);
     plain_path_ = Normal(folder, "doc.txt");
     psw_path_ = Normal(folder, "doc.txt.psw");
-    psw_ = testing::OracleEncodeFile(plain, kHeaderKey, kPassword, "", kNoDeadline);
+    psw_ = testing::OracleEncodeFile(plain, kTestHeaderKey, kPassword, "", kNoDeadline);
     plain_ = plain;
     testing::WriteFile(encrypting ? plain_path_ : psw_path_, encrypting ? plain_ : psw_);
     earlier_ = testing::RandomBytes(300, 9);
-    if (GetParam().earlier_output) testing::WriteFile(encrypting ? psw_path_ : plain_path_, earlier_);
+    if (GetParam().earlier_output)
+      testing::WriteFile(encrypting ? psw_path_ : plain_path_, earlier_);
 
     UnsyncedData model(folder.path().string());
     FaultEnv env(DefaultEnv());
     env.faults().unsynced_data = &model;
     if (crash_point >= 0) model.StopAfter(crash_point);
     BatchCounters counters;
-    const ConversionContext context{.env = env, .header_key = kHeaderKey, .counters = counters};
+    const ConversionContext context{.env = env, .header_key = kTestHeaderKey, .counters = counters};
     if (encrypting) {
       (void)EncryptFile(plain_path_, EncryptInputs{SecretText(kPassword), {}, kNoDeadline},
                         context);
@@ -209,7 +211,7 @@ TEST(BatchCrashTest, GroupedFilesLeaveEachSourceOrItsCompleteOutput) {
     FixedBatchInputs inputs(EncryptInputs{SecretText(kPassword), {}, kNoDeadline}, DecryptInputs{});
     BatchSettings settings;
     settings.inputs = &inputs;
-    settings.header_key = kHeaderKey;
+    settings.header_key = kTestHeaderKey;
     BatchCounters counters;
     testing::RecordingContext context;
     RunBatch(env, targets, counters, settings, context);
@@ -257,21 +259,21 @@ TEST(MasterKeyCrashTest, SaveLeavesTheEarlierKeyOrTheNewOne) {
     FaultEnv env(DefaultEnv());
     env.faults().environment = {{kMachineDataVariable, std::nullopt},
                                 {kUserDataVariable, folder / "data"}};
-    ASSERT_TRUE(SaveMasterKey(env, kHeaderKey, SecretText("earlier key"), nullptr).ok());
+    ASSERT_TRUE(SaveMasterKey(env, kTestHeaderKey, SecretText("earlier key"), nullptr).ok());
     const std::string key_path = MasterKeyPath(*GetDataFolder(env));
     const Bytes earlier = testing::ReadFile(key_path);
 
     UnsyncedData model(folder.path().string());
     env.faults().unsynced_data = &model;
     model.StopAfter(crash_point);
-    const bool saved = SaveMasterKey(env, kHeaderKey, SecretText("later key"), nullptr).ok();
+    const bool saved = SaveMasterKey(env, kTestHeaderKey, SecretText("later key"), nullptr).ok();
     const Image image = model.AfterCrash();
     const auto key = image.find(std::filesystem::path(key_path).lexically_normal().string());
     ASSERT_NE(key, image.end()) << "Master.Key is gone";
     MasterKeyRecord record{};
     ASSERT_EQ(key->second.size(), record.size());
     std::copy(key->second.begin(), key->second.end(), record.begin());
-    const std::string survivor(UnsealMasterKeyRecord(record, kHeaderKey).view());
+    const std::string survivor(UnsealMasterKeyRecord(record, kTestHeaderKey).view());
     EXPECT_TRUE(survivor == "earlier key" || survivor == "later key") << survivor;
     ExpectOnlyTemporariesBesides(image, {key->first}, crash_point);
     if (saved) break;  // the machine never stopped: every point has been tried

@@ -11,6 +11,8 @@
 #include "platform/fault_env.h"
 #include "tests/support/openssl_oracle.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/test_keys.h"
+#include "tests/support/writer_files.h"
 
 namespace kestrune {
 namespace {
@@ -18,10 +20,10 @@ namespace {
 using testing::Bytes;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using testing::kTestHeaderKey;
 using testing::ReadFile;
 using testing::WriteFile;
 
-constexpr char kHeaderKey[] = "Testhdrk";
 constexpr char kPassword[] = "group pass";
 
 // Files encrypted through one group, as a batch hands them in.
@@ -40,7 +42,7 @@ class DurableGroupTest : public ::testing::Test {
             reported.emplace_back(path.substr(path.rfind('/') + 1), report.outcome);
           },
           limits);
-      ConversionContext context{*env_, kHeaderKey, counters_, nullptr, nullptr, {}};
+      ConversionContext context{*env_, kTestHeaderKey, counters_, nullptr, nullptr, {}};
       context.group = &group;
       for (const std::string& name : names) {
         const std::string path = folder_ / name;
@@ -88,16 +90,8 @@ class DurableGroupTest : public ::testing::Test {
     if (source_left) {
       EXPECT_EQ(ReadFile(path), plains_[name]);
     } else {
-      EXPECT_EQ(testing::OracleDecodeFile(ReadFile(path + ".psw"), kHeaderKey), plains_[name]);
+      EXPECT_EQ(testing::OracleDecodeFile(ReadFile(path + ".psw"), kTestHeaderKey), plains_[name]);
     }
-  }
-
-  std::vector<std::string> Temporaries() const {
-    std::vector<std::string> found;
-    for (const std::string& name : folder_.Names()) {
-      if (IsWriterFileName(name)) found.push_back(name);
-    }
-    return found;
   }
 
   testing::TempFolder folder_;
@@ -208,7 +202,7 @@ TEST_F(DurableGroupTest, AFailureAtAnyStepLosesNothing) {
     if (std::filesystem::exists(folder_ / "b")) {
       EXPECT_EQ(ReadFile(folder_ / "b.psw"), (Bytes{'e', 'a', 'r', 'l', 'i', 'e', 'r'}));
     }
-    EXPECT_TRUE(Temporaries().empty());
+    EXPECT_TRUE(testing::WriterFileNames(folder_).empty());
     BatchCounters expected;
     for (FileOutcome outcome : c.expected) expected.Count(outcome);
     EXPECT_EQ(std::vector<int>({counters_.processedCount, counters_.writeErrorCount,
@@ -224,9 +218,9 @@ TEST_F(DurableGroupTest, TwoFilesRestoredToOneNameInOneGroupKeepTheSecondAsItIs)
   const Bytes lower_plain = testing::RandomBytes(300, 1);
   const Bytes upper_plain = testing::RandomBytes(500, 2);
   const Bytes lower =
-      testing::OracleEncodeFile(lower_plain, kHeaderKey, kPassword, "", kNoDeadline);
+      testing::OracleEncodeFile(lower_plain, kTestHeaderKey, kPassword, "", kNoDeadline);
   const Bytes upper =
-      testing::OracleEncodeFile(upper_plain, kHeaderKey, kPassword, "", kNoDeadline);
+      testing::OracleEncodeFile(upper_plain, kTestHeaderKey, kPassword, "", kNoDeadline);
   WriteFile(folder_ / "a.psw", lower);
   WriteFile(folder_ / "a.PSW", upper);
   ProducedOutputs produced;
@@ -235,7 +229,7 @@ TEST_F(DurableGroupTest, TwoFilesRestoredToOneNameInOneGroupKeepTheSecondAsItIs)
     DurableGroup group(*env_, counters_, [&](const std::string& path, const FileReport& report) {
       reported.emplace_back(path.substr(path.rfind('/') + 1), report);
     });
-    ConversionContext context{*env_, kHeaderKey, counters_, nullptr, nullptr, {}};
+    ConversionContext context{*env_, kTestHeaderKey, counters_, nullptr, nullptr, {}};
     context.group = &group;
     context.produced_outputs = &produced;
     for (const char* name : {"a.psw", "a.PSW"}) {
@@ -272,7 +266,7 @@ TEST_F(DurableGroupTest, AWriteBackErrorDuringTheGroupKeepsEverySource) {
   EXPECT_EQ(ReadFile(folder_ / "a"), plains_["a"]);
   EXPECT_EQ(ReadFile(folder_ / "b"), plains_["b"]);
   EXPECT_EQ(ReadFile(folder_ / "b.psw"), earlier);
-  EXPECT_TRUE(Temporaries().empty());
+  EXPECT_TRUE(testing::WriterFileNames(folder_).empty());
   EXPECT_EQ(folder_.Names(), (std::vector<std::string>{"a", "b", "b.psw"}));
   const std::vector<std::string> trace = Trace();
   ASSERT_FALSE(trace.empty());

@@ -13,16 +13,18 @@
 #include "platform/fault_env.h"
 #include "tests/support/openssl_oracle.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/test_keys.h"
 
 namespace kestrune {
 namespace {
 
 using testing::Bytes;
 using ::testing::ElementsAre;
+using testing::kOtherHeaderKey;
+using testing::kTestHeaderKey;
 using testing::ReadFile;
 using testing::WriteFile;
 
-constexpr char kHeaderKey[] = "Testhdrk";
 constexpr char kPassword[] = "correct horse";
 constexpr char kMasterKey[] = "machine master";
 constexpr FileTime kSourceTime{1'600'000'000, 987'654'321};
@@ -47,8 +49,8 @@ void SetModifiedTime(const std::string& path, FileTime time) {
 class FileConversionTest : public ::testing::Test {
  protected:
   ConversionContext Context(std::size_t buffer_bytes = kWriteBufferBytes) {
-    return ConversionContext{env_,          kHeaderKey, counters_,   &progress_,
-                             &diagnostics_, {},         buffer_bytes};
+    return ConversionContext{env_, kTestHeaderKey, counters_, &progress_, &diagnostics_,
+                             {},   buffer_bytes};
   }
 
   FileReport Encrypt(const std::string& path, std::string_view password = kPassword,
@@ -99,7 +101,7 @@ TEST_F(FileConversionTest, RoundTripRestoresEveryByteAndTheModificationTime) {
     Bytes sealed = ReadFile(psw_path);
     EXPECT_EQ(static_cast<std::int64_t>(sealed.size()),
               ProtectedFileSize(static_cast<std::int64_t>(size)));
-    EXPECT_EQ(testing::OracleDecodeFile(sealed, kHeaderKey), plain);
+    EXPECT_EQ(testing::OracleDecodeFile(sealed, kTestHeaderKey), plain);
     EXPECT_EQ(ModifiedTime(psw_path), kSourceTime);
 
     ASSERT_EQ(Decrypt(psw_path).outcome, FileOutcome::kProcessed);
@@ -116,7 +118,7 @@ TEST_F(FileConversionTest, HundredMegabyteRoundTrip) {
   Bytes plain = MakeSource(path, 100'000'000, 99);
   ASSERT_EQ(Encrypt(path).outcome, FileOutcome::kProcessed);
   Bytes sealed = ReadFile(path + ".psw");
-  EXPECT_EQ(testing::OracleDecodeFile(sealed, kHeaderKey), plain);
+  EXPECT_EQ(testing::OracleDecodeFile(sealed, kTestHeaderKey), plain);
   sealed.clear();
   ASSERT_EQ(Decrypt(path + ".psw").outcome, FileOutcome::kProcessed);
   EXPECT_EQ(ReadFile(path), plain);
@@ -127,7 +129,8 @@ TEST_F(FileConversionTest, HeaderRecordsTheInputsOfTheRun) {
   const std::string path = folder_ / "a.txt";
   MakeSource(path, 300);
   ASSERT_EQ(Encrypt(path, "pw", kMasterKey, "20270131").outcome, FileOutcome::kProcessed);
-  testing::OracleHeader header = testing::OracleUnsealHeader(ReadFile(path + ".psw"), kHeaderKey);
+  testing::OracleHeader header =
+      testing::OracleUnsealHeader(ReadFile(path + ".psw"), kTestHeaderKey);
   EXPECT_EQ(header.original_size, 300);
   EXPECT_EQ(header.deadline, "20270131");
   EXPECT_EQ(header.password, "pw");
@@ -137,7 +140,7 @@ TEST_F(FileConversionTest, HeaderRecordsTheInputsOfTheRun) {
 TEST_F(FileConversionTest, FileMadeElsewhereOpens) {
   Bytes plain = testing::RandomBytes(1000, 5);
   const std::string path = folder_ / "foreign.PSW";
-  WriteFile(path, testing::OracleEncodeFile(plain, kHeaderKey, "pw", "", "99991231"));
+  WriteFile(path, testing::OracleEncodeFile(plain, kTestHeaderKey, "pw", "", "99991231"));
   ASSERT_EQ(Decrypt(path, "pw").outcome, FileOutcome::kProcessed);
   EXPECT_EQ(ReadFile(folder_ / "foreign"), plain);
 }
@@ -199,13 +202,13 @@ TEST_F(FileConversionTest, ReadingInPiecesEqualsChunkByChunk) {
     env.faults() = faults;
     BatchCounters counters;
     RecordingProgress progress;
-    ConversionContext context{env, kHeaderKey, counters, &progress, nullptr, {}, piece};
+    ConversionContext context{env, kTestHeaderKey, counters, &progress, nullptr, {}, piece};
     const FileReport report =
         EncryptFile(path, EncryptInputs{SecretText(kPassword), {}, kNoDeadline}, context);
     Result result{report.outcome, {}, progress.positions};
     if (report.outcome == FileOutcome::kProcessed) {
       result.psw = ReadFile(path + ".psw");
-      EXPECT_EQ(testing::OracleDecodeFile(result.psw, kHeaderKey), plain);
+      EXPECT_EQ(testing::OracleDecodeFile(result.psw, kTestHeaderKey), plain);
     } else {
       EXPECT_EQ(folder.Names(), std::vector<std::string>{"doc"}) << "source kept, nothing else";
     }
@@ -333,7 +336,7 @@ class FileConversionFaultTest : public FileConversionTest {
     FaultEnv env(DefaultEnv());
     env.faults().*c.fault = c.when;
     BatchCounters counters;
-    ConversionContext context{env, kHeaderKey, counters, nullptr, &diagnostics_, {}, 4096};
+    ConversionContext context{env, kTestHeaderKey, counters, nullptr, &diagnostics_, {}, 4096};
     FileReport report =
         decrypt
             ? DecryptFile(source, DecryptInputs{SecretText(kPassword), "20261216"}, context)
@@ -477,7 +480,8 @@ TEST_F(FileConversionTest, UnusableHeadersAreRefusedUncounted) {
     Bytes file;
   };
   auto sealed_with_size = [](std::int64_t size) {
-    SealedHeader header = SealHeader(MakeFileHeader(size, kNoDeadline, kPassword, ""), kHeaderKey);
+    SealedHeader header =
+        SealHeader(MakeFileHeader(size, kNoDeadline, kPassword, ""), kTestHeaderKey);
     Bytes file(header.begin(), header.end());
     file.resize(80 + 256, 0);
     return file;
@@ -485,7 +489,7 @@ TEST_F(FileConversionTest, UnusableHeadersAreRefusedUncounted) {
   const Case cases[] = {
       {"shorter than a header", Bytes(50, 1)},
       {"sealed under another header key",
-       testing::OracleEncodeFile(Bytes(300, 7), "Otherkey", kPassword, "", "99991231")},
+       testing::OracleEncodeFile(Bytes(300, 7), kOtherHeaderKey, kPassword, "", "99991231")},
       {"larger size than the file holds", sealed_with_size(10'000)},
       // Sizes no encryption writes: refused rather than restored as an empty or broken file.
       {"size zero", sealed_with_size(0)},
@@ -548,7 +552,7 @@ TEST_F(FileConversionTest, HeaderTextFieldsAreReadWithinTheirBytes) {
   std::copy_n("XYZ", 3, raw.begin() + 48);
   const Bytes plain = testing::RandomBytes(32, 3);
   Bytes body = testing::OracleCipher(true, password, plain);
-  Bytes file = testing::OracleCipher(true, kHeaderKey, raw);
+  Bytes file = testing::OracleCipher(true, kTestHeaderKey, raw);
   file.insert(file.end(), body.begin(), body.end());
 
   const std::string path = folder_ / "f.psw";
@@ -611,7 +615,7 @@ TEST_F(FileConversionTest, EarlierOutputIsReplacedOnlyOnSuccess) {
   WriteFile(path + ".psw", {1, 2, 3});
   ::chmod((path + ".psw").c_str(), 0444);
   ASSERT_EQ(Encrypt(path).outcome, FileOutcome::kProcessed);
-  EXPECT_EQ(testing::OracleDecodeFile(ReadFile(path + ".psw"), kHeaderKey), plain);
+  EXPECT_EQ(testing::OracleDecodeFile(ReadFile(path + ".psw"), kTestHeaderKey), plain);
   EXPECT_EQ(folder_.Names(), std::vector<std::string>{"a.txt.psw"});
 }
 
@@ -636,7 +640,7 @@ TEST_F(FileConversionTest, EachFileHasItsOwnWriterAcrossThreads) {
   for (int i = 0; i < 2; ++i) plains.push_back(MakeSource(folder_ / std::to_string(i), 300'000, i));
   auto encrypt = [&](int i) {
     BatchCounters counters;
-    ConversionContext context{env_, kHeaderKey, counters, nullptr, nullptr, {}, 1000};
+    ConversionContext context{env_, kTestHeaderKey, counters, nullptr, nullptr, {}, 1000};
     for (int round = 0; round < 5; ++round) {
       std::string path = folder_ / std::to_string(i);
       EXPECT_EQ(

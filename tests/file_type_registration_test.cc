@@ -19,15 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::ModeOf;
-
-std::string ReadText(const std::string& path) {
-  testing::Bytes bytes = testing::ReadFile(path);
-  return std::string(bytes.begin(), bytes.end());
-}
-
-void WriteText(const std::string& path, std::string_view text) {
-  testing::WriteFile(path, testing::Bytes(text.begin(), text.end()));
-}
+using testing::ReadText;
+using testing::WriteText;
 
 bool OnPath(const std::string& program) {
   const char* path = std::getenv("PATH");

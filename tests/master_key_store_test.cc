@@ -11,16 +11,18 @@
 #include "tests/support/openssl_oracle.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/test_keys.h"
 
 namespace kestrune {
 namespace {
 
 using testing::Bytes;
+using testing::kOtherHeaderKey;
+using testing::kTestHeaderKey;
 using testing::ModeOf;
 using testing::ReadFile;
 using testing::WriteFile;
 
-constexpr char kHeaderKey[] = "Testhdrk";
 // "マスターキー" in CP932.
 constexpr char kCp932Key[] = "\x83\x7D\x83\x58\x83\x5E\x81\x5B\x83\x4C\x81\x5B";
 constexpr char kLongestKey[] = "0123456789abcdefghijklmnopqrst";  // 30 bytes
@@ -33,7 +35,7 @@ Bytes Record(std::string_view text) {
 }
 
 // Master.Key as OpenSSL seals a plain record.
-Bytes OracleSeal(const Bytes& record, std::string_view header_key = kHeaderKey) {
+Bytes OracleSeal(const Bytes& record, std::string_view header_key = kTestHeaderKey) {
   return testing::OracleCipher(true, header_key, record);
 }
 
@@ -51,10 +53,10 @@ class MasterKeyStoreTest : public ::testing::Test {
   std::string KeyPath() const { return DataPath() + "/Master.Key"; }
 
   Status Save(std::string_view key, Env& env) {
-    return SaveMasterKey(env, kHeaderKey, SecretText(key), &diagnostics_);
+    return SaveMasterKey(env, kTestHeaderKey, SecretText(key), &diagnostics_);
   }
   Status Save(std::string_view key) { return Save(key, env_); }
-  std::string Load() { return std::string(LoadMasterKey(env_, kHeaderKey).view()); }
+  std::string Load() { return std::string(LoadMasterKey(env_, kTestHeaderKey).view()); }
 
   void WriteKeyFile(const Bytes& bytes) {
     std::filesystem::create_directories(DataPath());
@@ -74,7 +76,7 @@ TEST_F(MasterKeyStoreTest, SavedFileIsTheRecordSealedUnderTheHeaderKey) {
     ASSERT_TRUE(Save(key).ok());
     Bytes file = ReadFile(KeyPath());
     ASSERT_EQ(file.size(), kMasterKeyRecordBytes);
-    EXPECT_EQ(testing::OracleCipher(false, kHeaderKey, file), Record(key));
+    EXPECT_EQ(testing::OracleCipher(false, kTestHeaderKey, file), Record(key));
     EXPECT_EQ(Load(), key);
   }
   EXPECT_EQ(diagnostics_.str(), "");
@@ -88,8 +90,8 @@ TEST_F(MasterKeyStoreTest, LoadTakesTheFirst32BytesAsTheyDecipher) {
   const Bytes no_zero_byte = OracleSeal(Bytes(kMasterKeyRecordBytes, 'K'));
   // Under another header key the record deciphers to noise: whatever comes out before its
   // first zero byte, and nothing when it holds none.
-  const Bytes other_header = OracleSeal(Record("abc"), "Otherkey");
-  Bytes noise = testing::OracleCipher(false, kHeaderKey, other_header);
+  const Bytes other_header = OracleSeal(Record("abc"), kOtherHeaderKey);
+  Bytes noise = testing::OracleCipher(false, kTestHeaderKey, other_header);
   auto zero = std::find(noise.begin(), noise.end(), 0);
   const std::string from_noise = zero == noise.end() ? "" : std::string(noise.begin(), zero);
 
@@ -154,7 +156,7 @@ TEST_F(MasterKeyStoreTest, AnExistingDataFolderKeepsItsMode) {
 TEST_F(MasterKeyStoreTest, AShorterKeyLeavesNothingOfTheLongerOne) {
   ASSERT_TRUE(Save(kLongestKey).ok());
   ASSERT_TRUE(Save("xy").ok());
-  EXPECT_EQ(testing::OracleCipher(false, kHeaderKey, ReadFile(KeyPath())), Record("xy"));
+  EXPECT_EQ(testing::OracleCipher(false, kTestHeaderKey, ReadFile(KeyPath())), Record("xy"));
   EXPECT_EQ(std::filesystem::directory_iterator(DataPath())->path().filename(), "Master.Key");
 }
 

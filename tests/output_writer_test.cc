@@ -9,6 +9,7 @@
 
 #include "platform/fault_env.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/writer_files.h"
 
 namespace kestrune {
 namespace {
@@ -19,15 +20,6 @@ using testing::WriteFile;
 
 class OutputWriterTest : public ::testing::Test {
  protected:
-  // Names in the folder that are temporary outputs.
-  std::vector<std::string> Temporaries() const {
-    std::vector<std::string> found;
-    for (const auto& name : folder_.Names()) {
-      if (IsWriterFileName(name)) found.push_back(name);
-    }
-    return found;
-  }
-
   Bytes WriteAndCommit(OutputWriter& writer, const Bytes& bytes) {
     EXPECT_EQ(writer.WriteOutput(bytes.data(), static_cast<std::int32_t>(bytes.size())),
               static_cast<int>(bytes.size()));
@@ -56,24 +48,24 @@ TEST_F(OutputWriterTest, EmptyFirstWriteOpensTheOutput) {
   EXPECT_FALSE(writer.opened());
   EXPECT_EQ(writer.WriteOutput(nullptr, 0), 0);
   EXPECT_TRUE(writer.opened());
-  EXPECT_EQ(Temporaries().size(), 1u);
+  EXPECT_EQ(testing::WriterFileNames(folder_).size(), 1u);
   ASSERT_EQ(writer.CloseOutput(), 0);
   ASSERT_TRUE(writer.Commit().ok());
   writer.Finish();
   EXPECT_EQ(ReadFile(folder_ / "empty"), Bytes{});
-  EXPECT_TRUE(Temporaries().empty());
+  EXPECT_TRUE(testing::WriterFileNames(folder_).empty());
 }
 
 TEST_F(OutputWriterTest, SmallWritesStayBufferedUntilClose) {
   OutputWriter writer(env_, folder_ / "x.psw", &diagnostics_);
   Bytes chunk(256, 0x5A);
   for (int i = 0; i < 100; ++i) ASSERT_EQ(writer.WriteOutput(chunk.data(), 256), 256);
-  ASSERT_EQ(Temporaries().size(), 1u);
-  EXPECT_EQ(std::filesystem::file_size(folder_ / Temporaries()[0]), 0u);
+  ASSERT_EQ(testing::WriterFileNames(folder_).size(), 1u);
+  EXPECT_EQ(std::filesystem::file_size(folder_ / testing::WriterFileNames(folder_)[0]), 0u);
   EXPECT_EQ(env_.calls("write"), 0);
   ASSERT_EQ(writer.CloseOutput(), 0);
   EXPECT_EQ(env_.calls("write"), 1) << "one write for the whole buffer";
-  EXPECT_EQ(std::filesystem::file_size(folder_ / Temporaries()[0]), 25600u);
+  EXPECT_EQ(std::filesystem::file_size(folder_ / testing::WriterFileNames(folder_)[0]), 25600u);
 }
 
 TEST_F(OutputWriterTest, AFullBufferGoesOutWithTheNewBytes) {
@@ -182,7 +174,7 @@ TEST_F(OutputWriterTest, AnOutputOfThisRunIsNeverReplaced) {
     EXPECT_EQ(status.message(), "another file of this run was already converted to " + spelling +
                                     "; this file is left as it is");
     EXPECT_EQ(ReadFile(path), Bytes{2});
-    EXPECT_TRUE(Temporaries().empty());
+    EXPECT_TRUE(testing::WriterFileNames(folder_).empty());
   }
   // An output taken back (Revert) is no output of the run any more.
   std::filesystem::remove(folder_ / "alias");
@@ -214,7 +206,7 @@ TEST_F(OutputWriterTest, AFolderOfTheOutputsNameCannotBeOpened) {
   OutputWriter writer(env_, folder_ / "x", &diagnostics_);
   EXPECT_EQ(writer.WriteOutput(Bytes{1}.data(), 1), -1);
   EXPECT_EQ(diagnostics_.str(), "(" + (folder_ / "x") + ")が書き込み用にオープンできません\n");
-  EXPECT_TRUE(Temporaries().empty());
+  EXPECT_TRUE(testing::WriterFileNames(folder_).empty());
 }
 
 TEST_F(OutputWriterTest, NoBufferMeansNoResources) {
@@ -270,9 +262,9 @@ TEST_F(OutputWriterTest, FinalPermissionsAloneLeaveTheTimesAsWritten) {
   OutputWriter writer(env_, path, &diagnostics_);
   writer.SetFinalPermissions(0644);
   ASSERT_EQ(writer.WriteOutput(Bytes{1, 2}.data(), 2), 2);
-  ASSERT_EQ(Temporaries().size(), 1u);
+  ASSERT_EQ(testing::WriterFileNames(folder_).size(), 1u);
   struct stat st;
-  ASSERT_EQ(::stat((folder_ / Temporaries()[0]).c_str(), &st), 0);
+  ASSERT_EQ(::stat((folder_ / testing::WriterFileNames(folder_)[0]).c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u) << "private until closed";
   ASSERT_EQ(writer.CloseOutput(), 0);
   ASSERT_TRUE(writer.Commit().ok());

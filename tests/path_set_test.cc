@@ -21,9 +21,9 @@ TEST(PathKeyHashTest, KnownHashes) {
     std::string_view text;
     std::uint32_t hash;
   };
-  for (const Case& c : {Case{"abc", 0x28D63C90}, Case{"123", 123}, Case{"", 0},
-                        Case{"0042", 42}, Case{"2147483647", 2147483647},
-                        Case{"2147483648", 2147483647}, Case{"99999999999999999999", 2147483647},
+  for (const Case& c : {Case{"abc", 0x28D63C90}, Case{"123", 123}, Case{"", 0}, Case{"0042", 42},
+                        Case{"2147483647", 2147483647}, Case{"2147483648", 2147483647},
+                        Case{"99999999999999999999", 2147483647},
                         // MD5("message digest") = f96b697d7cb7938d525a2f31aaf161d0
                         Case{"message digest", 0xAA527CF9}, Case{"-1", 0}}) {
     if (c.text == "-1") continue;

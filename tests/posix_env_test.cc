@@ -60,7 +60,6 @@ TEST(PosixEnvTest, CreateOutputNeverReplacesAFile) {
   EXPECT_EQ(testing::ReadFile(folder / "taken"), testing::Bytes{1});
 }
 
-
 // Listing reports every kind as the entry itself is (links are never followed), in the file
 // system's order, without "." and "..".
 TEST(PosixEnvTest, ListFolderNamesEveryEntryWithItsOwnKind) {
@@ -79,8 +78,8 @@ TEST(PosixEnvTest, ListFolderNamesEveryEntryWithItsOwnKind) {
   for (const FolderEntry& entry : entries) kinds[entry.name] = entry.kind;
   using Kind = FileInfo::Kind;
   const std::map<std::string, FileInfo::Kind> expected = {
-      {"plain", Kind::kRegular}, {".hidden", Kind::kRegular}, {"sub", Kind::kFolder},
-      {"link-to-sub", Kind::kLink}, {"dangling", Kind::kLink}, {"fifo", Kind::kOther}};
+      {"plain", Kind::kRegular},    {".hidden", Kind::kRegular}, {"sub", Kind::kFolder},
+      {"link-to-sub", Kind::kLink}, {"dangling", Kind::kLink},   {"fifo", Kind::kOther}};
   EXPECT_EQ(kinds, expected);
   EXPECT_EQ(entries.size(), expected.size());
 

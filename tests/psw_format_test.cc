@@ -5,13 +5,14 @@
 #include <cstring>
 
 #include "tests/support/openssl_oracle.h"
+#include "tests/support/test_keys.h"
 
 namespace kestrune {
 namespace {
 
 using testing::Bytes;
-
-constexpr char kHeaderKey[] = "Hdrkeyab";
+using testing::kOtherHeaderKey;
+using testing::kTestHeaderKey;
 
 TEST(PswFormatTest, FileSizeFollowsChunksAndPaddedTail) {
   struct Case {
@@ -32,11 +33,11 @@ TEST(PswFormatTest, FileSizeFollowsChunksAndPaddedTail) {
 
 TEST(PswFormatTest, SealedHeaderIsTheLayoutUnderTheHeaderKey) {
   FileHeader header = MakeFileHeader(0x0102030405060708, kNoDeadline, "secret", "master");
-  SealedHeader sealed = SealHeader(header, kHeaderKey);
+  SealedHeader sealed = SealHeader(header, kTestHeaderKey);
 
   // Read back by OpenSSL, not by our own cipher.
   testing::OracleHeader oracle =
-      testing::OracleUnsealHeader(Bytes(sealed.begin(), sealed.end()), kHeaderKey);
+      testing::OracleUnsealHeader(Bytes(sealed.begin(), sealed.end()), kTestHeaderKey);
   EXPECT_EQ(oracle.original_size, 0x0102030405060708);
   EXPECT_EQ(oracle.raw[0], 0x08) << "little-endian size";
   EXPECT_EQ(oracle.deadline, "99991231");
@@ -45,7 +46,7 @@ TEST(PswFormatTest, SealedHeaderIsTheLayoutUnderTheHeaderKey) {
   for (std::size_t i = 16 + 6; i < 48; ++i) EXPECT_EQ(oracle.raw[i], 0) << i;
   for (std::size_t i = 48 + 6; i < 80; ++i) EXPECT_EQ(oracle.raw[i], 0) << i;
 
-  FileHeader back = UnsealHeader(sealed, kHeaderKey);
+  FileHeader back = UnsealHeader(sealed, kTestHeaderKey);
   EXPECT_EQ(back.original_size, header.original_size);
   EXPECT_EQ(back.deadline, header.deadline);
   EXPECT_EQ(back.password, header.password);
@@ -53,16 +54,16 @@ TEST(PswFormatTest, SealedHeaderIsTheLayoutUnderTheHeaderKey) {
 }
 
 TEST(PswFormatTest, NoMasterKeyLeavesTheFieldAllZero) {
-  SealedHeader sealed = SealHeader(MakeFileHeader(5, "20270101", "pw", ""), kHeaderKey);
+  SealedHeader sealed = SealHeader(MakeFileHeader(5, "20270101", "pw", ""), kTestHeaderKey);
   testing::OracleHeader oracle =
-      testing::OracleUnsealHeader(Bytes(sealed.begin(), sealed.end()), kHeaderKey);
+      testing::OracleUnsealHeader(Bytes(sealed.begin(), sealed.end()), kTestHeaderKey);
   EXPECT_EQ(oracle.deadline, "20270101");
   EXPECT_EQ(Bytes(oracle.raw.begin() + 48, oracle.raw.end()), Bytes(32, 0));
 }
 
 TEST(PswFormatTest, AnotherHeaderKeyUnsealsToMeaninglessFields) {
-  SealedHeader sealed = SealHeader(MakeFileHeader(300, kNoDeadline, "pw", ""), kHeaderKey);
-  FileHeader other = UnsealHeader(sealed, "Otherkey");
+  SealedHeader sealed = SealHeader(MakeFileHeader(300, kNoDeadline, "pw", ""), kTestHeaderKey);
+  FileHeader other = UnsealHeader(sealed, kOtherHeaderKey);
   EXPECT_NE(other.original_size, 300);
   EXPECT_NE(FileHeader::FieldText(other.password), "pw");
 }

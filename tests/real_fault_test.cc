@@ -20,7 +20,10 @@
 #include "platform/fault_env.h"
 #include "tests/support/cli_process.h"
 #include "tests/support/openssl_oracle.h"
+#include "tests/support/scripted_prompt.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/test_keys.h"
+#include "tests/support/writer_files.h"
 
 namespace kestrune {
 namespace {
@@ -28,17 +31,9 @@ namespace {
 namespace fs = std::filesystem;
 using testing::Bytes;
 using ::testing::HasSubstr;
+using testing::kTestHeaderKey;
 
-constexpr char kHeaderKey[] = "Faulthdr";
 constexpr char kPassword[] = "fault line";
-
-class NoPrompt final : public SecretPrompt {
- public:
-  bool Available() override { return false; }
-  Status ReadSecret(std::string_view, SecretText*) override {
-    return Status::Error(Status::Code::kOther, "no terminal");
-  }
-};
 
 class RealFaultTest : public ::testing::Test {
  protected:
@@ -68,7 +63,7 @@ class RealFaultTest : public ::testing::Test {
   testing::CliProcessOptions ProcessOptions(bool encrypting, const std::vector<std::string>& paths,
                                             std::optional<std::uint64_t> file_size_limit = {}) {
     return {.args = Args(encrypting, paths),
-            .environment = {{"KESTRUNE_HEADER_KEY", kHeaderKey},
+            .environment = {{"KESTRUNE_HEADER_KEY", kTestHeaderKey},
                             {"XDG_DATA_HOME", root_ / "data"},
                             {"ProgramData", ""}},
             .file_size_limit = file_size_limit,
@@ -85,10 +80,10 @@ class RealFaultTest : public ::testing::Test {
 
   // RunCli in this process over the real files, through env_ (whose after_read may change them).
   Result RunInProcess(bool encrypting, const std::vector<std::string>& paths) {
-    env_.faults().environment = {{"ProgramData", std::nullopt},
-                                 {"XDG_DATA_HOME", root_ / "data"}};
-    NoPrompt prompt;
-    CliServices services{env_, prompt, kHeaderKey, 0};
+    env_.faults().environment = {{"ProgramData", std::nullopt}, {"XDG_DATA_HOME", root_ / "data"}};
+    testing::ScriptedPrompt prompt;
+    prompt.available = false;
+    CliServices services{env_, prompt, kTestHeaderKey, 0};
     std::istringstream in;
     std::ostringstream out, err;
     const int status = RunCli(Args(encrypting, paths), in, out, err, services);
@@ -98,7 +93,8 @@ class RealFaultTest : public ::testing::Test {
   // A source in `folder`: plain random bytes, or their .psw form; returns its bytes.
   Bytes MakeSource(const std::string& path, std::size_t size, bool as_psw, std::uint32_t seed = 1) {
     Bytes bytes = testing::RandomBytes(size, seed);
-    if (as_psw) bytes = testing::OracleEncodeFile(bytes, kHeaderKey, kPassword, "", kNoDeadline);
+    if (as_psw)
+      bytes = testing::OracleEncodeFile(bytes, kTestHeaderKey, kPassword, "", kNoDeadline);
     testing::WriteFile(path, bytes);
     return bytes;
   }
@@ -115,9 +111,7 @@ class RealFaultTest : public ::testing::Test {
   }
 
   static void ExpectNoTemporary(const std::string& folder) {
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-      EXPECT_FALSE(IsTemporaryOutputName(entry.path().filename().string())) << entry.path();
-    }
+    EXPECT_THAT(testing::TemporaryOutputsBelow(folder), ::testing::IsEmpty());
   }
 
   testing::TempFolder root_;
@@ -151,7 +145,8 @@ TEST_F(RealFaultTest, ASmallFileSystemThatFills) {
   EXPECT_THAT(result.err, HasSubstr(small + "/too-big: write error"));
   EXPECT_THAT(result.out, HasSubstr("処理件数[  1]件"));
   EXPECT_THAT(result.out, HasSubstr("書込異常[  1]件"));
-  EXPECT_EQ(testing::OracleDecodeFile(testing::ReadFile(small + "/fits.psw"), kHeaderKey), fits);
+  EXPECT_EQ(testing::OracleDecodeFile(testing::ReadFile(small + "/fits.psw"), kTestHeaderKey),
+            fits);
   EXPECT_EQ(testing::ReadFile(small + "/too-big"), too_big);
   ExpectNoTemporary(small);
 }
@@ -182,7 +177,8 @@ TEST_F(RealFaultTest, AReadOnlyFolderKeepsItsFiles) {
 
 TEST_F(RealFaultTest, AReadOnlySourceIsConvertedAndKeepsItsMode) {
   const Bytes bytes = MakeSource(In("doc"), 5'000, false);
-  fs::permissions(In("doc"), fs::perms::owner_read | fs::perms::group_read, fs::perm_options::replace);
+  fs::permissions(In("doc"), fs::perms::owner_read | fs::perms::group_read,
+                  fs::perm_options::replace);
   ASSERT_EQ(RunProcess(true, {In("doc")}).status, kExitOk);
   EXPECT_EQ(testing::ModeOf(In("doc.psw")), 0440u);
   ASSERT_EQ(RunProcess(false, {In("doc.psw")}).status, kExitOk);

@@ -11,20 +11,22 @@
 
 #include "cli/cli.h"
 #include "engine/output_writer.h"
-#include "platform/secure_wipe.h"
 #include "keys/data_folder.h"
 #include "keys/master_key_store.h"
+#include "platform/secure_wipe.h"
 #include "tests/support/cli_process.h"
 #include "tests/support/scoped_environment.h"
+#include "tests/support/scripted_prompt.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/test_keys.h"
 
 namespace kestrune {
 namespace {
 
 namespace fs = std::filesystem;
 using testing::Bytes;
-using ::testing::Not;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 TEST(SecureWipeTest, ClearsTheWholeBufferOfAText) {
   std::string text(40, 'x');
@@ -82,7 +84,7 @@ TEST_P(CreatedModesTest, NothingCreatedIsWritableByOthersUnderUmaskZero) {
   environment.Set(kMachineDataVariable, std::nullopt);
   environment.Set(GetParam().variable, root / "data/base");
   Env& env = *DefaultEnv();
-  ASSERT_TRUE(SaveMasterKey(env, "Modehdrk", SecretText("machine key"), nullptr).ok());
+  ASSERT_TRUE(SaveMasterKey(env, testing::kTestHeaderKey, SecretText("machine key"), nullptr).ok());
 
   // Sources as a umask of 0 makes them (rw for everyone), then a round trip through the CLI.
   fs::create_directories(root / "docs/inner");
@@ -93,15 +95,19 @@ TEST_P(CreatedModesTest, NothingCreatedIsWritableByOthersUnderUmaskZero) {
     ::chmod((root / name).c_str(), 0666);
   }
   testing::WriteFile(root / "pw", {'p', 'w'});
-  class NoPrompt final : public SecretPrompt {
-    bool Available() override { return false; }
-    Status ReadSecret(std::string_view, SecretText*) override { return Status::Error(Status::Code::kOther, ""); }
-  } prompt;
-  CliServices services{env, prompt, "Modehdrk", 0};
+  testing::ScriptedPrompt prompt;
+  prompt.available = false;
+  CliServices services{env, prompt, testing::kTestHeaderKey, 0};
   std::istringstream in;
   std::ostringstream out, err;
-  ASSERT_EQ(RunCli({"encrypt", "--password-file", root / "pw", root / "docs"}, in, out, err, services), kExitOk) << err.str();
-  ASSERT_EQ(RunCli({"decrypt", "--password-file", root / "pw", root / "docs"}, in, out, err, services), kExitOk) << err.str();
+  ASSERT_EQ(
+      RunCli({"encrypt", "--password-file", root / "pw", root / "docs"}, in, out, err, services),
+      kExitOk)
+      << err.str();
+  ASSERT_EQ(
+      RunCli({"decrypt", "--password-file", root / "pw", root / "docs"}, in, out, err, services),
+      kExitOk)
+      << err.str();
   // An output whose folders are missing gets them made.
   OutputWriter writer(env, root / "made/on/the/way/out", nullptr, 1'000'000);
   const std::uint8_t byte = 1;

@@ -1,5 +1,6 @@
 // A run asked to stop: between files no further file begins; inside a file the file is left
 // as it was with its temporary output removed; the counters hold what was done so far.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "batch/batch_run.h"
@@ -7,6 +8,8 @@
 #include "platform/fault_env.h"
 #include "tests/support/recording_context.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/test_keys.h"
+#include "tests/support/writer_files.h"
 
 namespace kestrune {
 namespace {
@@ -51,9 +54,11 @@ TEST_P(StopRequestTest, LeavesTheFileInProgressAndLaterFilesAsTheyWere) {
   FixedBatchInputs inputs(EncryptInputs{SecretText("pw"), {}, kNoDeadline}, DecryptInputs{});
   BatchCounters counters;
   StoppingContext context(GetParam().positions_before_stop);
-  (void)RunBatch(env, targets, counters,
-                 BatchSettings{.mode = RunMode::kEncrypt, .inputs = &inputs, .header_key = "hdrkey12"},
-                 context);
+  (void)RunBatch(
+      env, targets, counters,
+      BatchSettings{
+          .mode = RunMode::kEncrypt, .inputs = &inputs, .header_key = testing::kTestHeaderKey},
+      context);
 
   EXPECT_EQ(counters.processedCount, GetParam().processed);
   EXPECT_EQ(counters.readErrorCount + counters.writeErrorCount + counters.deleteErrorCount, 0);
@@ -62,18 +67,17 @@ TEST_P(StopRequestTest, LeavesTheFileInProgressAndLaterFilesAsTheyWere) {
     EXPECT_EQ(std::filesystem::exists(files[i].first), !converted) << files[i].first;
     if (!converted) EXPECT_EQ(testing::ReadFile(files[i].first), files[i].second);
   }
-  for (const std::string& name : folder.Names()) {
-    EXPECT_FALSE(IsTemporaryOutputName(name)) << "a temporary stayed behind";
-  }
+  EXPECT_THAT(testing::TemporaryOutputsBelow(folder.path()), ::testing::IsEmpty())
+      << "a temporary stayed behind";
   EXPECT_EQ(context.Only("overall").back(), "0");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Moments, StopRequestTest,
-    ::testing::Values(StopCase{"BeforeTheFirstFile", 0, 0},
-                      // a moves the bar three times (0, its chunk, 100); b is stopped after two chunks
-                      StopCase{"InsideTheLargeFile", 6, 1},
-                      StopCase{"BetweenFiles", 3, 1}),
+    ::testing::Values(
+        StopCase{"BeforeTheFirstFile", 0, 0},
+        // a moves the bar three times (0, its chunk, 100); b is stopped after two chunks
+        StopCase{"InsideTheLargeFile", 6, 1}, StopCase{"BetweenFiles", 3, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StopRequestTest, StopInsideAFileNamesItAsStopped) {
@@ -85,9 +89,11 @@ TEST(StopRequestTest, StopInsideAFileNamesItAsStopped) {
   FixedBatchInputs inputs(EncryptInputs{SecretText("pw"), {}, kNoDeadline}, DecryptInputs{});
   BatchCounters counters;
   StoppingContext context(3);
-  (void)RunBatch(env, targets, counters,
-                 BatchSettings{.mode = RunMode::kEncrypt, .inputs = &inputs, .header_key = "hdrkey12"},
-                 context);
+  (void)RunBatch(
+      env, targets, counters,
+      BatchSettings{
+          .mode = RunMode::kEncrypt, .inputs = &inputs, .header_key = testing::kTestHeaderKey},
+      context);
   ASSERT_EQ(context.finished.size(), 1u);
   EXPECT_EQ(context.finished[0].second, FileOutcome::kStopped);
   EXPECT_EQ(env.calls("rename"), 0) << "nothing was given a final name";

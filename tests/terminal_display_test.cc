@@ -105,7 +105,8 @@ TEST_F(TerminalDisplayTest, PlainLinesOffATerminal) {
     display.SetFilePosition(position);
     display.SetOverallPosition(position);
   }
-  display.messages() << "first message\n" << "second" << std::flush;
+  display.messages() << "first message\n"
+                     << "second" << std::flush;
   display.messages() << " part\n";
   display.Finish();
   EXPECT_EQ(err_.str(),

@@ -3,8 +3,8 @@
 // target list freed. Thread rule: the main thread.
 #pragma once
 
-#include <QIcon>
 #include <QByteArray>
+#include <QIcon>
 
 #include "platform/env.h"
 

@@ -6,8 +6,7 @@ std::optional<std::string> EncodeText(Env& env, const QString& text, std::string
   const QByteArray utf8 = text.toUtf8();
   std::string encoded;
   if (encoding == "UTF-8") return utf8.toStdString();
-  if (!env.ConvertText("UTF-8", encoding, std::string_view(utf8.constData(), utf8.size()),
-                       &encoded)
+  if (!env.ConvertText("UTF-8", encoding, std::string_view(utf8.constData(), utf8.size()), &encoded)
            .ok()) {
     return std::nullopt;
   }

@@ -17,8 +17,7 @@ class SystemDialogs final : public FileDialogs {
   }
 
   QString PickFolder(const QString& title) override {
-    return QFileDialog::getExistingDirectory(nullptr, title, QString(),
-                                             QFileDialog::ShowDirsOnly);
+    return QFileDialog::getExistingDirectory(nullptr, title, QString(), QFileDialog::ShowDirsOnly);
   }
 };
 

@@ -353,9 +353,9 @@ void CKestruneDlg::ShowAboutBox() {
 void CKestruneDlg::OnMasterKeyButton() {
   // The batch's watch disables the button; this also covers a click queued before it did.
   if (worker_.busy()) return;
-  MasterKey dialog(this, MasterKeyServices{env_, services_.masterKey, services_.header_key,
-                                           services_.icon, services_.icon_svg,
-                                           services_.diagnostics});
+  MasterKey dialog(
+      this, MasterKeyServices{env_, services_.masterKey, services_.header_key, services_.icon,
+                              services_.icon_svg, services_.diagnostics});
   dialog.exec();
 }
 

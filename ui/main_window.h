@@ -51,8 +51,8 @@ struct WindowServices {
   MasterKeyInForce& masterKey;
   std::string header_key;
   QIcon icon;
-  QByteArray icon_svg;            // the icon given to the file-type registration
-  QStringList arguments;          // the program's arguments after its own name
+  QByteArray icon_svg;                  // the icon given to the file-type registration
+  QStringList arguments;                // the program's arguments after its own name
   FileDialogs* file_dialogs = nullptr;  // null: the system's dialogs
   std::ostream* diagnostics = nullptr;  // the writer's messages (standard error); may be null
 };

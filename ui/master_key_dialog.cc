@@ -16,8 +16,10 @@ namespace kestrune::ui {
 namespace {
 
 constexpr char kExplanation[] =
-    "「マスターキー」は、ファイルを暗号化する際に指定するあらゆるパスワードに優先して使用できる特別なパス"
-    "ワードです。\n「マスターキー」は復号化の有効期限を経過した暗号化ファイルも復号化することができます。";
+    "「マスターキー」は、ファイルを暗号化する際に指定するあらゆるパスワードに優先して使用できる特別"
+    "なパス"
+    "ワードです。\n「マスターキー」は復号化の有効期限を経過した暗号化ファイルも復号化することができ"
+    "ます。";
 
 QLabel* NewStatic(QWidget* parent, const char* text) {
   auto* label = new QLabel(QString::fromUtf8(text), parent);

@@ -109,7 +109,8 @@ void CKestruneDlg::StartWorkerOrSay() {
   if (started.ok()) return;
   StopTimer(kScanWatchTimer);
   StopTimer(kBatchWatchTimer);
-  MessageBoxOk(this, Utf8("処理を開始できませんでした。\n") + QString::fromStdString(started.message()));
+  MessageBoxOk(this,
+               Utf8("処理を開始できませんでした。\n") + QString::fromStdString(started.message()));
 }
 
 void CKestruneDlg::OnTimer(int id) {
@@ -123,8 +124,7 @@ void CKestruneDlg::OnTimer(int id) {
     case kTakePathTimer:
     case kTakePathAndRunTimer:
       StopTimer(id);
-      RebuildTargetList(env_, PathBoxText(), worker_.targetList(), worker_.scanRoot(),
-                        *context_);
+      RebuildTargetList(env_, PathBoxText(), worker_.targetList(), worker_.scanRoot(), *context_);
       EvaluateSelection();
       if (id == kTakePathAndRunTimer) OnRun();
       break;

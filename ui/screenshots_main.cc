@@ -46,8 +46,15 @@ int Render(const QDir& folder) {
   with_key.Set(SecretText("master"));
   bool saved = true;
 
-  CKestruneDlg window(WindowServices{env, worker, no_key, header_key, ApplicationIcon(),
-                                     ApplicationIconSvg(), {}, nullptr, nullptr});
+  CKestruneDlg window(WindowServices{env,
+                                     worker,
+                                     no_key,
+                                     header_key,
+                                     ApplicationIcon(),
+                                     ApplicationIconSvg(),
+                                     {},
+                                     nullptr,
+                                     nullptr});
   window.findChild<QLineEdit*>("pathEdit")->setText("/home/user/文書/見積書");
   window.findChild<QLineEdit*>("fileCount")->setText("1,234");
   window.findChild<QLineEdit*>("encryptPassword")->setText("K7Q2M9X4B1T8R5W3Z6N0P2L9D4F7H1");
@@ -56,8 +63,15 @@ int Render(const QDir& folder) {
   window.findChild<QLineEdit*>("decryptPassword")->setText("パスワード");
   saved &= Save(window, folder, "main-decrypt.png");
 
-  CKestruneDlg running(WindowServices{env, worker, with_key, header_key, ApplicationIcon(),
-                                      ApplicationIconSvg(), {}, nullptr, nullptr});
+  CKestruneDlg running(WindowServices{env,
+                                      worker,
+                                      with_key,
+                                      header_key,
+                                      ApplicationIcon(),
+                                      ApplicationIconSvg(),
+                                      {},
+                                      nullptr,
+                                      nullptr});
   running.findChild<QLineEdit*>("pathEdit")->setText("見積書.xlsx");
   running.findChild<QLineEdit*>("fileCount")->setText("812");
   running.findChild<QLineEdit*>("encryptPassword")->setText("K7Q2M9X4B1T8R5W3Z6N0P2L9D4F7H1");

@@ -43,7 +43,8 @@ std::string CleanTypedPath(std::string_view typed) {
   std::size_t begin = 0;
   while (begin < typed.size() && typed[begin] == ' ') ++begin;
   std::size_t end = typed.size();
-  while (end > begin && (typed[end - 1] == ' ' || typed[end - 1] == '\r' || typed[end - 1] == '\n')) {
+  while (end > begin &&
+         (typed[end - 1] == ' ' || typed[end - 1] == '\r' || typed[end - 1] == '\n')) {
     --end;
   }
   std::string path(typed.substr(begin, end - begin));

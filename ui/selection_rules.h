@@ -18,9 +18,9 @@ inline constexpr std::array<std::string_view, 9> kSystemNames = {
     "bin", "boot", "dev", "etc", "lib", "proc", "sbin", "sys", "usr"};
 
 struct SelectionCounts {
-  int protected_count = 0;  // entries ending in ".psw" (ASCII case ignored)
-  int plain_count = 0;      // every other entry
-  bool system_file = false; // a plain entry may be a system file
+  int protected_count = 0;   // entries ending in ".psw" (ASCII case ignored)
+  int plain_count = 0;       // every other entry
+  bool system_file = false;  // a plain entry may be a system file
 };
 SelectionCounts CountSelection(const TargetList& targets);
 

@@ -8,8 +8,8 @@
 
 #include "batch/batch_run.h"
 #include "engine/psw_format.h"
-#include "platform/secure_wipe.h"
 #include "keys/password_buffers.h"
+#include "platform/secure_wipe.h"
 
 namespace kestrune::ui {
 

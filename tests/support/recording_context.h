@@ -13,11 +13,15 @@ namespace kestrune::testing {
 
 class RecordingContext : public WorkerContext {
  public:
-  void ShowFileCount(std::string_view text) override { calls.push_back("count " + std::string(text)); }
+  void ShowFileCount(std::string_view text) override {
+    calls.push_back("count " + std::string(text));
+  }
   void ShowCurrentName(std::string_view text) override {
     calls.push_back("name " + std::string(text));
   }
-  void SetFilePosition(int position) override { calls.push_back("file " + std::to_string(position)); }
+  void SetFilePosition(int position) override {
+    calls.push_back("file " + std::to_string(position));
+  }
   void SetOverallPosition(int position) override {
     calls.push_back("overall " + std::to_string(position));
   }

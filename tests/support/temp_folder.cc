@@ -59,6 +59,15 @@ Bytes ReadFile(const std::string& path) {
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+void WriteText(const std::string& path, std::string_view text) {
+  WriteFile(path, Bytes(text.begin(), text.end()));
+}
+
+std::string ReadText(const std::string& path) {
+  const Bytes bytes = ReadFile(path);
+  return std::string(bytes.begin(), bytes.end());
+}
+
 std::uint32_t ModeOf(const std::string& path) {
   struct stat st;
   if (::lstat(path.c_str(), &st) != 0) throw std::runtime_error("cannot stat " + path);

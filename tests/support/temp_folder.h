@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kestrune::testing {
@@ -31,6 +32,8 @@ using Bytes = std::vector<std::uint8_t>;
 Bytes RandomBytes(std::size_t size, std::uint32_t seed);
 void WriteFile(const std::string& path, const Bytes& bytes);
 Bytes ReadFile(const std::string& path);
+void WriteText(const std::string& path, std::string_view text);
+std::string ReadText(const std::string& path);
 // The 07777 mode bits of what the path names (a final link is not followed).
 std::uint32_t ModeOf(const std::string& path);
 

@@ -13,13 +13,16 @@
 
 #include "keys/master_key_store.h"
 #include "platform/single_instance.h"
+#include "tests/support/test_keys.h"
 #include "tests/ui/window_harness.h"
 #include "ui/master_key_dialog.h"
 #include "ui/notice_popup.h"
 
 namespace kestrune::ui::testing {
 
+using kestrune::testing::kTestHeaderKey;
 using kestrune::testing::ReadFile;
+using kestrune::testing::ReadText;
 
 namespace {
 
@@ -156,8 +159,8 @@ class DialogsTest : public QObject {
 
   void MasterKeyDialogRefusesEmptyAndMismatchedEntries() {
     WindowHarness harness;
-    MasterKey dialog(nullptr, MasterKeyServices{harness.env, harness.masterKey, "Vqrnhlxe", QIcon(),
-                                                QByteArray(), nullptr});
+    MasterKey dialog(nullptr, MasterKeyServices{harness.env, harness.masterKey, kTestHeaderKey,
+                                                QIcon(), QByteArray(), nullptr});
     dialog.show();
     QApplication::setActiveWindow(&dialog);
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
@@ -192,10 +195,12 @@ class DialogsTest : public QObject {
           dialog->findChild<QLineEdit*>(name)->clear();
           CommitText(dialog->findChild<QLineEdit*>(name), text);
         }
-        OnNextModalOf<StaticMessage>([notice_text](StaticMessage* notice) {
-          *notice_text = notice->messageText();
-          notice->reject();
-        }, 1000);
+        OnNextModalOf<StaticMessage>(
+            [notice_text](StaticMessage* notice) {
+              *notice_text = notice->messageText();
+              notice->reject();
+            },
+            1000);
         QTest::mouseClick(dialog->findChild<QPushButton*>("keyOk"), Qt::LeftButton);
       });
       QTest::mouseClick(harness.Find<QPushButton>("masterKeyButton"), Qt::LeftButton);
@@ -208,12 +213,11 @@ class DialogsTest : public QObject {
     QVERIFY(harness.env.ConvertText("UTF-8", "CP932", "長いマスターキー", &cp932).ok());
     QCOMPARE(harness.masterKey.Get().view(), std::string_view(cp932));
     QCOMPARE(ReadFile(key_file).size(), std::size_t{32});
-    QCOMPARE(LoadMasterKey(harness.env, "Vqrnhlxe").view(), std::string_view(cp932));
+    QCOMPARE(LoadMasterKey(harness.env, kTestHeaderKey).view(), std::string_view(cp932));
     // The desktop opens .psw files with this program now.
     QVERIFY(std::filesystem::exists(harness.temp / "data/applications/kestrune.desktop"));
     QVERIFY(std::filesystem::exists(harness.temp / "data/mime/packages/kestrune.xml"));
-    const auto mimeapps = ReadFile(harness.temp / "config/mimeapps.list");
-    QVERIFY(std::string(mimeapps.begin(), mimeapps.end())
+    QVERIFY(ReadText(harness.temp / "config/mimeapps.list")
                 .find("application/x-kestrune-psw=kestrune.desktop") != std::string::npos);
 
     // The same key again: no notice, no new file, but registered again.
@@ -229,15 +233,15 @@ class DialogsTest : public QObject {
     confirm("k2", &notice);
     QCOMPARE(notice, Utf8("★マスターキーは更新されました★"));
     QCOMPARE(harness.masterKey.Get().view(), std::string_view("k2"));
-    QCOMPARE(LoadMasterKey(harness.env, "Vqrnhlxe").view(), std::string_view("k2"));
+    QCOMPARE(LoadMasterKey(harness.env, kTestHeaderKey).view(), std::string_view("k2"));
     (void)window;
   }
 
   void MasterKeyDialogShowsTheKeyInForceAndCancelChangesNothing() {
     WindowHarness harness;
     harness.masterKey.Set(SecretText("old"));
-    MasterKey dialog(nullptr, MasterKeyServices{harness.env, harness.masterKey, "Vqrnhlxe", QIcon(),
-                                                QByteArray(), nullptr});
+    MasterKey dialog(nullptr, MasterKeyServices{harness.env, harness.masterKey, kTestHeaderKey,
+                                                QIcon(), QByteArray(), nullptr});
     dialog.show();
     QCOMPARE(dialog.findChild<QLineEdit*>("keyEdit")->text(), QString("old"));
     QCOMPARE(dialog.findChild<QLineEdit*>("keyRepeatEdit")->text(), QString("old"));
@@ -253,8 +257,8 @@ class DialogsTest : public QObject {
   void AMasterKeyThatCannotBeStoredIsSaid() {
     WindowHarness harness;
     harness.env.faults().create_output = FaultSwitch::FromNth(1);
-    MasterKey dialog(nullptr, MasterKeyServices{harness.env, harness.masterKey, "Vqrnhlxe", QIcon(),
-                                                QByteArray(), nullptr});
+    MasterKey dialog(nullptr, MasterKeyServices{harness.env, harness.masterKey, kTestHeaderKey,
+                                                QIcon(), QByteArray(), nullptr});
     dialog.show();
     dialog.findChild<QLineEdit*>("keyEdit")->setText("key");
     dialog.findChild<QLineEdit*>("keyRepeatEdit")->setText("key");

@@ -244,7 +244,8 @@ class MainWindowTest : public QObject {
     CommitText(box, QString::fromUtf8("た"));
     QCOMPARE(box->text(), fifteen);
     std::string expected;
-    QVERIFY(harness.env.ConvertText("UTF-8", "CP932", fifteen.toUtf8().toStdString(), &expected).ok());
+    QVERIFY(
+        harness.env.ConvertText("UTF-8", "CP932", fifteen.toUtf8().toStdString(), &expected).ok());
     QCOMPARE(window.passwords().EncryptPassword().view(), std::string_view(expected));
     QCOMPARE(window.passwords().EncryptPassword().size(), std::size_t{30});
     // A character with no CP932 form is refused; the decryption box is independent.
@@ -311,9 +312,10 @@ class MainWindowTest : public QObject {
     WriteFile(file, Bytes{1});
     window.OnDropFiles({file});
     window.OnDropFiles({file, harness.temp.path().string()});
-    QCOMPARE(harness.LastMessage(),
-             QString::fromUtf8("\"複数のフォルダ\"または\"フォルダとファイルの組み合わせ\"はドロップで"
-                               "きません。情報はクリアされます。"));
+    QCOMPARE(
+        harness.LastMessage(),
+        QString::fromUtf8("\"複数のフォルダ\"または\"フォルダとファイルの組み合わせ\"はドロップで"
+                          "きません。情報はクリアされます。"));
     QCOMPARE(harness.messages.owners.back(), &window);
     QCOMPARE(harness.worker.targetList().count(), 0);
     QCOMPARE(harness.Find<QLineEdit>("fileCount")->text(), QString("0"));
@@ -410,16 +412,26 @@ class MainWindowTest : public QObject {
   void CleanTypedPath_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("cleaned");
-    QTest::newRow("blanks around") << "  /data/  " << "/data";
-    QTest::newRow("line ends") << "/data\r\n" << "/data";
-    QTest::newRow("trailing tab stays") << "/data\t" << "/data\t";
-    QTest::newRow("quotes then separator") << "\"/my data/\"" << "/my data";
-    QTest::newRow("blanks inside quotes stay") << "\" /a \"" << " /a ";
-    QTest::newRow("one quote") << "\"" << "";
-    QTest::newRow("only blanks") << "   " << "";
-    QTest::newRow("one separator only") << "/data//" << "/data/";
-    QTest::newRow("root stays") << "/" << "/";
-    QTest::newRow("multibyte last") << "/データ表/" << "/データ表";
+    QTest::newRow("blanks around") << "  /data/  "
+                                   << "/data";
+    QTest::newRow("line ends") << "/data\r\n"
+                               << "/data";
+    QTest::newRow("trailing tab stays") << "/data\t"
+                                        << "/data\t";
+    QTest::newRow("quotes then separator") << "\"/my data/\""
+                                           << "/my data";
+    QTest::newRow("blanks inside quotes stay") << "\" /a \""
+                                               << " /a ";
+    QTest::newRow("one quote") << "\""
+                               << "";
+    QTest::newRow("only blanks") << "   "
+                                 << "";
+    QTest::newRow("one separator only") << "/data//"
+                                        << "/data/";
+    QTest::newRow("root stays") << "/"
+                                << "/";
+    QTest::newRow("multibyte last") << "/データ表/"
+                                    << "/データ表";
   }
   void CleanTypedPath() {
     QFETCH(QString, typed);

@@ -30,8 +30,10 @@ std::map<std::string, Bytes> MakeTree(const std::string& folder, int count) {
   std::map<std::string, Bytes> files;
   std::filesystem::create_directories(folder + "/sub");
   for (int i = 0; i < count; ++i) {
-    const std::string name = (i % 2 == 0 ? folder + "/" : folder + "/sub/") + "file" + std::to_string(i);
-    files[name] = RandomBytes(static_cast<std::size_t>(i * 97 % 1000 + 1), static_cast<std::uint32_t>(i));
+    const std::string name =
+        (i % 2 == 0 ? folder + "/" : folder + "/sub/") + "file" + std::to_string(i);
+    files[name] =
+        RandomBytes(static_cast<std::size_t>(i * 97 % 1000 + 1), static_cast<std::uint32_t>(i));
     WriteFile(name, files[name]);
   }
   return files;
@@ -92,7 +94,7 @@ class RunControlTest : public QObject {
 
     harness.Find<QPushButton>("decryptMode")->click();
     expect("復号化のパスワードが指定されていません。");
-    decrypt_box->setText("master");  // the master key may be typed to decrypt
+    decrypt_box->setText("master");        // the master key may be typed to decrypt
     picker->SetDate(QDate(2026, 12, 15));  // set in encrypt mode, still checked
     expect("復号化の有効期限に本日以前の日付は指定できません。");
     picker->SetNoDate();
@@ -110,16 +112,15 @@ class RunControlTest : public QObject {
 
     // What the controls look like while files are being converted.
     std::map<std::string, bool> enabled_during_run;
-    QObject::connect(harness.Find<QProgressBar>("overallProgress"), &QProgressBar::valueChanged,
-                     [&](int value) {
-                       if (value == 0 || !harness.worker.busy()) return;
-                       for (const char* name : {"runButton", "browseFiles", "browseFolder",
-                                                "encryptMode", "decryptMode", "autoGenerate",
-                                                "deadline", "masterKeyButton", "pathEdit",
-                                                "encryptPassword", "decryptPassword"}) {
-                         enabled_during_run[name] = window.findChild<QWidget*>(name)->isEnabled();
-                       }
-                     });
+    QObject::connect(
+        harness.Find<QProgressBar>("overallProgress"), &QProgressBar::valueChanged, [&](int value) {
+          if (value == 0 || !harness.worker.busy()) return;
+          for (const char* name : {"runButton", "browseFiles", "browseFolder", "encryptMode",
+                                   "decryptMode", "autoGenerate", "deadline", "masterKeyButton",
+                                   "pathEdit", "encryptPassword", "decryptPassword"}) {
+            enabled_during_run[name] = window.findChild<QWidget*>(name)->isEnabled();
+          }
+        });
     harness.env.faults().open_source_delay_ms = 5;
     harness.Find<QLineEdit>("pathEdit")->setText(QString::fromStdString(folder));
     QTest::keyClicks(harness.Find<QLineEdit>("encryptPassword"), "secret");
@@ -187,8 +188,9 @@ class RunControlTest : public QObject {
     // The next file written fails.
     harness.env.faults().write = FaultSwitch::Nth(harness.env.calls("write") + 1);
     run();
-    QCOMPARE(harness.LastMessage(), Utf8("ファイルの復号化が終了しました。\n処理件数[  2]件\n認証誤り[  1]件"
-                                         "\n書込異常[  1]件"));
+    QCOMPARE(harness.LastMessage(),
+             Utf8("ファイルの復号化が終了しました。\n処理件数[  2]件\n認証誤り[  1]件"
+                  "\n書込異常[  1]件"));
   }
 
   void TwoArgumentsRunAtOnce() {

@@ -7,6 +7,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include "tests/support/test_keys.h"
+
 namespace kestrune::ui::testing {
 
 void RecordingPresenter::ShowMessage(QWidget* owner, const QString& text) {
@@ -47,8 +49,9 @@ WindowHarness::~WindowHarness() {
 }
 
 CKestruneDlg& WindowHarness::Open(const QStringList& arguments) {
-  window_ = std::make_unique<CKestruneDlg>(WindowServices{
-      env, worker, masterKey, "Vqrnhlxe", QIcon(), QByteArray(), arguments, &dialogs, nullptr});
+  window_ = std::make_unique<CKestruneDlg>(
+      WindowServices{env, worker, masterKey, kestrune::testing::kTestHeaderKey, QIcon(),
+                     QByteArray(), arguments, &dialogs, nullptr});
   dialogs.window = window_.get();
   window_->show();
   QApplication::setActiveWindow(window_.get());
