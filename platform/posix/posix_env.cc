@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <random>
 #include <system_error>
 #include <thread>
@@ -103,7 +104,9 @@ FileInfo::Kind EntryKind(int folder_fd, const struct dirent& entry) {
 
 class PosixSourceFile final : public SourceFile {
  public:
-  explicit PosixSourceFile(int fd) : fd_(fd) {}
+  // `opened` is what the descriptor referred to when it was opened: the first Stat answers
+  // with it rather than asking the system again in the same instant.
+  PosixSourceFile(int fd, const struct stat& opened) : fd_(fd), opened_(opened) {}
   ~PosixSourceFile() override { ::close(fd_); }
 
   Status Read(std::uint8_t* buffer, std::size_t size, std::size_t* bytes_read) override {
@@ -120,6 +123,11 @@ class PosixSourceFile final : public SourceFile {
   }
 
   Status Stat(FileInfo* info) override {
+    if (opened_) {
+      *info = ToFileInfo(*opened_);
+      opened_.reset();
+      return Status::Ok();
+    }
     struct stat st;
     if (::fstat(fd_, &st) != 0) return PosixError(errno);
     *info = ToFileInfo(st);
@@ -128,6 +136,7 @@ class PosixSourceFile final : public SourceFile {
 
  private:
   int fd_;
+  std::optional<struct stat> opened_;
 };
 
 // Takes the descriptor's exclusive lock without waiting: 0, or the error number (EWOULDBLOCK
@@ -292,9 +301,10 @@ class PosixEnv final : public Env {
       ::close(fd);
       return Status::Error(Status::Code::kOther, "not a regular file");
     }
-    // Regular files never block; reads go back to the ordinary blocking mode.
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    *file = std::make_unique<PosixSourceFile>(fd);
+    // Regular files never block; reads go back to the ordinary blocking mode. The open set no
+    // other status flag, so clearing them all clears O_NONBLOCK alone.
+    ::fcntl(fd, F_SETFL, 0);
+    *file = std::make_unique<PosixSourceFile>(fd, st);
     return Status::Ok();
   }
 
