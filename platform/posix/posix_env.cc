@@ -185,8 +185,19 @@ class PosixOutputFile final : public OutputFile {
   void StartWriteBack(std::uint64_t offset, std::uint64_t length) override {
     // Linux only; elsewhere the later fsync does all the work.
 #if defined(__linux__)
+    // The range before this one has had a step's time to reach the disk: wait for it and let
+    // the page cache give its pages back, so a large output reuses the same warm pages instead
+    // of filling the cache (and first touching fresh memory) with bytes already on disk.
+    if (previous_length_ > 0) {
+      (void)::sync_file_range(
+          fd_, previous_offset_, previous_length_,
+          SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+      (void)::posix_fadvise(fd_, previous_offset_, previous_length_, POSIX_FADV_DONTNEED);
+    }
     (void)::sync_file_range(fd_, static_cast<off_t>(offset), static_cast<off_t>(length),
                             SYNC_FILE_RANGE_WRITE);
+    previous_offset_ = static_cast<off_t>(offset);
+    previous_length_ = static_cast<off_t>(length);
 #else
     (void)offset;
     (void)length;
@@ -216,6 +227,9 @@ class PosixOutputFile final : public OutputFile {
 
  private:
   int fd_;
+  // The range the last StartWriteBack began on, waited for and dropped by the next.
+  off_t previous_offset_ = 0;
+  off_t previous_length_ = 0;
 };
 
 class PosixThread final : public Thread {
