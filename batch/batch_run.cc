@@ -11,19 +11,13 @@
 namespace kestrune {
 namespace {
 
-// The folder part of a target's path ("./" for a bare name), ending in '/'.
-std::string FolderOfTarget(const std::string& path) {
-  const std::size_t slash = FindLastChar(path, '/', kPathCodePage);
-  return slash == kNoPosition ? std::string("./") : path.substr(0, slash + 1);
-}
-
 // Removes what killed runs left in the folders of the targets this run converts, each folder
 // once, before any of its files is converted.
 void RemoveAbandonedFilesOfTargets(Env& env, const TargetList& targets, bool decrypting) {
   std::set<std::string> folders;
   for (std::int32_t i = 0; i < targets.count(); ++i) {
     if (IsProtectedPath(targets[i]) != decrypting) continue;
-    const std::string folder = FolderOfTarget(targets[i]);
+    const std::string folder = PathFolderPart(targets[i]);
     if (folders.insert(folder).second) (void)RemoveAbandonedWriterFiles(env, folder);
   }
 }

@@ -21,11 +21,6 @@ constexpr char kDiskFull[] = "ハードディスクの容量が不足してい�
 constexpr std::uint32_t kTemporaryPermissions = 0600;
 constexpr int kTemporaryNameTries = 16;
 
-std::string FolderOf(const std::string& path) {
-  std::size_t slash = FindLastChar(path, '/', kPathCodePage);
-  return slash == kNoPosition ? std::string("./") : path.substr(0, slash + 1);
-}
-
 // Tries the preferred size, then 1,000,000 bytes less each time, never below the smallest
 // size and at most 32 times in all.
 std::unique_ptr<std::uint8_t[]> AllocateBuffer(std::size_t preferred, std::size_t* obtained) {
@@ -69,7 +64,7 @@ OutputWriter::OutputWriter(Env& env, std::string path, std::ostream* diagnostics
                            std::size_t buffer_bytes)
     : env_(env),
       path_(std::move(path)),
-      folder_(FolderOf(path_)),
+      folder_(PathFolderPart(path_)),
       diagnostics_(diagnostics),
       preferred_buffer_bytes_(buffer_bytes) {}
 

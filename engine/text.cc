@@ -145,6 +145,11 @@ std::string_view PathBaseName(std::string_view path) {
   return slash == kNoPosition ? path : path.substr(slash + 1);
 }
 
+std::string PathFolderPart(std::string_view path) {
+  const std::size_t slash = FindLastChar(path, '/', kPathCodePage);
+  return slash == kNoPosition ? std::string("./") : std::string(path.substr(0, slash + 1));
+}
+
 // Candidates are tried only at character starts; after a failed candidate the search goes on
 // with the character that follows it. A character cut short by the text's end (a CP932 lead
 // byte as the last byte) is compared as the bytes that are there.

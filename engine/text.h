@@ -34,6 +34,8 @@ std::size_t FindLastChar(std::string_view text, char value, CodePage code_page);
 
 // The part of a platform path after its last '/' (the whole path when it has none).
 std::string_view PathBaseName(std::string_view path);
+// The part of a platform path up to and with its last '/' ("./" when it has none).
+std::string PathFolderPart(std::string_view path);
 
 // Position where `pattern` first occurs in `text`, single bytes compared with ASCII case
 // folded (A-Z only), multibyte characters compared exactly; kNoPosition when the text or
