@@ -4,6 +4,7 @@
 
 #include "engine/output_writer.h"
 #include "engine/text.h"
+#include "platform/path_syntax.h"
 
 namespace kestrune {
 namespace {
@@ -25,7 +26,8 @@ class FolderScan {
       context_.FolderUnreadable(folder, status);
       return;
     }
-    const std::string prefix = EndsWithSeparator(folder) ? folder : folder + '/';
+    const std::string prefix =
+        EndsWithSeparator(folder) ? folder : folder + PreferredPathSeparator();
     for (FolderEntry& entry : entries) {
       if (context_.StopRequested()) return;
       if (entry.kind == FileInfo::Kind::kFolder) {

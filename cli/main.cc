@@ -12,6 +12,7 @@
 #include "platform/terminal.h"
 
 int main(int argc, char** argv) {
+  kestrune::UseUtf8Console();
   // Typed text is in the user's locale's encoding; the password conversion asks for it.
   std::setlocale(LC_ALL, "");
   // Unbuffered, so the password line --password-stdin reads leaves no copy in a stdio buffer
@@ -23,6 +24,6 @@ int main(int argc, char** argv) {
   kestrune::CliServices services{env, *prompt, kestrune::ResolveHeaderKey(env),
                                  kestrune::StandardErrorTerminalColumns()};
   services.stop_signals = kestrune::ProcessStopSignals();
-  const std::vector<std::string> args(argv + 1, argv + argc);
+  const std::vector<std::string> args = kestrune::ProgramArguments(argc, argv);
   return kestrune::RunCli(args, std::cin, std::cout, std::cerr, services);
 }

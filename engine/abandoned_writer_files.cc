@@ -3,13 +3,14 @@
 #include <vector>
 
 #include "engine/output_writer.h"
+#include "platform/path_syntax.h"
 
 namespace kestrune {
 
 int RemoveAbandonedWriterFiles(Env& env, const std::string& folder) {
   std::vector<FolderEntry> entries;
   if (!env.ListFolder(folder, &entries).ok()) return 0;
-  const std::string prefix = folder.ends_with('/') ? folder : folder + "/";
+  const std::string prefix = JoinPath(folder, "");
   int removed_count = 0;
   for (const FolderEntry& entry : entries) {
     if (entry.kind != FileInfo::Kind::kRegular) continue;

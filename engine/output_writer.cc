@@ -4,6 +4,7 @@
 #include <new>
 
 #include "engine/text.h"
+#include "platform/path_syntax.h"
 
 namespace kestrune {
 namespace {
@@ -310,12 +311,14 @@ void OutputWriter::Discard() {
 
 Status MakeFolders(Env& env, const std::string& path, std::uint32_t permissions) {
   if (env.PathExists(path)) return Status::Ok();
-  // Components are split at '/' alone: quotes and every other byte are ordinary name bytes here.
-  std::string prefix = path.starts_with('/') ? "/" : "";
-  std::size_t start = 0;
+  // Components are split at the platform's separators alone: quotes and every other byte are
+  // ordinary name bytes here. The root (an absolute path's "/" or drive) is never created.
+  const std::size_t root = PathRootLength(path);
+  std::string prefix = path.substr(0, root);
+  std::size_t start = root;
   while (start < path.size()) {
-    std::size_t end = path.find('/', start);
-    if (end == std::string::npos) end = path.size();
+    std::size_t end = start;
+    while (end < path.size() && !IsPathSeparatorByte(path[end])) ++end;
     if (end > start) {
       prefix.append(path, start, end - start);
       if (!env.PathExists(prefix)) {
@@ -324,7 +327,7 @@ Status MakeFolders(Env& env, const std::string& path, std::uint32_t permissions)
                                "cannot create the folder " + prefix + ": " + status.message());
         }
       }
-      prefix.push_back('/');
+      prefix.push_back(PreferredPathSeparator());
     }
     start = end + 1;
   }

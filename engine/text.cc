@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/path_syntax.h"
+
 namespace kestrune {
 namespace {
 
@@ -127,7 +129,7 @@ bool BeginsCharacter(std::string_view text, std::size_t index, CodePage code_pag
 
 bool IsPathSeparator(char byte, CodePage code_page) {
   if (code_page == CodePage::kCp932) return byte == '\\' || byte == ':';
-  return byte == '/';
+  return IsPathSeparatorByte(byte);
 }
 
 // One forward walk that keeps the last hit gives the same position as searching backwards
@@ -140,14 +142,27 @@ std::size_t FindLastChar(std::string_view text, char value, CodePage code_page) 
   return found;
 }
 
+namespace {
+
+// Platform paths are UTF-8, where a separator byte never occurs inside a character.
+std::size_t FindLastSeparator(std::string_view path) {
+  for (std::size_t i = path.size(); i > 0; --i) {
+    if (IsPathSeparatorByte(path[i - 1])) return i - 1;
+  }
+  return kNoPosition;
+}
+
+}  // namespace
+
 std::string_view PathBaseName(std::string_view path) {
-  const std::size_t slash = FindLastChar(path, '/', kPathCodePage);
+  const std::size_t slash = FindLastSeparator(path);
   return slash == kNoPosition ? path : path.substr(slash + 1);
 }
 
 std::string PathFolderPart(std::string_view path) {
-  const std::size_t slash = FindLastChar(path, '/', kPathCodePage);
-  return slash == kNoPosition ? std::string("./") : std::string(path.substr(0, slash + 1));
+  const std::size_t slash = FindLastSeparator(path);
+  if (slash == kNoPosition) return std::string{'.', PreferredPathSeparator()};
+  return std::string(path.substr(0, slash + 1));
 }
 
 // Candidates are tried only at character starts; after a failed candidate the search goes on

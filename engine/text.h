@@ -1,7 +1,7 @@
 // Multibyte text helpers over byte text in a given code page: CP932 (two-byte characters
 // start at lead bytes 0x81-0x9F and 0xE0-0xFC; path separators '\' and ':') or UTF-8
 // (a lead byte starts a sequence of 2 to 4 bytes, a byte that fits no sequence stands
-// alone; path separator '/'). Separators and '.' count only where they begin a character
+// alone; path separators those of the platform, see platform/path_syntax.h). Separators and '.' count only where they begin a character
 // of their own. All functions are pure and thread-safe; results are returned by value.
 #pragma once
 
@@ -32,9 +32,10 @@ bool IsPathSeparator(char byte, CodePage code_page);
 // Position of the last `value` byte that begins a character of its own, or kNoPosition.
 std::size_t FindLastChar(std::string_view text, char value, CodePage code_page);
 
-// The part of a platform path after its last '/' (the whole path when it has none).
+// The part of a platform path after its last separator (the whole path when it has none).
 std::string_view PathBaseName(std::string_view path);
-// The part of a platform path up to and with its last '/' ("./" when it has none).
+// The part of a platform path up to and with its last separator ("./" or ".\" when it has
+// none).
 std::string PathFolderPart(std::string_view path);
 
 // Position where `pattern` first occurs in `text`, single bytes compared with ASCII case

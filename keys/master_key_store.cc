@@ -6,6 +6,7 @@
 
 #include "engine/cipher.h"
 #include "engine/output_writer.h"
+#include "platform/path_syntax.h"
 
 namespace kestrune {
 namespace {
@@ -25,7 +26,7 @@ bool IsValidMasterKey(std::string_view key) {
 }
 
 std::string MasterKeyPath(const DataFolder& folder) {
-  return folder.path + "/" + kMasterKeyFileName;
+  return JoinPath(folder.path, kMasterKeyFileName);
 }
 
 MasterKeyRecord SealMasterKeyRecord(std::string_view key, std::string_view header_key) {

@@ -4,15 +4,8 @@ namespace kestrune {
 
 std::optional<std::string> AbsolutePathVariable(Env& env, const std::string& name) {
   std::optional<std::string> value = env.GetEnvironment(name);
-  if (!value || !value->starts_with('/')) return std::nullopt;
+  if (!value || !IsAbsolutePath(*value)) return std::nullopt;
   return value;
-}
-
-std::string JoinPath(const std::string& base, std::string_view tail) {
-  std::string joined = base;
-  if (!joined.ends_with('/')) joined.push_back('/');
-  joined.append(tail);
-  return joined;
 }
 
 std::optional<std::string> UserBaseFolder(Env& env, const std::string& variable,

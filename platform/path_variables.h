@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/env.h"
+#include "platform/path_syntax.h"
 
 namespace kestrune {
 
@@ -15,9 +16,6 @@ inline constexpr char kHomeVariable[] = "HOME";
 
 // The variable's value when it is an absolute path; none when unset, empty or relative.
 std::optional<std::string> AbsolutePathVariable(Env& env, const std::string& name);
-
-// `base` and `tail` joined by exactly one '/' (none added when `base` already ends in one).
-std::string JoinPath(const std::string& base, std::string_view tail);
 
 // A per-user base folder of the XDG layout: `variable` when it holds an absolute path,
 // otherwise $HOME joined with `home_tail` (e.g. ".local/share"); none when neither is absolute.

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/secure_wipe.h"
 #include "platform/status.h"
@@ -24,7 +26,16 @@ class SecretPrompt {
 // or 0 when standard error is not a terminal.
 int StandardErrorTerminalColumns();
 
-// Asks on /dev/tty: works even when standard input and output are redirected.
+// Asks on the controlling terminal (/dev/tty; the console on Windows): works even when
+// standard input and output are redirected.
 std::unique_ptr<SecretPrompt> NewTerminalPrompt();
+
+// The program's arguments after its own name, as UTF-8 (on Windows taken from the wide
+// command line, never from the code page's `argv`, which loses characters).
+std::vector<std::string> ProgramArguments(int argc, char** argv);
+
+// Makes the process's standard streams carry UTF-8 text, as the front ends write it (on
+// Windows: the console's code pages; nothing to do elsewhere). Call once, first thing.
+void UseUtf8Console();
 
 }  // namespace kestrune

@@ -119,6 +119,8 @@ class PosixSourceFile final : public SourceFile {
       return PosixError(errno);
     }
     *bytes_read = static_cast<std::size_t>(got);
+    read_so_far_ += static_cast<std::uint64_t>(got);
+    DropWhatWasRead();
     return Status::Ok();
   }
 
@@ -135,8 +137,25 @@ class PosixSourceFile final : public SourceFile {
   }
 
  private:
+  // Every source is read once from start to end, and a converted source is deleted: its
+  // pages are given back to the page cache in steps as they are read, so a large source
+  // neither fills the cache with bytes nobody reads again nor leaves its deletion a whole
+  // file's pages to free.
+  void DropWhatWasRead() {
+#if defined(__linux__)
+    constexpr std::uint64_t kDropStep = 8 << 20;
+    if (read_so_far_ - dropped_until_ < kDropStep) return;
+    const std::uint64_t drop_end = read_so_far_ - read_so_far_ % kDropStep;
+    (void)::posix_fadvise(fd_, static_cast<off_t>(dropped_until_),
+                          static_cast<off_t>(drop_end - dropped_until_), POSIX_FADV_DONTNEED);
+    dropped_until_ = drop_end;
+#endif
+  }
+
   int fd_;
   std::optional<struct stat> opened_;
+  std::uint64_t read_so_far_ = 0;
+  std::uint64_t dropped_until_ = 0;
 };
 
 // Takes the descriptor's exclusive lock without waiting: 0, or the error number (EWOULDBLOCK

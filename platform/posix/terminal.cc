@@ -54,6 +54,12 @@ class TerminalPrompt final : public SecretPrompt {
 
 std::unique_ptr<SecretPrompt> NewTerminalPrompt() { return std::make_unique<TerminalPrompt>(); }
 
+std::vector<std::string> ProgramArguments(int argc, char** argv) {
+  return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>();
+}
+
+void UseUtf8Console() {}
+
 int StandardErrorTerminalColumns() {
   if (::isatty(STDERR_FILENO) != 1) return 0;
   struct winsize size {};
