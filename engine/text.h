@@ -1,8 +1,9 @@
 // Multibyte text helpers over byte text in a given code page: CP932 (two-byte characters
 // start at lead bytes 0x81-0x9F and 0xE0-0xFC; path separators '\' and ':') or UTF-8
 // (a lead byte starts a sequence of 2 to 4 bytes, a byte that fits no sequence stands
-// alone; path separators those of the platform, see platform/path_syntax.h). Separators and '.' count only where they begin a character
-// of their own. All functions are pure and thread-safe; results are returned by value.
+// alone; path separators those of the platform, see platform/path_syntax.h). Separators and '.'
+// count only where they begin a character of their own. All functions are pure and thread-safe;
+// results are returned by value.
 #pragma once
 
 #include <cstddef>

@@ -3,7 +3,9 @@
 namespace kestrune {
 namespace {
 
-bool IsDriveLetter(char byte) { return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z'); }
+bool IsDriveLetter(char byte) {
+  return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z');
+}
 
 // Where the name that begins at `start` ends: at the next separator or the text's end.
 std::size_t NameEnd(std::string_view path, std::size_t start) {
