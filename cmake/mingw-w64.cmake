@@ -1,7 +1,8 @@
 # Cross-builds the Windows (x86-64) programs with Debian's mingw-w64:
 #   cmake -S . -B build-windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
 # The -posix compilers give std::thread and friends; the runtime is linked statically, so each
-# .exe runs with no DLL beside it. Tests run under Wine (tools/wine-run, set up by the top-level CMakeLists.txt).
+# .exe runs with no DLL beside it. Tests run under Wine (tools/wine-run, set up by the
+# top-level CMakeLists.txt).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 

@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/aes_tables.h"
-#include "tests/support/openssl_oracle.h"
+#include "tests/support/cipher_oracle.h"
 
 namespace kestrune {
 namespace {

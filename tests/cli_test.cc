@@ -15,8 +15,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/fault_env.h"
+#include "tests/support/cipher_oracle.h"
 #include "tests/support/cli_process.h"
-#include "tests/support/openssl_oracle.h"
 #include "tests/support/scripted_prompt.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_keys.h"

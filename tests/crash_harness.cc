@@ -24,8 +24,8 @@
 
 #include "engine/output_writer.h"
 #include "engine/psw_format.h"
+#include "tests/support/cipher_oracle.h"
 #include "tests/support/cli_process.h"
-#include "tests/support/openssl_oracle.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_keys.h"
 

@@ -16,7 +16,7 @@
 #include "keys/master_key_store.h"
 #include "platform/fault_env.h"
 #include "platform/unsynced_data.h"
-#include "tests/support/openssl_oracle.h"
+#include "tests/support/cipher_oracle.h"
 #include "tests/support/recording_context.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_keys.h"

@@ -9,7 +9,7 @@
 #include "engine/file_conversion.h"
 #include "engine/produced_outputs.h"
 #include "platform/fault_env.h"
-#include "tests/support/openssl_oracle.h"
+#include "tests/support/cipher_oracle.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_keys.h"
 #include "tests/support/writer_files.h"

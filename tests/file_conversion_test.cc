@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "platform/fault_env.h"
-#include "tests/support/openssl_oracle.h"
+#include "tests/support/cipher_oracle.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_keys.h"
 

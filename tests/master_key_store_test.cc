@@ -8,7 +8,7 @@
 
 #include "engine/output_writer.h"
 #include "platform/fault_env.h"
-#include "tests/support/openssl_oracle.h"
+#include "tests/support/cipher_oracle.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_keys.h"

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "tests/support/openssl_oracle.h"
+#include "tests/support/cipher_oracle.h"
 #include "tests/support/test_keys.h"
 
 namespace kestrune {

@@ -1,10 +1,8 @@
 // CliProcess: the built kestrune-cli run as a child process, for tests that need a real
 // process: signals, a file size limit, a kill at any moment. Standard output and error go to
-// files in a folder the caller names; standard input is /dev/null. One thread uses an object;
+// files in a folder the caller names; standard input is the null device. One thread uses an object;
 // the destructor kills a child still running and waits for it.
 #pragma once
-
-#include <sys/types.h>
 
 #include <cstdint>
 #include <optional>
@@ -45,7 +43,7 @@ class CliProcess {
  private:
   void Reap(int wait_status);
 
-  pid_t pid_ = -1;
+  std::intptr_t process_ = -1;  // the child: its pid, or its process handle on Windows
   std::optional<int> status_;
   std::string capture_folder_;
 };

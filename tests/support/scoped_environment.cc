@@ -1,40 +1,25 @@
 #include "tests/support/scoped_environment.h"
 
-#include <stdlib.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 
+#include "tests/support/process_settings.h"
+
 namespace kestrune::testing {
-namespace {
-
-void SetVariable(const std::string& name, const std::optional<std::string>& value) {
-  if (value) {
-    ::setenv(name.c_str(), value->c_str(), 1);
-  } else {
-    ::unsetenv(name.c_str());
-  }
-}
-
-}  // namespace
 
 ScopedEnvironment::~ScopedEnvironment() {
-  for (const auto& [name, value] : saved_) SetVariable(name, value);
-  if (saved_umask_) ::umask(*saved_umask_);
+  for (const auto& [name, value] : saved_) SetProcessVariable(name, value);
+  if (saved_umask_) (void)ReplaceFileCreationMask(*saved_umask_);
 }
 
 void ScopedEnvironment::Set(const std::string& name, const std::optional<std::string>& value) {
   bool saved = std::any_of(saved_.begin(), saved_.end(),
                            [&](const auto& entry) { return entry.first == name; });
-  if (!saved) {
-    const char* old = ::getenv(name.c_str());
-    saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-  }
-  SetVariable(name, value);
+  if (!saved) saved_.emplace_back(name, ProcessVariable(name));
+  SetProcessVariable(name, value);
 }
 
-void ScopedEnvironment::SetUmask(mode_t mask) {
-  mode_t old = ::umask(mask);
+void ScopedEnvironment::SetUmask(std::uint32_t mask) {
+  const std::uint32_t old = ReplaceFileCreationMask(mask);
   if (!saved_umask_) saved_umask_ = old;
 }
 

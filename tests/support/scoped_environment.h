@@ -3,8 +3,7 @@
 // or changes those settings while the object lives.
 #pragma once
 
-#include <sys/types.h>
-
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -21,11 +20,11 @@ class ScopedEnvironment {
 
   // Sets the variable, or removes it when `value` is none.
   void Set(const std::string& name, const std::optional<std::string>& value);
-  void SetUmask(mode_t mask);
+  void SetUmask(std::uint32_t mask);
 
  private:
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-  std::optional<mode_t> saved_umask_;
+  std::optional<std::uint32_t> saved_umask_;
 };
 
 }  // namespace kestrune::testing

@@ -1,9 +1,7 @@
 #include "tests/support/temp_folder.h"
 
-#include <stdlib.h>
-#include <sys/stat.h>
-
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -12,9 +10,20 @@
 namespace kestrune::testing {
 
 TempFolder::TempFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "kestrune-test-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
+  // A name nobody holds, made by this call alone (create_directory is false when it exists).
+  std::random_device random;
+  const std::filesystem::path base = std::filesystem::temp_directory_path();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char name[32];
+    std::snprintf(name, sizeof name, "kestrune-test-%08x", static_cast<unsigned>(random()));
+    if (std::filesystem::create_directory(base / name)) {
+      path_ = base / name;
+      std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                                   std::filesystem::perm_options::replace);
+      return;
+    }
+  }
+  throw std::runtime_error("cannot make a temporary folder in " + base.string());
 }
 
 TempFolder::~TempFolder() {
@@ -69,9 +78,10 @@ std::string ReadText(const std::string& path) {
 }
 
 std::uint32_t ModeOf(const std::string& path) {
-  struct stat st;
-  if (::lstat(path.c_str(), &st) != 0) throw std::runtime_error("cannot stat " + path);
-  return st.st_mode & 07777;
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::symlink_status(path, error);
+  if (error || !std::filesystem::exists(status)) throw std::runtime_error("cannot stat " + path);
+  return static_cast<std::uint32_t>(status.permissions()) & 07777;
 }
 
 }  // namespace kestrune::testing

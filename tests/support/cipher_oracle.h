@@ -1,5 +1,6 @@
-// An independent reading of .psw files through OpenSSL's AES-192-ECB, for tests only: it
-// shares no code with the product's cipher or format, only the documented byte layout.
+// An independent reading of .psw files through another AES-192-ECB than ours (OpenSSL's on
+// Linux, the system's own BCrypt on Windows), for tests only: it shares no code with the
+// product's cipher or format, only the documented byte layout.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +13,7 @@ namespace kestrune::testing {
 
 // The 24-byte AES key of a text key: first 16 bytes of the text blank-padded, 8 zero bytes.
 Bytes OracleKey(std::string_view key_text);
-// OpenSSL's AES-192-ECB without padding under a raw 24-byte key; `data` is whole blocks.
+// The independent AES-192-ECB without padding under a raw 24-byte key; `data` is whole blocks.
 Bytes OracleAesEcb(bool encrypt, const Bytes& key, const Bytes& data);
 // The same under the key of a text key.
 Bytes OracleCipher(bool encrypt, std::string_view key_text, const Bytes& data);

@@ -1,0 +1,17 @@
+// The process-wide settings tests change for a while (environment variables, the file creation
+// mask), set through the system's own calls. Used by ScopedEnvironment; one thread at a time.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace kestrune::testing {
+
+std::optional<std::string> ProcessVariable(const std::string& name);
+// Sets the variable, or removes it when `value` is none.
+void SetProcessVariable(const std::string& name, const std::optional<std::string>& value);
+// Sets the file creation mask and returns the one it replaces.
+std::uint32_t ReplaceFileCreationMask(std::uint32_t mask);
+
+}  // namespace kestrune::testing
