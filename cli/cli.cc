@@ -1,18 +1,24 @@
 #include "cli/cli.h"
 
+#include "batch/run_texts.h"
 #include "cli/convert_command.h"
 #include "cli/generate_command.h"
+#include "cli/inspect_command.h"
 #include "cli/master_key_command.h"
 #include "cli/options.h"
+#include "engine/product_version.h"
 
 namespace kestrune {
 
 std::string CliHelpText() {
   return R"(Usage: kestrune-cli encrypt [OPTIONS] PATH...
        kestrune-cli decrypt [OPTIONS] PATH...
+       kestrune-cli inspect [--json] [--expiring-within DAYS]
+                            [--password-file FILE | --password-stdin] PATH...
        kestrune-cli master-key set|status
        kestrune-cli generate
        kestrune-cli --help
+       kestrune-cli --version
 
 encrypt turns each file NAME into NAME.psw beside it; decrypt turns NAME.psw back into
 NAME. The original is deleted only once its converted copy is complete and on disk. A file
@@ -40,11 +46,38 @@ encoding (LC_ALL, LC_CTYPE, LANG) and stored in CP932, where it may take at most
 While a master key is set, every file encrypted records it, and the master key opens such a
 file even past its deadline; it cannot be used as an encryption password.
 
+inspect reports on each .psw file named, or found below a folder PATH by the same walk,
+and writes nothing: its original size; its decryption deadline ("none" or null when it has
+none) and the days left until it (0 on the deadline day, when the password still opens it,
+negative once it has passed); whether a master key was recorded in it; whether the master key
+set on this machine opens it (yes, no, or "not set"/null when none is set); and, with
+--password-file or --password-stdin, whether that password opens it today (yes; wrong, shown
+as 認証誤り; expired, shown as 期限切れ). Without one of those options there are no password
+answers: inspect never asks on the terminal. A file that is not a .psw file of this
+installation is named with the cause: shorter than a .psw header, not sealed under this
+installation's header key (another header key, or not a .psw file), or damaged (its size is
+not the one its header implies: cut short or added to), or a read error. It never shows a
+password or a master key, or any part of them.
+  --json                  one JSON object per file and line, with the keys path,
+                          original_size, deadline ("YYYY-MM-DD" or null), days_left (null
+                          without a deadline), master_key_recorded, master_key_opens (true,
+                          false, or null when no master key is set), password_opens ("yes",
+                          "wrong", "expired", or null without a password) and error (null, or
+                          the cause; the other keys are then null). Strings are UTF-8: bytes
+                          of a file name that are not UTF-8 are replaced by U+FFFD, control
+                          characters are escaped.
+  --expiring-within DAYS  only the files whose deadline is at most DAYS days from today
+                          (0 to 9999999) or has passed; files without a deadline are left
+                          out. Files that could not be read are always reported.
+Without --json: a table with a row per file, the path last (control characters in it shown
+as ?).
+
 master-key set asks for the machine's master key twice on the terminal (at most 30 bytes in
 CP932) and stores it in Master.Key. master-key status says whether one is set and where
 the store is: $ProgramData/Brevanta/Kestrune when ProgramData is set, otherwise
 $XDG_DATA_HOME/Brevanta/Kestrune (default ~/.local/share).
 generate prints one generated password of 30 letters and digits.
+--version prints the program's version and build in one line.
 
 Environment:
   KESTRUNE_HEADER_KEY     the header key .psw headers and Master.Key are sealed under, in
@@ -54,13 +87,17 @@ Environment:
 Output:
   Progress goes to standard error: live lines on a terminal, a line at each tenth of the run
   otherwise. Each file not converted is named on standard error with the reason. At the end
-  a summary of the run's counts goes to standard output.
+  a summary of the run's counts goes to standard output. inspect writes its table or JSON
+  lines to standard output, and to standard error only notes (a PATH skipped, no file to
+  show).
 
 Exit status:
-  0  every file was converted, skipped or passed over
+  0  every file was converted, skipped or passed over; inspect: every file could be read
   1  at least one file was not converted (wrong password, deadline passed, not a .psw file
      of this installation, read, write or delete error, a folder that could not be read,
-     files past the 1,000,000th), or the master key could not be stored
+     files past the 1,000,000th), or the master key could not be stored; inspect: at
+     least one file could not be read or was not a .psw file of this installation (or a
+     folder could not be read)
   2  usage error, or the run was refused before any file was touched (no PATH or an empty
      one, a PATH that does not exist, no files to convert, no or unreadable password,
      password too long or not expressible in CP932, passwords that do not match, the master
@@ -82,6 +119,20 @@ int Refuse(std::ostream& err, std::string_view message) {
   return kExitUsage;
 }
 
+std::string RefusalMessage(const RunRefusal& refusal, RunMode mode) {
+  switch (refusal.check) {
+    case RunCheck::kPathMissing:
+      return refusal.path + ": " + kPathMissing;
+    case RunCheck::kUnusableCharacters:
+      // Characters CP932 lacks are said by ConvertPasswordToCp932; a zero byte is left.
+      return "the password has a zero byte";
+    case RunCheck::kPasswordTooLong:
+      return "the password is longer than 31 bytes (counted in CP932)";
+    default:
+      return std::string(RefusalText(refusal.check, mode));
+  }
+}
+
 int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
            std::ostream& err, CliServices& services) {
   CliOptions options;
@@ -94,9 +145,15 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
     out << CliHelpText();
     return kExitOk;
   }
+  if (options.version) {
+    out << VersionLine(kCliName) << '\n';
+    return kExitOk;
+  }
   switch (options.command) {
     case CliCommand::kConvert:
       return RunConvertCommand(options, in, out, err, services);
+    case CliCommand::kInspect:
+      return RunInspectCommand(options, in, out, err, services);
     case CliCommand::kMasterKeySet:
       return RunMasterKeySet(out, err, services);
     case CliCommand::kMasterKeyStatus:

@@ -1,5 +1,5 @@
 // The command line front end: `kestrune-cli encrypt|decrypt [options] PATH...`,
-// `master-key set|status` and `generate`. RunCli holds
+// `inspect [options] PATH...`, `master-key set|status`, `generate` and `--version`. RunCli holds
 // everything but the process itself, so tests drive it with string streams, a scripted
 // prompt and a test Env.
 #pragma once
@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "batch/run_checks.h"
+#include "batch/run_mode.h"
 #include "batch/target_list.h"
 #include "platform/env.h"
 #include "platform/stop_signals.h"
@@ -49,6 +51,10 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
 
 // Says why a run is refused ("kestrune-cli: MESSAGE") and returns kExitUsage.
 int Refuse(std::ostream& err, std::string_view message);
+
+// The words for a refused run: the command line's own for the checks it words itself (a
+// missing path named, the password's faults in bytes), the window's for the rest.
+std::string RefusalMessage(const RunRefusal& refusal, RunMode mode);
 
 // The text --help prints.
 std::string CliHelpText();

@@ -95,21 +95,6 @@ int StoppedRun(ConvertDisplay& display, std::ostream& err) {
   return kExitSignalBase + display.StopSignal();
 }
 
-// The command line's words for the checks it words on its own; the window's for the rest.
-std::string RefusalMessage(const RunRefusal& refusal, RunMode mode) {
-  switch (refusal.check) {
-    case RunCheck::kPathMissing:
-      return refusal.path + ": " + kPathMissing;
-    case RunCheck::kUnusableCharacters:
-      // Characters CP932 lacks are said by ConvertPasswordToCp932; a zero byte is left.
-      return "the password has a zero byte";
-    case RunCheck::kPasswordTooLong:
-      return "the password is longer than 31 bytes (counted in CP932)";
-    default:
-      return std::string(RefusalText(refusal.check, mode));
-  }
-}
-
 bool GetPassword(const CliOptions& options, std::istream& in, CliServices& services,
                  SecretText* password, std::string* error) {
   if (options.generate_password) {
@@ -117,9 +102,7 @@ bool GetPassword(const CliOptions& options, std::istream& in, CliServices& servi
   }
   const PasswordRequest request{options.password_source, options.password_file,
                                 options.mode == RunMode::kEncrypt};
-  SecretText typed;
-  return ReadPassword(request, in, services.prompt, &typed, error) &&
-         ConvertPasswordToCp932(services.env, typed, password, error);
+  return ReadCp932Password(services.env, request, in, services.prompt, password, error);
 }
 
 // Starts the worker on its job and waits for it. False when no thread could be made.

@@ -13,6 +13,20 @@ bool IsHelp(std::string_view arg) { return arg == "--help" || arg == "-h"; }
 // An option's name without any "=value": a mistyped option may carry a secret.
 std::string_view OptionName(std::string_view arg) { return arg.substr(0, arg.find('=')); }
 
+// Far enough for any deadline a file can hold (9999-12-31).
+constexpr std::int64_t kMaxDays = 9'999'999;
+
+// A count of days in decimal digits alone, 0 to kMaxDays.
+std::optional<std::int64_t> ParseDays(std::string_view text) {
+  if (text.empty() || text.size() > 7) return std::nullopt;
+  std::int64_t days = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    days = days * 10 + (c - '0');
+  }
+  return days;
+}
+
 class ArgumentParser {
  public:
   ArgumentParser(const std::vector<std::string>& args, CliOptions* options, std::string* error)
@@ -22,6 +36,10 @@ class ArgumentParser {
     if (args_.empty()) return Fail("no command given: " + std::string(kCommands));
     const std::string& command = args_[0];
     if (IsHelp(command)) return Help();
+    if (command == "--version") {
+      options_.version = true;
+      return NoMoreArguments(1);
+    }
     if (command == "master-key") return ParseMasterKey();
     if (command == "generate") {
       options_.command = CliCommand::kGenerate;
@@ -30,6 +48,10 @@ class ArgumentParser {
     if (command == "encrypt") {
       options_.mode = RunMode::kEncrypt;
     } else if (command == "decrypt") {
+      options_.mode = RunMode::kDecrypt;
+    } else if (command == "inspect") {
+      // Takes its password as decrypt does.
+      options_.command = CliCommand::kInspect;
       options_.mode = RunMode::kDecrypt;
     } else {
       return Fail("unknown command '" + std::string(OptionName(command)) + "': expected " +
@@ -53,7 +75,7 @@ class ArgumentParser {
   }
 
  private:
-  static constexpr std::string_view kCommands = "encrypt, decrypt, master-key or generate";
+  static constexpr std::string_view kCommands = "encrypt, decrypt, inspect, master-key or generate";
 
   bool ParseMasterKey() {
     if (args_.size() < 2) return Fail("master-key needs set or status");
@@ -112,6 +134,24 @@ class ArgumentParser {
       std::optional<std::string> stamp = ParseDateStamp(*value);
       if (!stamp) return Fail("invalid deadline '" + *value + "': expected a real date YYYY-MM-DD");
       options_.deadline = std::move(*stamp);
+      return true;
+    }
+    const bool inspecting = options_.command == CliCommand::kInspect;
+    if (name == "--json") {
+      if (!inspecting) return Fail("--json applies to inspect only");
+      if (value) return Fail("--json takes no value");
+      options_.json = true;
+      return true;
+    }
+    if (name == "--expiring-within") {
+      if (!inspecting) return Fail("--expiring-within applies to inspect only");
+      if (options_.expiring_within) return Fail("--expiring-within given twice");
+      if (!TakeValue(name, &value)) return false;
+      options_.expiring_within = ParseDays(*value);
+      if (!options_.expiring_within) {
+        return Fail("invalid --expiring-within '" + *value +
+                    "': expected a number of days from 0 to " + std::to_string(kMaxDays));
+      }
       return true;
     }
     std::string message = "unknown option '" + std::string(name) + "'";

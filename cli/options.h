@@ -1,7 +1,9 @@
-// The command line's grammar: `encrypt|decrypt [options] PATH...`, `master-key set|status`,
-// `generate`, or `--help`.
+// The command line's grammar: `encrypt|decrypt [options] PATH...`,
+// `inspect [options] PATH...`, `master-key set|status`, `generate`, `--help` or `--version`.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,17 +13,21 @@
 
 namespace kestrune {
 
-enum class CliCommand { kConvert, kMasterKeySet, kMasterKeyStatus, kGenerate };
+enum class CliCommand { kConvert, kInspect, kMasterKeySet, kMasterKeyStatus, kGenerate };
 
 struct CliOptions {
-  bool help = false;  // print the help and do nothing else
+  bool help = false;     // print the help and do nothing else
+  bool version = false;  // print the version line and do nothing else
   CliCommand command = CliCommand::kConvert;
   RunMode mode = RunMode::kEncrypt;  // with CliCommand::kConvert
   bool generate_password = false;    // encrypt under a freshly generated password
   PasswordSource password_source = PasswordSource::kTerminal;
   std::string password_file;           // with PasswordSource::kFile
   std::string deadline = kNoDeadline;  // YYYYMMDD
-  std::vector<std::string> paths;      // in the order given
+  bool json = false;                   // inspect: one JSON object per file
+  // inspect: only files whose deadline is at most this many days away (or past).
+  std::optional<std::int64_t> expiring_within;
+  std::vector<std::string> paths;  // in the order given
 };
 
 // Parses the arguments after the program name. On a usage error returns false with *error

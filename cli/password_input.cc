@@ -138,4 +138,11 @@ bool ConvertPasswordToCp932(Env& env, const SecretText& typed, SecretText* cp932
   return false;
 }
 
+bool ReadCp932Password(Env& env, const PasswordRequest& request, std::istream& in,
+                       SecretPrompt& prompt, SecretText* cp932, std::string* error) {
+  SecretText typed;
+  return ReadPassword(request, in, prompt, &typed, error) &&
+         ConvertPasswordToCp932(env, typed, cp932, error);
+}
+
 }  // namespace kestrune

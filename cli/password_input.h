@@ -32,4 +32,8 @@ bool ReadPassword(const PasswordRequest& request, std::istream& in, SecretPrompt
 bool ConvertPasswordToCp932(Env& env, const SecretText& typed, SecretText* cp932,
                             std::string* error, std::string_view what = "password");
 
+// ReadPassword, then ConvertPasswordToCp932: the password as .psw headers hold it.
+bool ReadCp932Password(Env& env, const PasswordRequest& request, std::istream& in,
+                       SecretPrompt& prompt, SecretText* cp932, std::string* error);
+
 }  // namespace kestrune

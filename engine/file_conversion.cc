@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "engine/cipher.h"
+#include "engine/header_verdict.h"
 #include "engine/progress_rule.h"
 #include "engine/text.h"
 
@@ -205,16 +206,6 @@ bool IsProgramFile(const ConversionContext& context, const FileInfo& source) {
   return program.device == source.device && program.inode == source.inode;
 }
 
-// Today after the deadline, comparing the eight digits as unsigned bytes from the first.
-bool DeadlinePassed(std::string_view today, const std::array<char, kDeadlineBytes>& deadline) {
-  for (std::size_t i = 0; i < kDeadlineBytes; ++i) {
-    auto a = static_cast<unsigned char>(i < today.size() ? today[i] : 0);
-    auto b = static_cast<unsigned char>(deadline[i]);
-    if (a != b) return a > b;
-  }
-  return false;
-}
-
 struct WipedHeader {
   FileHeader header;
   ~WipedHeader() { SecureWipe(&header, sizeof header); }
@@ -293,9 +284,7 @@ FileReport DecryptFile(const std::string& source_path, const DecryptInputs& inpu
   std::copy_n(conversion.chunk().begin(), kHeaderBytes, sealed.begin());
   WipedHeader plain{UnsealHeader(sealed, context.header_key)};
   const FileHeader& header = plain.header;
-  // A size of 0 or less never comes from an encryption; a file smaller than the size it
-  // records cannot hold it. Either way the header did not open: wrong header key or not ours.
-  if (header.original_size <= 0 || conversion.source_info().size < header.original_size) {
+  if (!HeaderHoldsFile(header, conversion.source_info().size)) {
     return conversion.Report(FileOutcome::kNotProtected,
                              "not a .psw file sealed under this installation's header key");
   }
@@ -303,21 +292,18 @@ FileReport DecryptFile(const std::string& source_path, const DecryptInputs& inpu
   const auto remainder =
       static_cast<std::size_t>(header.original_size % static_cast<std::int64_t>(kChunkBytes));
 
-  const std::string_view typed = inputs.typed_text.view();
-  const std::string_view file_password = FileHeader::FieldText(header.password);
-  const std::string_view file_master_key = FileHeader::FieldText(header.master_key);
-  std::string_view file_key;
-  if (typed == file_password) {
-    if (DeadlinePassed(inputs.today, header.deadline)) {
+  // Whether the password or the master key opened it, the body is under the file's password.
+  switch (WhatTextOpens(header, inputs.typed_text.view(), inputs.today)) {
+    case TextOpens::kPassword:
+    case TextOpens::kMasterKey:
+      break;
+    case TextOpens::kPasswordExpired:
       return conversion.Report(FileOutcome::kExpired, "the decryption deadline has passed");
-    }
-    file_key = typed;
-  } else if (!file_master_key.empty() && typed == file_master_key) {
-    file_key = file_password;
-  } else {
-    return conversion.Report(FileOutcome::kNotAuthorised,
-                             "neither the password nor the master key matches");
+    case TextOpens::kNothing:
+      return conversion.Report(FileOutcome::kNotAuthorised,
+                               "neither the password nor the master key matches");
   }
+  const std::string_view file_key = FileHeader::FieldText(header.password);
 
   conversion.StartOutput(output_path);
   const TextKeyCipher cipher(kCipherDecipher, file_key);

@@ -18,6 +18,22 @@ Status SaveError(const std::string& path, Status::Code code, const std::string& 
   return Status::Error(code, "cannot save " + path + ": " + cause);
 }
 
+// The key the first 32 bytes of the file at `path` hold; empty when it cannot be read whole.
+SecretText ReadMasterKeyFile(Env& env, const std::string& path, std::string_view header_key) {
+  std::unique_ptr<SourceFile> file;
+  if (!env.OpenSource(path, &file).ok()) return {};
+  MasterKeyRecord sealed{};
+  std::size_t filled = 0;
+  while (filled < sealed.size()) {
+    std::size_t got = 0;
+    if (!file->Read(sealed.data() + filled, sealed.size() - filled, &got).ok() || got == 0) {
+      return {};
+    }
+    filled += got;
+  }
+  return UnsealMasterKeyRecord(sealed, header_key);
+}
+
 }  // namespace
 
 bool IsValidMasterKey(std::string_view key) {
@@ -52,19 +68,12 @@ SecretText UnsealMasterKeyRecord(const MasterKeyRecord& sealed, std::string_view
 
 SecretText LoadMasterKey(Env& env, std::string_view header_key) {
   std::optional<DataFolder> folder = GetDataFolder(env);
-  if (!folder) return {};
-  std::unique_ptr<SourceFile> file;
-  if (!env.OpenSource(MasterKeyPath(*folder), &file).ok()) return {};
-  MasterKeyRecord sealed{};
-  std::size_t filled = 0;
-  while (filled < sealed.size()) {
-    std::size_t got = 0;
-    if (!file->Read(sealed.data() + filled, sealed.size() - filled, &got).ok() || got == 0) {
-      return {};
-    }
-    filled += got;
-  }
-  return UnsealMasterKeyRecord(sealed, header_key);
+  return folder ? ReadMasterKeyFile(env, MasterKeyPath(*folder), header_key) : SecretText();
+}
+
+SecretText ReadMasterKey(Env& env, std::string_view header_key) {
+  std::optional<DataFolder> folder = LocateDataFolder(env);
+  return folder ? ReadMasterKeyFile(env, MasterKeyPath(*folder), header_key) : SecretText();
 }
 
 Status SaveMasterKey(Env& env, std::string_view header_key, const SecretText& key,

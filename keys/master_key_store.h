@@ -42,6 +42,10 @@ SecretText UnsealMasterKeyRecord(const MasterKeyRecord& sealed, std::string_view
 // file are read. Creates the data folder when it is missing (GetDataFolder).
 SecretText LoadMasterKey(Env& env, std::string_view header_key);
 
+// The stored master key as LoadMasterKey finds it, but never creating anything: without a data
+// folder there is no master key. For commands that only look.
+SecretText ReadMasterKey(Env& env, std::string_view header_key);
+
 // Replaces Master.Key with the sealed record of `key`, creating the data folder when missing.
 // The file is written whole or not at all: on failure the earlier Master.Key is as it was and no
 // temporary file stays behind; the Status names the file and the cause. A key that is not

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <filesystem>
 
+#include "build_settings.h"
 #include "keys/master_key_store.h"
 #include "platform/single_instance.h"
 #include "tests/support/test_keys.h"
@@ -302,6 +303,34 @@ class DialogsTest : public QObject {
     first.waitForFinished(5000);
     // Once the first has gone, a start holds the guard again.
     QVERIFY(AcquireSingleInstanceLock(env) != nullptr);
+  }
+
+  // --version is answered before the single-instance lock and Qt: it prints its line while
+  // another window holds the lock, and without any display.
+  void VersionNeedsNoDisplayAndNoLock() {
+    const QByteArray program = qgetenv("KESTRUNE_WINDOW_PROGRAM");
+    QVERIFY(!program.isEmpty());
+    kestrune::testing::TempFolder runtime;
+    std::filesystem::permissions(runtime.path(), std::filesystem::perms::owner_all);
+    FaultEnv env(DefaultEnv());
+    env.faults().environment["XDG_RUNTIME_DIR"] = runtime.path().string();
+    const std::unique_ptr<FileLock> held = AcquireSingleInstanceLock(env);
+    QVERIFY(held != nullptr);
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime.path().string()));
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+      environment.remove(name);
+    }
+    QProcess version;
+    version.setProcessEnvironment(environment);
+    version.start(QString::fromUtf8(program), {"--version"});
+    QVERIFY(version.waitForFinished(10000));
+    QCOMPARE(version.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(version.exitCode(), 0);
+    QCOMPARE(version.readAllStandardOutput(),
+             QByteArray("kestrune 2.0.0.0 (build ") + build::kBuildId + ")\n");
+    QCOMPARE(version.readAllStandardError(), QByteArray());
   }
 };
 

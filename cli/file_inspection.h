@@ -1,0 +1,47 @@
+// FileInspection: what one .psw file says about itself, found by reading only its size and its
+// 80-byte header; nothing is written and the body is never deciphered. The questions are
+// answered by the same judgement decryption makes (engine/header_verdict.h), so inspect and
+// decrypt never disagree. Holds no key material: only yes/no answers. A value; any thread.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/env.h"
+#include "platform/secure_wipe.h"
+
+namespace kestrune {
+
+// Whether a given password opens the file today.
+enum class PasswordAnswer { kYes, kWrong, kExpired };
+
+// What an inspection compares the header with. The texts are CP932, as headers hold them.
+struct InspectionKeys {
+  std::string_view header_key;
+  std::string_view master_key;           // the master key in force; empty when none is set
+  const SecretText* password = nullptr;  // the password given; null when none was
+  std::string_view today;                // YYYYMMDD
+};
+
+struct FileInspection {
+  std::string path;
+  // Empty when the header was read and opened; otherwise why not, and no other field counts.
+  std::string error;
+  std::int64_t original_size = 0;
+  std::optional<std::string> deadline;    // YYYYMMDD; none when the file never expires
+  std::optional<std::int64_t> days_left;  // from today to the deadline; 0 on the deadline day
+  bool master_key_recorded = false;
+  std::optional<bool> master_key_opens;          // none when no master key is set
+  std::optional<PasswordAnswer> password_opens;  // none when no password was given
+
+  bool failed() const { return !error.empty(); }
+};
+
+// Inspects the file at `path`. A file that is not a regular file, cannot be read, is shorter
+// than a header, whose header does not open under the header key, or whose size is not the one
+// its header implies, comes back with the cause in `error`.
+FileInspection InspectFile(Env& env, const std::string& path, const InspectionKeys& keys);
+
+}  // namespace kestrune

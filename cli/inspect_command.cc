@@ -1,0 +1,221 @@
+#include "cli/inspect_command.h"
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "batch/folder_expansion.h"
+#include "batch/run_checks.h"
+#include "cli/date_stamp.h"
+#include "cli/file_inspection.h"
+#include "cli/json_text.h"
+#include "cli/password_input.h"
+#include "cli/text_table.h"
+#include "engine/psw_format.h"
+#include "engine/text.h"
+#include "keys/master_key_store.h"
+
+namespace kestrune {
+namespace {
+
+// The window's words where it has them (its deadline box, its master key button, its password
+// boxes, its summary's expired and not-authorised counts), English elsewhere.
+constexpr char kSizeHeading[] = "size";
+constexpr char kDeadlineHeading[] = "復号化期限";
+constexpr char kDaysLeftHeading[] = "days left";
+constexpr char kRecordedHeading[] = "マスターキー recorded";
+constexpr char kOpensHeading[] = "マスターキー opens";
+constexpr char kPasswordHeading[] = "パスワード";
+constexpr char kFileHeading[] = "file";
+constexpr char kWrongWord[] = "認証誤り";
+constexpr char kExpiredWord[] = "期限切れ";
+constexpr char kNothing[] = "-";
+
+// The walk's display calls have nowhere to go; folders that cannot be listed are remembered
+// with the place in the list where their files would have come.
+class ScanRecorder final : public WorkerContext {
+ public:
+  explicit ScanRecorder(const TargetList& targets) : targets_(targets) {}
+  void ShowFileCount(std::string_view) override {}
+  void ShowCurrentName(std::string_view) override {}
+  void SetFilePosition(int) override {}
+  void SetOverallPosition(int) override {}
+  void FolderUnreadable(const std::string& path, const Status& status) override {
+    FileInspection report;
+    report.path = path;
+    report.error = "cannot read the folder: " + status.message();
+    unreadable.emplace_back(targets_.count(), std::move(report));
+  }
+
+  std::vector<std::pair<std::int32_t, FileInspection>> unreadable;
+
+ private:
+  const TargetList& targets_;
+};
+
+bool Listed(const FileInspection& report, const CliOptions& options) {
+  if (!options.expiring_within || report.failed()) return true;  // errors are never hidden
+  if (!report.deadline) return false;
+  return !report.days_left || *report.days_left <= *options.expiring_within;
+}
+
+std::string_view PasswordWord(PasswordAnswer answer, bool json) {
+  switch (answer) {
+    case PasswordAnswer::kYes:
+      return "yes";
+    case PasswordAnswer::kWrong:
+      return json ? "wrong" : kWrongWord;
+    case PasswordAnswer::kExpired:
+      return json ? "expired" : kExpiredWord;
+  }
+  return kNothing;
+}
+
+std::string JsonBool(std::optional<bool> value) {
+  if (!value) return "null";
+  return *value ? "true" : "false";
+}
+
+std::string JsonLine(const FileInspection& report) {
+  const bool read = !report.failed();
+  std::string line = "{\"path\":" + JsonString(report.path);
+  line += ",\"original_size\":" + (read ? std::to_string(report.original_size) : "null");
+  line +=
+      ",\"deadline\":" + (read && report.deadline ? JsonString(DashedDateStamp(*report.deadline))
+                                                  : std::string("null"));
+  line += ",\"days_left\":" +
+          (read && report.days_left ? std::to_string(*report.days_left) : std::string("null"));
+  line += ",\"master_key_recorded\":" +
+          JsonBool(read ? std::optional<bool>(report.master_key_recorded) : std::nullopt);
+  line += ",\"master_key_opens\":" + JsonBool(read ? report.master_key_opens : std::nullopt);
+  line += ",\"password_opens\":" + (read && report.password_opens
+                                        ? JsonString(PasswordWord(*report.password_opens, true))
+                                        : std::string("null"));
+  line += ",\"error\":" + (read ? std::string("null") : JsonString(report.error));
+  line += "}";
+  return line;
+}
+
+// A name as one line of a table: control characters show as '?'.
+std::string TableText(std::string_view text) {
+  std::string shown(text);
+  for (char& c : shown) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  }
+  return shown;
+}
+
+std::vector<std::string> TableRow(const FileInspection& report) {
+  if (report.failed()) {
+    return {kNothing,
+            kNothing,
+            kNothing,
+            kNothing,
+            kNothing,
+            kNothing,
+            TableText(report.path) + ": " + TableText(report.error)};
+  }
+  std::string opens = "not set";
+  if (report.master_key_opens) opens = *report.master_key_opens ? "yes" : "no";
+  return {
+      FormatThousands(report.original_size),
+      report.deadline ? DashedDateStamp(*report.deadline) : "none",
+      report.days_left ? std::to_string(*report.days_left) : kNothing,
+      report.master_key_recorded ? "yes" : "no",
+      opens,
+      report.password_opens ? std::string(PasswordWord(*report.password_opens, false)) : kNothing,
+      TableText(report.path)};
+}
+
+void WriteTable(std::ostream& out, const std::vector<FileInspection>& reports) {
+  using Align = TextTable::Align;
+  TextTable table({kSizeHeading, kDeadlineHeading, kDaysLeftHeading, kRecordedHeading,
+                   kOpensHeading, kPasswordHeading, kFileHeading},
+                  {Align::kRight, Align::kLeft, Align::kRight, Align::kLeft, Align::kLeft,
+                   Align::kLeft, Align::kLeft});
+  for (const FileInspection& report : reports) table.AddRow(TableRow(report));
+  table.Write(out);
+}
+
+}  // namespace
+
+int RunInspectCommand(const CliOptions& options, std::istream& in, std::ostream& out,
+                      std::ostream& err, CliServices& services) {
+  Env& env = services.env;
+  constexpr RunMode kMode = RunMode::kDecrypt;  // a password is taken as decrypt takes it
+  std::vector<GivenPath> given;
+  for (const std::string& path : options.paths) given.push_back({path, path});
+  if (const std::optional<RunRefusal> refusal = CheckRunPaths(env, given)) {
+    return Refuse(err, RefusalMessage(*refusal, kMode));
+  }
+
+  const SecretText master_key = ReadMasterKey(env, services.header_key);
+  const std::string today = FormatDateStamp(env.Today());
+  // Never asked on the terminal: without a password option there are no password answers.
+  const bool password_given = options.password_source != PasswordSource::kTerminal;
+  SecretText password;  // CP932
+  if (password_given) {
+    const PasswordRequest request{options.password_source, options.password_file, false};
+    if (std::string error;
+        !ReadCp932Password(env, request, in, services.prompt, &password, &error)) {
+      return Refuse(err, error);
+    }
+    if (const std::optional<RunRefusal> refusal = CheckRunPassword({.mode = kMode,
+                                                                    .password = password.view(),
+                                                                    .master_key = master_key.view(),
+                                                                    .deadline = kNoDeadline,
+                                                                    .today = today})) {
+      return Refuse(err, RefusalMessage(*refusal, kMode));
+    }
+  }
+
+  TargetList targets(services.target_capacity);
+  targets.ResetTargetList();
+  ScanRecorder scan(targets);
+  for (const std::string& path : options.paths) {
+    if (NamesFolder(env, path)) {
+      ScanFolder(env, path, targets, scan);
+    } else if (IsProtectedPath(path)) {
+      (void)targets.AppendTarget(path);
+    } else {
+      err << kCliName << ": " << path << ": skipped: not a .psw file\n";
+    }
+  }
+  bool any_failure = false;
+  if (targets.was_cut()) {
+    any_failure = true;
+    err << kCliName << ": more than " << FormatThousands(targets.capacity())
+        << " files: the list was cut at " << FormatThousands(targets.capacity())
+        << "; the files past it are not inspected\n";
+  }
+
+  const InspectionKeys keys{.header_key = services.header_key,
+                            .master_key = master_key.view(),
+                            .password = password_given ? &password : nullptr,
+                            .today = today};
+  std::vector<FileInspection> reports;
+  auto unreadable = scan.unreadable.begin();
+  for (std::int32_t index = 0; index <= targets.count(); ++index) {
+    for (; unreadable != scan.unreadable.end() && unreadable->first == index; ++unreadable) {
+      reports.push_back(std::move(unreadable->second));
+    }
+    // Walked folders hold files of every name; only .psw files are inspected.
+    if (index == targets.count() || !IsProtectedPath(targets[index])) continue;
+    FileInspection report = InspectFile(env, targets[index], keys);
+    if (Listed(report, options)) reports.push_back(std::move(report));
+  }
+  for (const FileInspection& report : reports) any_failure = any_failure || report.failed();
+
+  if (options.json) {
+    for (const FileInspection& report : reports) out << JsonLine(report) << '\n';
+  } else if (!reports.empty()) {
+    WriteTable(out, reports);
+  } else {
+    err << kCliName << ": no .psw file to show\n";
+  }
+  out.flush();
+  return any_failure ? kExitFailures : kExitOk;
+}
+
+}  // namespace kestrune

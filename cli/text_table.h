@@ -1,0 +1,42 @@
+// TextTable: rows of text cells written as aligned columns for a terminal. Widths are counted
+// in terminal columns, so East Asian wide and fullwidth characters (Japanese among them) take
+// two. The last column is never padded, so a long last cell (a path) does not widen the rest.
+// A plain value; one thread at a time.
+#pragma once
+
+#include <cstddef>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kestrune {
+
+// Terminal columns UTF-8 `text` takes: 2 for each East Asian wide or fullwidth character, 0 for
+// combining marks, 1 for anything else (a byte that is not valid UTF-8 included).
+std::size_t DisplayWidth(std::string_view text);
+
+class TextTable {
+ public:
+  enum class Align { kLeft, kRight };
+
+  // The headings fix the number of columns; `align` gives each column's alignment.
+  TextTable(std::vector<std::string> headings, std::vector<Align> align);
+
+  // A row of as many cells as there are headings.
+  void AddRow(std::vector<std::string> cells);
+  bool empty() const { return rows_.empty(); }
+
+  // The heading line, then every row, columns two spaces apart, each line ending in '\n'.
+  void Write(std::ostream& out) const;
+
+ private:
+  void WriteLine(std::ostream& out, const std::vector<std::string>& cells,
+                 const std::vector<std::size_t>& widths) const;
+
+  std::vector<std::string> headings_;
+  std::vector<Align> align_;
+  std::vector<std::vector<std::string>> rows_;
+};
+
+}  // namespace kestrune
