@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 namespace kestrune {
@@ -11,6 +12,9 @@ namespace {
 
 // Longer lines cannot be a password of at most 31 CP932 bytes; reading stops there.
 constexpr std::size_t kMaxLineBytes = 1024;
+
+// Editors that save UTF-8 with a byte order mark put it before the password.
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
 constexpr char kTooLong[] = "the password is longer than 31 bytes";
 
@@ -49,9 +53,15 @@ LineResult ReadFirstLineOfFile(const std::string& path, SecretText* line, int* e
     std::ifstream file;
     file.rdbuf()->pubsetbuf(buffer.data(), static_cast<std::streamsize>(buffer.size()));
     errno = 0;
-    file.open(path, std::ios::in | std::ios::binary);
+    // Through a UTF-8 path object: the system's own name for it (the wide name on Windows,
+    // where a narrow name would go through the code page and lose characters).
+    file.open(std::filesystem::path(std::u8string(path.begin(), path.end())),
+              std::ios::in | std::ios::binary);
     if (file.is_open()) {
       result = ReadFirstLine(file, line);
+    }
+    if (result == LineResult::kOk && line->view().starts_with(kUtf8ByteOrderMark)) {
+      *line = SecretText(line->view().substr(kUtf8ByteOrderMark.size()));
     }
     *error_number = errno;
   }

@@ -1,0 +1,709 @@
+// The Windows Env: the wide Win32 API, every path through LongPathForm, errors through
+// WindowsError. An open handle's share mode is its lock: outputs and locks let others delete
+// or rename the name but never read or write the file while they are held.
+#include <windows.h>
+// After windows.h, which they need:
+#include <bcrypt.h>
+#include <sddl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <cstring>
+#include <system_error>
+#include <thread>
+
+#include "platform/env.h"
+#include "platform/windows/code_page_text.h"
+#include "platform/windows/long_path.h"
+#include "platform/windows/owned_handle.h"
+#include "platform/windows/wide_text.h"
+
+namespace kestrune {
+namespace {
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+// Reads and writes are issued in pieces a DWORD can count.
+constexpr std::size_t kLargestTransfer = 1u << 30;
+
+// 100 ns ticks between 1601-01-01 (FILETIME's start) and 1970-01-01 (Unix time's).
+constexpr std::int64_t kUnixEpochTicks = 116444736000000000;
+constexpr std::int64_t kTicksPerSecond = 10000000;
+
+FileTime FromFileTime(const FILETIME& time) {
+  const std::int64_t ticks =
+      static_cast<std::int64_t>((static_cast<std::uint64_t>(time.dwHighDateTime) << 32) |
+                                time.dwLowDateTime) -
+      kUnixEpochTicks;
+  std::int64_t seconds = ticks / kTicksPerSecond;
+  std::int64_t rest = ticks % kTicksPerSecond;
+  if (rest < 0) {
+    --seconds;
+    rest += kTicksPerSecond;
+  }
+  return {seconds, static_cast<std::int32_t>(rest * 100)};
+}
+
+FILETIME ToFileTime(FileTime time) {
+  const std::uint64_t ticks = static_cast<std::uint64_t>(time.seconds * kTicksPerSecond +
+                                                         time.nanoseconds / 100 + kUnixEpochTicks);
+  return {static_cast<DWORD>(ticks & 0xFFFFFFFFu), static_cast<DWORD>(ticks >> 32)};
+}
+
+FileInfo::Kind KindOf(DWORD attributes) {
+  if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return FileInfo::Kind::kLink;
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return FileInfo::Kind::kFolder;
+  return FileInfo::Kind::kRegular;
+}
+
+// What the open handle refers to. Only a disk file or folder has a kind other than kOther.
+Status InfoOfHandle(HANDLE handle, FileInfo* info) {
+  BY_HANDLE_FILE_INFORMATION data;
+  if (!::GetFileInformationByHandle(handle, &data)) return LastWindowsError();
+  *info = FileInfo{};
+  info->kind = ::GetFileType(handle) == FILE_TYPE_DISK ? KindOf(data.dwFileAttributes)
+                                                       : FileInfo::Kind::kOther;
+  info->size = static_cast<std::int64_t>((static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) |
+                                         data.nFileSizeLow);
+  info->modified = FromFileTime(data.ftLastWriteTime);
+  if (info->kind == FileInfo::Kind::kFolder) {
+    info->permissions = 0777;
+  } else {
+    info->permissions = (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
+  }
+  info->device = data.dwVolumeSerialNumber;
+  info->inode = (static_cast<std::uint64_t>(data.nFileIndexHigh) << 32) | data.nFileIndexLow;
+  info->link_count = data.nNumberOfLinks;
+  return Status::Ok();
+}
+
+// CreateFileW on the long form of `path`.
+Status OpenPath(const std::string& path, DWORD access, DWORD share, DWORD disposition, DWORD flags,
+                OwnedHandle* handle) {
+  std::wstring wide;
+  if (Status status = LongPathForm(path, &wide); !status.ok()) return status;
+  OwnedHandle opened(
+      ::CreateFileW(wide.c_str(), access, share, nullptr, disposition, flags, nullptr));
+  if (!opened.valid()) return LastWindowsError();
+  *handle = std::move(opened);
+  return Status::Ok();
+}
+
+// Opens only to ask what the path names: no access to the data, so no one's sharing refuses it.
+Status StatThroughHandle(const std::string& path, DWORD extra_flags, FileInfo* info) {
+  OwnedHandle handle;
+  if (Status status = OpenPath(path, 0, kShareAll, OPEN_EXISTING,
+                               FILE_FLAG_BACKUP_SEMANTICS | extra_flags, &handle);
+      !status.ok()) {
+    return status;
+  }
+  return InfoOfHandle(handle.get(), info);
+}
+
+// The attributes `path` itself has (a final link not followed), or INVALID_FILE_ATTRIBUTES.
+DWORD AttributesOf(const std::wstring& long_path) {
+  return ::GetFileAttributesW(long_path.c_str());
+}
+
+// Runs `action` on a name; when it is refused because the file is read-only, clears that
+// attribute and runs it once more, restoring the attribute when it fails again.
+template <typename Action>
+Status WithReadOnlyRetry(const std::wstring& long_path, Action action) {
+  if (action()) return Status::Ok();
+  const DWORD error = ::GetLastError();
+  const DWORD attributes = AttributesOf(long_path);
+  if (error != ERROR_ACCESS_DENIED || attributes == INVALID_FILE_ATTRIBUTES ||
+      !(attributes & FILE_ATTRIBUTE_READONLY) || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    return WindowsError(error);
+  }
+  const DWORD writable = attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY);
+  if (!::SetFileAttributesW(long_path.c_str(), writable ? writable : FILE_ATTRIBUTE_NORMAL)) {
+    return WindowsError(error);
+  }
+  if (action()) return Status::Ok();
+  const DWORD retry_error = ::GetLastError();
+  (void)::SetFileAttributesW(long_path.c_str(), attributes);
+  return WindowsError(retry_error);
+}
+
+// Sets or clears FILE_ATTRIBUTE_READONLY through an open handle, keeping the other attributes.
+Status SetReadOnlyThroughHandle(HANDLE handle, bool read_only) {
+  FILE_BASIC_INFO basic{};
+  if (!::GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic)) {
+    return LastWindowsError();
+  }
+  DWORD attributes = basic.FileAttributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY);
+  if (read_only) attributes |= FILE_ATTRIBUTE_READONLY;
+  if (attributes == basic.FileAttributes) return Status::Ok();
+  FILE_BASIC_INFO change{};  // zero times: left as they are
+  change.FileAttributes = attributes ? attributes : FILE_ATTRIBUTE_NORMAL;
+  if (!::SetFileInformationByHandle(handle, FileBasicInfo, &change, sizeof change)) {
+    return LastWindowsError();
+  }
+  return Status::Ok();
+}
+
+class WindowsSourceFile final : public SourceFile {
+ public:
+  explicit WindowsSourceFile(OwnedHandle handle) : handle_(std::move(handle)) {}
+
+  Status Read(std::uint8_t* buffer, std::size_t size, std::size_t* bytes_read) override {
+    DWORD got = 0;
+    if (!::ReadFile(handle_.get(), buffer, static_cast<DWORD>(std::min(size, kLargestTransfer)),
+                    &got, nullptr)) {
+      *bytes_read = 0;
+      return LastWindowsError();
+    }
+    *bytes_read = got;
+    return Status::Ok();
+  }
+
+  Status Stat(FileInfo* info) override { return InfoOfHandle(handle_.get(), info); }
+
+ private:
+  OwnedHandle handle_;
+};
+
+class WindowsOutputFile final : public OutputFile {
+ public:
+  explicit WindowsOutputFile(OwnedHandle handle) : handle_(std::move(handle)) {}
+
+  Status Stat(FileInfo* info) override { return InfoOfHandle(handle_.get(), info); }
+
+  Status Append(const std::uint8_t* bytes, std::size_t size) override {
+    while (size > 0) {
+      DWORD written = 0;
+      if (!::WriteFile(handle_.get(), bytes, static_cast<DWORD>(std::min(size, kLargestTransfer)),
+                       &written, nullptr)) {
+        return LastWindowsError();
+      }
+      if (written == 0) return WindowsError(ERROR_DISK_FULL);
+      bytes += written;
+      size -= written;
+    }
+    return Status::Ok();
+  }
+
+  Status Sync() override {
+    if (!::FlushFileBuffers(handle_.get())) return LastWindowsError();
+    return Status::Ok();
+  }
+
+  Status SetTimes(FileTime time) override {
+    const FILETIME file_time = ToFileTime(time);
+    if (!::SetFileTime(handle_.get(), nullptr, &file_time, &file_time)) return LastWindowsError();
+    return Status::Ok();
+  }
+
+  // Windows keeps one permission bit of its own: read-only, for a file without owner write.
+  Status SetPermissions(std::uint32_t permissions) override {
+    return SetReadOnlyThroughHandle(handle_.get(), (permissions & 0200) == 0);
+  }
+
+  Status Close() override {
+    if (!handle_.Close()) return LastWindowsError();
+    return Status::Ok();
+  }
+
+ private:
+  OwnedHandle handle_;
+};
+
+class WindowsThread final : public Thread {
+ public:
+  explicit WindowsThread(std::thread thread) : thread_(std::move(thread)) {}
+  ~WindowsThread() override { Join(); }
+  void Join() override {
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  std::thread thread_;
+};
+
+// The open handle is the lock: it shares nothing but deletion (so the holder's own renames
+// and removals of the name still work), and every other lock asks for read access.
+class WindowsFileLock final : public FileLock {
+ public:
+  explicit WindowsFileLock(OwnedHandle handle) : handle_(std::move(handle)) {}
+
+ private:
+  OwnedHandle handle_;
+};
+
+constexpr DWORD kLockAccess = GENERIC_READ;
+constexpr DWORD kLockShare = FILE_SHARE_DELETE;
+
+// A lock on the regular file `path` opened with `disposition`; null when anything refuses.
+std::unique_ptr<FileLock> LockRegularFile(const std::string& path, DWORD access,
+                                          DWORD disposition) {
+  OwnedHandle handle;
+  if (!OpenPath(path, access, kLockShare, disposition,
+                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, &handle)
+           .ok()) {
+    return nullptr;
+  }
+  FileInfo info;
+  if (!InfoOfHandle(handle.get(), &info).ok() || info.kind != FileInfo::Kind::kRegular) {
+    return nullptr;
+  }
+  return std::make_unique<WindowsFileLock>(std::move(handle));
+}
+
+// One argument quoted so that CommandLineToArgvW (and the C runtime) give it back unchanged:
+// backslashes are literal except before a quote, where they are doubled.
+void AppendQuotedArgument(const std::wstring& argument, std::wstring* command_line) {
+  if (!command_line->empty()) command_line->push_back(L' ');
+  if (!argument.empty() && argument.find_first_of(L" \t\n\v\"") == std::wstring::npos) {
+    command_line->append(argument);
+    return;
+  }
+  command_line->push_back(L'"');
+  std::size_t backslashes = 0;
+  for (wchar_t unit : argument) {
+    if (unit == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    if (unit == L'"') {
+      command_line->append(backslashes * 2 + 1, L'\\');
+    } else {
+      command_line->append(backslashes, L'\\');
+    }
+    backslashes = 0;
+    command_line->push_back(unit);
+  }
+  command_line->append(backslashes * 2, L'\\');
+  command_line->push_back(L'"');
+}
+
+// The program `name` on PATH (and only there: never the current folder), as "name.exe" when
+// it is given without an extension.
+Status FindProgram(const std::wstring& name, std::wstring* program) {
+  std::wstring search_path;
+  const DWORD path_length = ::GetEnvironmentVariableW(L"PATH", nullptr, 0);
+  if (path_length > 0) {
+    search_path.resize(path_length);
+    const DWORD got = ::GetEnvironmentVariableW(L"PATH", search_path.data(), path_length);
+    search_path.resize(got < path_length ? got : 0);
+  }
+  std::wstring found(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length =
+        ::SearchPathW(search_path.empty() ? L"" : search_path.c_str(), name.c_str(), L".exe",
+                      static_cast<DWORD>(found.size()), found.data(), nullptr);
+    if (length == 0) return Status::Error(Status::Code::kNotFound, "not found");
+    if (length < found.size()) {
+      found.resize(length);
+      *program = std::move(found);
+      return Status::Ok();
+    }
+    found.resize(length);
+  }
+}
+
+// Where a started program's standard streams go.
+OwnedHandle OpenNullDevice(DWORD access) {
+  SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  return OwnedHandle(::CreateFileW(L"NUL", access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
+                                   OPEN_EXISTING, 0, nullptr));
+}
+
+class WindowsEnv final : public Env {
+ public:
+  Status OpenSource(const std::string& path, std::unique_ptr<SourceFile>* file) override {
+    OwnedHandle handle;
+    Status status = OpenPath(path, GENERIC_READ, kShareAll, OPEN_EXISTING,
+                             FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_SEQUENTIAL_SCAN, &handle);
+    if (!status.ok()) {
+      // A folder opened without backup semantics is refused as access denied.
+      std::wstring wide;
+      if (status.code() == Status::Code::kAccessDenied && LongPathForm(path, &wide).ok()) {
+        const DWORD attributes = AttributesOf(wide);
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+          return Status::Error(Status::Code::kOther, "not a regular file");
+        }
+      }
+      return status;
+    }
+    FileInfo info;
+    if (Status stat = InfoOfHandle(handle.get(), &info); !stat.ok()) return stat;
+    if (info.kind == FileInfo::Kind::kLink) {
+      return Status::Error(Status::Code::kOther, "is a symbolic link");
+    }
+    if (info.kind != FileInfo::Kind::kRegular) {
+      return Status::Error(Status::Code::kOther, "not a regular file");
+    }
+    *file = std::make_unique<WindowsSourceFile>(std::move(handle));
+    return Status::Ok();
+  }
+
+  Status CreateOutput(const std::string& path, std::uint32_t permissions,
+                      std::unique_ptr<OutputFile>* file) override {
+    // Permissions are applied by SetPermissions once the bytes are written: a read-only
+    // attribute now would refuse nothing to this handle, but would to a retry by name.
+    (void)permissions;
+    OwnedHandle handle;
+    if (Status status =
+            OpenPath(path, GENERIC_WRITE | DELETE | FILE_READ_ATTRIBUTES, FILE_SHARE_DELETE,
+                     CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, &handle);
+        !status.ok()) {
+      return status;
+    }
+    *file = std::make_unique<WindowsOutputFile>(std::move(handle));
+    return Status::Ok();
+  }
+
+  Status StatPath(const std::string& path, FileInfo* info) override {
+    return StatThroughHandle(path, FILE_FLAG_OPEN_REPARSE_POINT, info);
+  }
+
+  Status StatTarget(const std::string& path, FileInfo* info) override {
+    return StatThroughHandle(path, 0, info);
+  }
+
+  bool PathExists(const std::string& path) override {
+    std::wstring wide;
+    return LongPathForm(path, &wide).ok() && AttributesOf(wide) != INVALID_FILE_ATTRIBUTES;
+  }
+
+  Status ListFolder(const std::string& path, std::vector<FolderEntry>* entries) override {
+    entries->clear();
+    std::wstring folder;
+    if (Status status = LongPathForm(path, &folder); !status.ok()) return status;
+    std::wstring pattern = folder;
+    if (pattern.back() != L'\\') pattern.push_back(L'\\');
+    pattern.push_back(L'*');
+    WIN32_FIND_DATAW found;
+    HANDLE search = ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found,
+                                       FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    if (search == INVALID_HANDLE_VALUE) {
+      const DWORD error = ::GetLastError();
+      // An empty folder with no "." (a drive's root) gives "not found" for the pattern.
+      const DWORD attributes = AttributesOf(folder);
+      if (error == ERROR_FILE_NOT_FOUND && attributes != INVALID_FILE_ATTRIBUTES &&
+          (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        return Status::Ok();
+      }
+      return WindowsError(error);
+    }
+    Status status;
+    do {
+      const std::wstring_view name = found.cFileName;
+      if (name == L"." || name == L"..") continue;
+      entries->push_back(FolderEntry{WideToUtf8(name), KindOf(found.dwFileAttributes)});
+    } while (::FindNextFileW(search, &found));
+    if (const DWORD error = ::GetLastError(); error != ERROR_NO_MORE_FILES) {
+      status = WindowsError(error);
+    }
+    ::FindClose(search);
+    return status;
+  }
+
+  // Replaces a read-only file of the name `to` as a rename does on POSIX.
+  Status RenameFile(const std::string& from, const std::string& to) override {
+    std::wstring wide_from;
+    std::wstring wide_to;
+    if (Status status = LongPathForm(from, &wide_from); !status.ok()) return status;
+    if (Status status = LongPathForm(to, &wide_to); !status.ok()) return status;
+    return WithReadOnlyRetry(wide_to, [&] {
+      return ::MoveFileExW(wide_from.c_str(), wide_to.c_str(),
+                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    });
+  }
+
+  Status LinkFile(const std::string& existing, const std::string& new_name) override {
+    std::wstring wide_existing;
+    std::wstring wide_new;
+    if (Status status = LongPathForm(existing, &wide_existing); !status.ok()) return status;
+    if (Status status = LongPathForm(new_name, &wide_new); !status.ok()) return status;
+    if (!::CreateHardLinkW(wide_new.c_str(), wide_existing.c_str(), nullptr)) {
+      return LastWindowsError();
+    }
+    return Status::Ok();
+  }
+
+  // A file another program holds open without delete sharing cannot go: that is reported,
+  // never waited for.
+  Status RemoveFile(const std::string& path) override {
+    std::wstring wide;
+    if (Status status = LongPathForm(path, &wide); !status.ok()) return status;
+    return WithReadOnlyRetry(wide, [&] { return ::DeleteFileW(wide.c_str()) != 0; });
+  }
+
+  Status AddOwnerReadWrite(const std::string& path) override {
+    std::wstring wide;
+    if (Status status = LongPathForm(path, &wide); !status.ok()) return status;
+    const DWORD attributes = AttributesOf(wide);
+    if (attributes == INVALID_FILE_ATTRIBUTES) return LastWindowsError();
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+      return Status::Error(Status::Code::kOther, "is a symbolic link");
+    }
+    if (!(attributes & FILE_ATTRIBUTE_READONLY)) return Status::Ok();
+    const DWORD writable = attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY);
+    if (!::SetFileAttributesW(wide.c_str(), writable ? writable : FILE_ATTRIBUTE_NORMAL)) {
+      return LastWindowsError();
+    }
+    return Status::Ok();
+  }
+
+  // The folder takes its rights from its parent; no access entry is ever added.
+  Status CreateFolder(const std::string& path, std::uint32_t permissions) override {
+    (void)permissions;
+    std::wstring wide;
+    if (Status status = LongPathForm(path, &wide); !status.ok()) return status;
+    if (!::CreateDirectoryW(wide.c_str(), nullptr)) return LastWindowsError();
+    return Status::Ok();
+  }
+
+  // Nothing to do: every rename here is MOVEFILE_WRITE_THROUGH, which returns once the new
+  // name is on the disk, and a folder's handle cannot be flushed without write access to it.
+  Status SyncFolder(const std::string& path) override {
+    (void)path;
+    return Status::Ok();
+  }
+
+  // Flushing a whole volume needs administrator rights: each output is flushed on its own.
+  Status OpenFileSystem(const std::string& path,
+                        std::unique_ptr<FileSystemHandle>* handle) override {
+    (void)path;
+    (void)handle;
+    return Status::Error(Status::Code::kOther, "not available here");
+  }
+
+  // Handles are not a scarce resource on Windows; this only bounds how many outputs wait.
+  std::size_t OpenFileBudget() override { return 8192; }
+
+  std::optional<std::string> GetEnvironment(const std::string& name) override {
+    std::wstring wide_name;
+    if (!Utf8ToWide(name, &wide_name) || wide_name.empty()) return std::nullopt;
+    std::wstring value(64, L'\0');
+    for (;;) {
+      ::SetLastError(ERROR_SUCCESS);
+      const DWORD length = ::GetEnvironmentVariableW(wide_name.c_str(), value.data(),
+                                                     static_cast<DWORD>(value.size()));
+      if (length == 0) {
+        if (::GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
+        return std::string();
+      }
+      if (length < value.size()) {
+        value.resize(length);
+        return WideToUtf8(value);
+      }
+      value.resize(length);
+    }
+  }
+
+  std::string ProgramPath() override {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+      const DWORD length =
+          ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+      if (length == 0) return {};
+      if (length < path.size()) {
+        path.resize(length);
+        return WideToUtf8(path);
+      }
+      path.resize(path.size() * 2);
+    }
+  }
+
+  LocalDate Today() override { return Now().date; }
+
+  LocalDateTime Now() override {
+    SYSTEMTIME local;
+    ::GetLocalTime(&local);
+    return {{local.wYear, local.wMonth, local.wDay}, local.wHour, local.wMinute, local.wSecond};
+  }
+
+  std::int64_t MonotonicMilliseconds() override {
+    return static_cast<std::int64_t>(::GetTickCount64());
+  }
+
+  // A per-process counter mixed (splitmix64) with the start time and the process id.
+  std::uint64_t UniqueNumber() override {
+    static const std::uint64_t seed = [] {
+      LARGE_INTEGER counter;
+      ::QueryPerformanceCounter(&counter);
+      return (static_cast<std::uint64_t>(::GetCurrentProcessId()) << 32) ^
+             static_cast<std::uint64_t>(counter.QuadPart);
+    }();
+    static std::atomic<std::uint64_t> next{0};
+    std::uint64_t z = seed + 0x9E3779B97F4A7C15ull * (next.fetch_add(1) + 1);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  }
+
+  Status RandomBytes(std::uint8_t* bytes, std::size_t size) override {
+    while (size > 0) {
+      const ULONG piece = static_cast<ULONG>(std::min(size, kLargestTransfer));
+      const NTSTATUS result =
+          ::BCryptGenRandom(nullptr, bytes, piece, BCRYPT_USE_SYSTEM_PREFERRED_RNG);
+      if (result < 0) {
+        return Status::Error(Status::Code::kOther,
+                             "the system's random source failed (status " +
+                                 std::to_string(static_cast<unsigned long>(result)) + ")");
+      }
+      bytes += piece;
+      size -= piece;
+    }
+    return Status::Ok();
+  }
+
+  Status ConvertText(std::string_view from_encoding, std::string_view to_encoding,
+                     std::string_view text, std::string* converted) override {
+    return ConvertCodePageText(from_encoding, to_encoding, text, converted);
+  }
+
+  // The front ends take text from the wide API and hand it over as UTF-8.
+  std::string LocaleEncoding() override { return "UTF-8"; }
+
+  std::unique_ptr<FileLock> TryLockFile(const std::string& path) override {
+    return LockRegularFile(path, kLockAccess | GENERIC_WRITE, OPEN_ALWAYS);
+  }
+
+  std::unique_ptr<FileLock> TryLockExistingFile(const std::string& path) override {
+    return LockRegularFile(path, kLockAccess, OPEN_EXISTING);
+  }
+
+  // The file is deleted through the very handle it was checked through, so only that file
+  // goes, and the handle (sharing nothing) cannot be had while anyone else holds it open.
+  Status RemoveUnlockedFile(const std::string& path,
+                            const std::function<bool(const FileInfo&)>& may_remove,
+                            bool* removed) override {
+    *removed = false;
+    std::wstring wide;
+    if (Status status = LongPathForm(path, &wide); !status.ok()) return status;
+    OwnedHandle handle(::CreateFileW(
+        wide.c_str(), kLockAccess | DELETE | FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING,
+        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!handle.valid()) {
+      const DWORD error = ::GetLastError();
+      return error == ERROR_SHARING_VIOLATION ? Status::Ok() : WindowsError(error);
+    }
+    FileInfo held;
+    if (Status stat = InfoOfHandle(handle.get(), &held); !stat.ok()) return stat;
+    if (held.kind != FileInfo::Kind::kRegular || !may_remove(held)) return Status::Ok();
+    FILE_DISPOSITION_INFO disposition{TRUE};
+    if (!::SetFileInformationByHandle(handle.get(), FileDispositionInfo, &disposition,
+                                      sizeof disposition)) {
+      const DWORD error = ::GetLastError();
+      // A read-only file refuses deletion until the attribute goes.
+      if (error != ERROR_ACCESS_DENIED || held.permissions != 0444 ||
+          !SetReadOnlyThroughHandle(handle.get(), false).ok()) {
+        return WindowsError(error);
+      }
+      if (!::SetFileInformationByHandle(handle.get(), FileDispositionInfo, &disposition,
+                                        sizeof disposition)) {
+        const DWORD retry_error = ::GetLastError();
+        (void)SetReadOnlyThroughHandle(handle.get(), true);
+        return WindowsError(retry_error);
+      }
+    }
+    if (!handle.Close()) return LastWindowsError();
+    *removed = true;
+    return Status::Ok();
+  }
+
+  std::string UserIdText() override {
+    HANDLE raw_token = nullptr;
+    if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &raw_token)) return {};
+    OwnedHandle token(raw_token);
+    DWORD size = 0;
+    (void)::GetTokenInformation(token.get(), TokenUser, nullptr, 0, &size);
+    if (size == 0) return {};
+    std::vector<std::uint8_t> buffer(size);
+    if (!::GetTokenInformation(token.get(), TokenUser, buffer.data(), size, &size)) return {};
+    const auto* user = reinterpret_cast<const TOKEN_USER*>(buffer.data());
+    wchar_t* text = nullptr;
+    if (!::ConvertSidToStringSidW(user->User.Sid, &text)) return {};
+    std::string sid = WideToUtf8(text);
+    ::LocalFree(text);
+    return sid;
+  }
+
+  Status RunProgram(const std::vector<std::string>& argv) override {
+    if (argv.empty() || argv[0].empty()) {
+      return Status::Error(Status::Code::kNotFound, "no program named");
+    }
+    std::vector<std::wstring> arguments;
+    for (const std::string& argument : argv) {
+      std::wstring wide;
+      if (!Utf8ToWide(argument, &wide)) {
+        return Status::Error(Status::Code::kOther, argv[0] + ": an argument is not valid UTF-8");
+      }
+      arguments.push_back(std::move(wide));
+    }
+    std::wstring program;
+    if (Status status = FindProgram(arguments[0], &program); !status.ok()) {
+      return Status::Error(status.code(), argv[0] + ": " + status.message());
+    }
+    std::wstring command_line;
+    for (const std::wstring& argument : arguments) AppendQuotedArgument(argument, &command_line);
+
+    OwnedHandle null_input = OpenNullDevice(GENERIC_READ);
+    OwnedHandle null_output = OpenNullDevice(GENERIC_WRITE);
+    if (!null_input.valid() || !null_output.valid()) {
+      return Status::Error(Status::Code::kOther, "cannot prepare " + argv[0]);
+    }
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = null_input.get();
+    startup.hStdOutput = null_output.get();
+    startup.hStdError = null_output.get();
+    PROCESS_INFORMATION process{};
+    if (!::CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, TRUE,
+                          CREATE_NO_WINDOW, nullptr, nullptr, &startup, &process)) {
+      Status status = LastWindowsError();
+      return Status::Error(status.code(), argv[0] + ": " + status.message());
+    }
+    OwnedHandle child(process.hProcess);
+    OwnedHandle child_thread(process.hThread);
+    DWORD exit_code = 0;
+    if (::WaitForSingleObject(child.get(), INFINITE) != WAIT_OBJECT_0 ||
+        !::GetExitCodeProcess(child.get(), &exit_code)) {
+      Status status = LastWindowsError();
+      return Status::Error(Status::Code::kOther, argv[0] + ": " + status.message());
+    }
+    if (exit_code == 0) return Status::Ok();
+    return Status::Error(Status::Code::kOther,
+                         argv[0] + " exited with status " + std::to_string(exit_code));
+  }
+
+  Status StartThread(std::function<void()> body, std::unique_ptr<Thread>* thread) override {
+    try {
+      *thread = std::make_unique<WindowsThread>(std::thread(std::move(body)));
+    } catch (const std::system_error& error) {
+      return Status::Error(Status::Code::kOther, error.what());
+    }
+    return Status::Ok();
+  }
+
+  void SleepForMilliseconds(int milliseconds) override {
+    ::Sleep(static_cast<DWORD>(std::max(milliseconds, 0)));
+  }
+};
+
+char FoldedPathByte(char byte) {
+  if (byte == '/') return '\\';
+  if (byte >= 'A' && byte <= 'Z') return static_cast<char>(byte - 'A' + 'a');
+  return byte;
+}
+
+}  // namespace
+
+// NTFS's own rule folds every letter's case; the core compares only ASCII's, as documented.
+bool SamePathText(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return FoldedPathByte(x) == FoldedPathByte(y);
+         });
+}
+
+Env* DefaultEnv() {
+  static WindowsEnv* env = new WindowsEnv();
+  return env;
+}
+
+}  // namespace kestrune
