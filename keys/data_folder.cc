@@ -5,15 +5,24 @@
 
 namespace kestrune {
 
+namespace {
+
+std::string DataFolderBelow(const std::string& base) {
+  return JoinPath(JoinPath(base, kMakerFolderName), kProductFolderName);
+}
+
+}  // namespace
+
 std::optional<DataFolder> LocateDataFolder(Env& env) {
-  if (std::optional<std::string> base = AbsolutePathVariable(env, kMachineDataVariable)) {
-    return DataFolder{JoinPath(*base, kDataFolderTail), true, kMachineFolderPermissions,
+  std::optional<std::string> machine = AbsolutePathVariable(env, kMachineDataVariable);
+  if (!machine) machine = env.MachineDataFolder();
+  if (machine) {
+    return DataFolder{DataFolderBelow(*machine), true, kMachineFolderPermissions,
                       kMachineKeyFilePermissions};
   }
   std::optional<std::string> base = UserBaseFolder(env, kUserDataVariable, kUserDataHomeTail);
   if (!base) return std::nullopt;
-  return DataFolder{JoinPath(*base, kDataFolderTail), false, kUserFolderPermissions,
-                    kUserKeyFilePermissions};
+  return DataFolder{DataFolderBelow(*base), false, kUserFolderPermissions, kUserKeyFilePermissions};
 }
 
 std::optional<DataFolder> GetDataFolder(Env& env, Status* created) {

@@ -12,13 +12,16 @@
 
 namespace kestrune {
 
-// Machine-wide when set to an absolute path: $ProgramData/Brevanta/Kestrune.
+// Machine-wide when set to an absolute path: $ProgramData/Brevanta/Kestrune; where the system has
+// its own machine-wide data folder (Windows), that folder when the variable is not usable.
 inline constexpr char kMachineDataVariable[] = "ProgramData";
 // Per-user otherwise: $XDG_DATA_HOME/Brevanta/Kestrune, or $HOME/.local/share/Brevanta/Kestrune
 // when XDG_DATA_HOME is not an absolute path.
 inline constexpr char kUserDataVariable[] = "XDG_DATA_HOME";
 inline constexpr char kUserDataHomeTail[] = ".local/share";  // below $HOME
-inline constexpr char kDataFolderTail[] = "Brevanta/Kestrune";
+// The data folder below its base: the maker's folder, then the product's.
+inline constexpr char kMakerFolderName[] = "Brevanta";
+inline constexpr char kProductFolderName[] = "Kestrune";
 
 inline constexpr std::uint32_t kMachineFolderPermissions = 0755;
 inline constexpr std::uint32_t kMachineKeyFilePermissions = 0644;
@@ -33,7 +36,7 @@ struct DataFolder {
 };
 
 // Where the data folder is, without looking at or changing the file system. None when neither
-// ProgramData, XDG_DATA_HOME nor HOME holds an absolute path.
+// ProgramData, the system's machine data folder, XDG_DATA_HOME nor HOME gives an absolute path.
 std::optional<DataFolder> LocateDataFolder(Env& env);
 
 // The data folder, created with every missing parent (each with the location's folder

@@ -160,6 +160,9 @@ class Env {
   virtual std::optional<std::string> GetEnvironment(const std::string& name) = 0;
   // The running program's own file, or empty when the system does not say.
   virtual std::string ProgramPath() = 0;
+  // The system's own folder for data shared by every user of the machine, where the system
+  // names one (Windows: the known folder ProgramData); none elsewhere.
+  virtual std::optional<std::string> MachineDataFolder() = 0;
   virtual LocalDate Today() = 0;
   virtual LocalDateTime Now() = 0;
   // A clock for measuring intervals; never goes back.

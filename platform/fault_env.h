@@ -108,6 +108,7 @@ class FaultEnv final : public Env {
   std::size_t OpenFileBudget() override;
   std::optional<std::string> GetEnvironment(const std::string& name) override;
   std::string ProgramPath() override { return target_->ProgramPath(); }
+  std::optional<std::string> MachineDataFolder() override { return target_->MachineDataFolder(); }
   LocalDate Today() override;
   LocalDateTime Now() override;
   std::int64_t MonotonicMilliseconds() override;

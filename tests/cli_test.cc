@@ -398,7 +398,7 @@ TEST_F(CliTest, FilesNotConvertedAreNamedCountedAndExitOne) {
   const Bytes expired =
       OracleEncodeFile(RandomBytes(50, 4), kTestHeaderKey, "right", "", "20240228");
   WriteFile(folder_ / "expired.psw", expired);
-  ASSERT_EQ(::mkfifo((folder_ / "pipe.psw").c_str(), 0600), 0);
+  testing::MakeFifo(folder_ / "pipe.psw");
 
   Result result = Run({"decrypt", "--password-stdin", folder_ / "good.psw", folder_ / "other.psw",
                        folder_ / "pipe.psw", folder_ / "stranger.psw", folder_ / "expired.psw"},
@@ -738,7 +738,7 @@ TEST_F(CliTest, ARandomSourceThatFailsIsSaidAndNoFileIsTouched) {
   EXPECT_FALSE(std::filesystem::exists(folder_ / "doc.txt.psw"));
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(folder_.path())) {
-    names.push_back(entry.path().filename());
+    names.push_back(entry.path().filename().string());
   }
   EXPECT_THAT(names, ElementsAre("doc.txt"));
 }

@@ -27,7 +27,8 @@ using testing::WriteFile;
 
 constexpr char kPassword[] = "correct horse";
 constexpr char kMasterKey[] = "machine master";
-constexpr FileTime kSourceTime{1'600'000'000, 987'654'321};
+// Nanoseconds in whole 100 ns steps, the finest every system's file times hold.
+constexpr FileTime kSourceTime{1'600'000'000, 987'654'300};
 
 class RecordingProgress : public FileProgress {
  public:
@@ -35,16 +36,9 @@ class RecordingProgress : public FileProgress {
   std::vector<int> positions;
 };
 
-FileTime ModifiedTime(const std::string& path) {
-  struct stat st;
-  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
-  return {st.st_mtim.tv_sec, static_cast<std::int32_t>(st.st_mtim.tv_nsec)};
-}
+FileTime ModifiedTime(const std::string& path) { return testing::ModifiedTimeOf(path); }
 
-void SetModifiedTime(const std::string& path, FileTime time) {
-  struct timespec times[2] = {{time.seconds, time.nanoseconds}, {time.seconds, time.nanoseconds}};
-  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
-}
+void SetModifiedTime(const std::string& path, FileTime time) { testing::SetFileTimes(path, time); }
 
 class FileConversionTest : public ::testing::Test {
  protected:
@@ -150,8 +144,7 @@ TEST_F(FileConversionTest, OutputKeepsTheSourcesPermissions) {
   MakeSource(path, 10);
   ::chmod(path.c_str(), 0600);
   ASSERT_EQ(Encrypt(path).outcome, FileOutcome::kProcessed);
-  EXPECT_EQ(std::filesystem::status(path + ".psw").permissions(),
-            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  EXPECT_EQ(testing::ModeOf(path + ".psw") & 0777, testing::ModeAsKept(0600));
 }
 
 // ---- Progress ------------------------------------------------------------------------------
@@ -436,7 +429,7 @@ TEST_F(FileConversionTest, DeleteRetryGrantsTheOwnerWriteAccessOnly) {
   ASSERT_EQ(::chmod(kept.c_str(), 0404), 0);
   env_.faults().remove = FaultSwitch{env_.calls("remove") + 1, 2};
   EXPECT_EQ(Encrypt(kept).outcome, FileOutcome::kDeleteError);
-  EXPECT_EQ(std::filesystem::status(kept).permissions(), static_cast<std::filesystem::perms>(0604));
+  EXPECT_EQ(testing::ModeOf(kept) & 0777, testing::ModeAsKept(0604));
   EXPECT_FALSE(std::filesystem::exists(kept + ".psw"));
 }
 
@@ -596,7 +589,7 @@ TEST_F(FileConversionTest, SourcesThatAreNotRegularFilesAreLeftAlone) {
   const std::string link = folder_ / "link.txt";
   std::filesystem::create_symlink(target, link);
   const std::string fifo = folder_ / "fifo";
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  testing::MakeFifo(fifo);
 
   EXPECT_EQ(Encrypt(link).outcome, FileOutcome::kReadError);
   EXPECT_EQ(Encrypt(fifo).outcome, FileOutcome::kReadError);

@@ -56,7 +56,7 @@ class FolderTree : public ::testing::Test {
     fs::create_directory_symlink(root_, root_ + "/sub/loop");  // a cycle back to the root
     fs::create_symlink(root_ + "/a.txt", root_ + "/link.txt");
     fs::create_directory_symlink(root_ + "/sub", root_ + "/link-to-sub");
-    ASSERT_EQ(::mkfifo((root_ + "/fifo").c_str(), 0600), 0);
+    testing::MakeFifo(root_ + "/fifo");
   }
 
   testing::TempFolder folder_;

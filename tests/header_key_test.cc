@@ -1,9 +1,9 @@
 #include "engine/header_key.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include "build_settings.h"
+#include "tests/support/scoped_environment.h"
 
 namespace kestrune {
 namespace {
@@ -15,13 +15,13 @@ TEST(HeaderKeyTest, BuiltInDefaultIsEightAsciiLetters) {
 }
 
 TEST(HeaderKeyTest, EnvironmentOverridesUnlessEmpty) {
-  ::unsetenv(kHeaderKeyVariable);
+  testing::ScopedEnvironment environment;
+  environment.Set(kHeaderKeyVariable, std::nullopt);
   EXPECT_EQ(ResolveHeaderKey(*DefaultEnv()), build::kDefaultHeaderKey);
-  ::setenv(kHeaderKeyVariable, "", 1);
+  environment.Set(kHeaderKeyVariable, "");
   EXPECT_EQ(ResolveHeaderKey(*DefaultEnv()), build::kDefaultHeaderKey);
-  ::setenv(kHeaderKeyVariable, "Groupkey", 1);
+  environment.Set(kHeaderKeyVariable, "Groupkey");
   EXPECT_EQ(ResolveHeaderKey(*DefaultEnv()), "Groupkey");
-  ::unsetenv(kHeaderKeyVariable);
 }
 
 }  // namespace

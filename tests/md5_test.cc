@@ -1,5 +1,6 @@
 #include "batch/md5.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <random>
@@ -7,7 +8,8 @@
 #include <string_view>
 
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
+
+#include "tests/support/cipher_oracle.h"
 
 namespace kestrune {
 namespace {
@@ -22,11 +24,11 @@ std::string Hex(const std::array<std::uint8_t, kMd5DigestBytes>& digest) {
   return out;
 }
 
-std::array<std::uint8_t, kMd5DigestBytes> OpenSslMd5(std::string_view bytes) {
+std::array<std::uint8_t, kMd5DigestBytes> OracleDigest(std::string_view bytes) {
+  const testing::Bytes oracle = testing::OracleMd5(bytes);
   std::array<std::uint8_t, kMd5DigestBytes> digest{};
-  unsigned int size = 0;
-  EXPECT_EQ(EVP_Digest(bytes.data(), bytes.size(), digest.data(), &size, EVP_md5(), nullptr), 1);
-  EXPECT_EQ(size, kMd5DigestBytes);
+  EXPECT_EQ(oracle.size(), kMd5DigestBytes);
+  std::copy_n(oracle.begin(), std::min(oracle.size(), digest.size()), digest.begin());
   return digest;
 }
 
@@ -53,7 +55,7 @@ TEST(Md5Test, Rfc1321TestSuite) {
 
 // Every length up to a little past three blocks covers each padding case: tails that leave room
 // for the length (0-55 bytes), tails that push it into a second block (56-63), and whole blocks.
-TEST(Md5Test, MatchesOpenSslAtEveryLengthAroundBlockBoundaries) {
+TEST(Md5Test, MatchesAnIndependentMd5AtEveryLengthAroundBlockBoundaries) {
   std::mt19937 rng(1321);
   std::uniform_int_distribution<int> byte(0, 255);
   auto random_text = [&](std::size_t size) {
@@ -63,11 +65,11 @@ TEST(Md5Test, MatchesOpenSslAtEveryLengthAroundBlockBoundaries) {
   };
   for (std::size_t size = 0; size <= 200; ++size) {
     const std::string text = random_text(size);
-    EXPECT_EQ(Hex(Md5Digest(text)), Hex(OpenSslMd5(text))) << "size " << size;
+    EXPECT_EQ(Hex(Md5Digest(text)), Hex(OracleDigest(text))) << "size " << size;
   }
   for (std::size_t size : {511u, 512u, 4095u, 4096u, 65'543u, 1'048'576u}) {
     const std::string text = random_text(size);
-    EXPECT_EQ(Hex(Md5Digest(text)), Hex(OpenSslMd5(text))) << "size " << size;
+    EXPECT_EQ(Hex(Md5Digest(text)), Hex(OracleDigest(text))) << "size " << size;
   }
 }
 

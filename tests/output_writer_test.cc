@@ -248,12 +248,10 @@ TEST_F(OutputWriterTest, FinalAttributesAreApplied) {
   ASSERT_EQ(writer.CloseOutput(), 0);
   ASSERT_TRUE(writer.Commit().ok());
   writer.Finish();
-  struct stat st;
-  ASSERT_EQ(::stat(path.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mtim.tv_sec, 1'500'000'000);
-  EXPECT_EQ(st.st_mtim.tv_nsec, 123'456'789);
-  EXPECT_EQ(st.st_atim.tv_sec, 1'500'000'000);
-  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  const FileTime expected = testing::TimeAsKept({1'500'000'000, 123'456'789});
+  EXPECT_EQ(testing::ModifiedTimeOf(path), expected);
+  EXPECT_EQ(testing::AccessTimeOf(path).seconds, expected.seconds);
+  EXPECT_EQ(testing::ModeOf(path) & 0777, testing::ModeAsKept(0640));
 }
 
 TEST_F(OutputWriterTest, FinalPermissionsAloneLeaveTheTimesAsWritten) {
@@ -263,16 +261,16 @@ TEST_F(OutputWriterTest, FinalPermissionsAloneLeaveTheTimesAsWritten) {
   writer.SetFinalPermissions(0644);
   ASSERT_EQ(writer.WriteOutput(Bytes{1, 2}.data(), 2), 2);
   ASSERT_EQ(testing::WriterFileNames(folder_).size(), 1u);
-  struct stat st;
-  ASSERT_EQ(::stat((folder_ / testing::WriterFileNames(folder_)[0]).c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0600u) << "private until closed";
+  EXPECT_EQ(testing::ModeOf(folder_ / testing::WriterFileNames(folder_)[0]) & 0777,
+            testing::ModeAsKept(0600))
+      << "private until closed";
   ASSERT_EQ(writer.CloseOutput(), 0);
   ASSERT_TRUE(writer.Commit().ok());
   writer.Finish();
-  ASSERT_EQ(::stat(path.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0644u);
+  EXPECT_EQ(testing::ModeOf(path) & 0777, testing::ModeAsKept(0644));
   // File-system clocks may lag the system clock by a tick.
-  EXPECT_GE(st.st_mtim.tv_sec, before - 1) << "the modification time is the write's own";
+  EXPECT_GE(testing::ModifiedTimeOf(path).seconds, before - 1)
+      << "the modification time is the write's own";
 }
 
 TEST(TemporaryOutputNameTest, RecognisesOnlyOurNames) {

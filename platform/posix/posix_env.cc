@@ -469,6 +469,8 @@ class PosixEnv final : public Env {
     return std::string(value);
   }
 
+  std::optional<std::string> MachineDataFolder() override { return std::nullopt; }
+
   std::string ProgramPath() override {
     std::string path(4096, '\0');
     ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());

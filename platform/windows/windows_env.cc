@@ -4,7 +4,9 @@
 #include <windows.h>
 // After windows.h, which they need:
 #include <bcrypt.h>
+#include <knownfolders.h>
 #include <sddl.h>
+#include <shlobj.h>
 
 #include <algorithm>
 #include <atomic>
@@ -506,6 +508,17 @@ class WindowsEnv final : public Env {
       }
       path.resize(path.size() * 2);
     }
+  }
+
+  std::optional<std::string> MachineDataFolder() override {
+    PWSTR folder = nullptr;
+    std::optional<std::string> path;
+    if (SUCCEEDED(
+            ::SHGetKnownFolderPath(FOLDERID_ProgramData, KF_FLAG_DEFAULT, nullptr, &folder))) {
+      path = WideToUtf8(folder);
+    }
+    ::CoTaskMemFree(folder);
+    return path;
   }
 
   LocalDate Today() override { return Now().date; }

@@ -1,6 +1,6 @@
 // An independent reading of .psw files through another AES-192-ECB than ours (OpenSSL's on
-// Linux, the system's own BCrypt on Windows), for tests only: it shares no code with the
-// product's cipher or format, only the documented byte layout.
+// Linux, the system's own BCrypt on Windows), and an independent MD5, for tests only: it shares no
+// code with the product's cipher or format, only the documented byte layout.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +15,8 @@ namespace kestrune::testing {
 Bytes OracleKey(std::string_view key_text);
 // The independent AES-192-ECB without padding under a raw 24-byte key; `data` is whole blocks.
 Bytes OracleAesEcb(bool encrypt, const Bytes& key, const Bytes& data);
+// The independent MD5 of `bytes` (16 bytes).
+Bytes OracleMd5(std::string_view bytes);
 // The same under the key of a text key.
 Bytes OracleCipher(bool encrypt, std::string_view key_text, const Bytes& data);
 

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/env.h"
+
 namespace kestrune::testing {
 
 class TempFolder {
@@ -36,5 +38,19 @@ void WriteText(const std::string& path, std::string_view text);
 std::string ReadText(const std::string& path);
 // The 07777 mode bits of what the path names (a final link is not followed).
 std::uint32_t ModeOf(const std::string& path);
+// The mode bits a regular file shows once given `mode` on this system: all of them on POSIX;
+// on Windows only whether it may be written (0666, or 0444 read-only).
+std::uint32_t ModeAsKept(std::uint32_t mode);
+
+// The times of what the path names, read and set through the system's own calls (to the
+// nanosecond on POSIX, to 100 ns on Windows).
+FileTime ModifiedTimeOf(const std::string& path);
+FileTime AccessTimeOf(const std::string& path);
+void SetFileTimes(const std::string& path, FileTime time);
+// Makes a FIFO (a named pipe in the file system) at `path`; POSIX only: throws on Windows,
+// which has none.
+void MakeFifo(const std::string& path);
+// `time` as this system's file times hold it (cut to 100 ns steps on Windows).
+FileTime TimeAsKept(FileTime time);
 
 }  // namespace kestrune::testing

@@ -1,6 +1,7 @@
-// The oracle's AES-192-ECB on Windows: the system's own cipher through BCrypt.
-#include <bcrypt.h>
+// The oracle's AES-192-ECB and MD5 on Windows: the system's own through BCrypt.
 #include <windows.h>
+// bcrypt.h needs the types windows.h defines.
+#include <bcrypt.h>
 
 #include <stdexcept>
 
@@ -44,6 +45,18 @@ Bytes OracleAesEcb(bool encrypt, const Bytes& key, const Bytes& data) {
   Check(status, encrypt ? "encrypt" : "decrypt");
   if (length != data.size()) throw std::runtime_error("BCrypt gave a short result");
   return out;
+}
+
+Bytes OracleMd5(std::string_view bytes) {
+  BCRYPT_ALG_HANDLE algorithm = nullptr;
+  Check(BCryptOpenAlgorithmProvider(&algorithm, BCRYPT_MD5_ALGORITHM, nullptr, 0), "open MD5");
+  Bytes digest(16);
+  const NTSTATUS status = BCryptHash(
+      algorithm, nullptr, 0, reinterpret_cast<PUCHAR>(const_cast<char*>(bytes.data())),
+      static_cast<ULONG>(bytes.size()), digest.data(), static_cast<ULONG>(digest.size()));
+  BCryptCloseAlgorithmProvider(algorithm, 0);
+  Check(status, "MD5");
+  return digest;
 }
 
 }  // namespace kestrune::testing

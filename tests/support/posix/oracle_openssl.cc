@@ -1,4 +1,4 @@
-// The oracle's AES-192-ECB on Linux: OpenSSL's EVP interface.
+// The oracle's AES-192-ECB and MD5 on Linux: OpenSSL's EVP interface.
 #include <openssl/evp.h>
 
 #include <memory>
@@ -25,6 +25,16 @@ Bytes OracleAesEcb(bool encrypt, const Bytes& key, const Bytes& data) {
   }
   out.resize(static_cast<std::size_t>(length + final_length));
   return out;
+}
+
+Bytes OracleMd5(std::string_view bytes) {
+  Bytes digest(16);
+  unsigned int size = 0;
+  if (EVP_Digest(bytes.data(), bytes.size(), digest.data(), &size, EVP_md5(), nullptr) != 1 ||
+      size != digest.size()) {
+    throw std::runtime_error("OpenSSL MD5 failed");
+  }
+  return digest;
 }
 
 }  // namespace kestrune::testing
