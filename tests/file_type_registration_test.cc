@@ -98,11 +98,12 @@ TEST_F(FileTypeRegistrationTest, WritesEachEntryExactly) {
             "Type=Application\n"
             "Name=Kestrune\n"
             "Name[ja]=ケストルーン\n"
-            "Comment=暗号化ドキュメント\n"
+            "Comment=Encrypt and decrypt files with a password\n"
+            "Comment[ja]=パスワードでファイルを暗号化・復号化します\n"
             "Icon=kestrune\n"
             "X-Kestrune-Version=2.0.0.0\n"
             "Exec=\"/opt/kestrune/bin/kestrune\" %f\n"
-            "MimeType=application/x-kestrune-psw;\n"
+            "MimeType=application/x-kestrune-psw;inode/directory;application/octet-stream;\n"
             "Categories=Utility;\n"
             "Terminal=false\n");
   EXPECT_EQ(ReadText(data_ + "/icons/hicolor/scalable/apps/kestrune.svg"), svg);
