@@ -282,7 +282,8 @@ TEST_F(FileTypeRegistrationTest, DesktopToolsSeeTheRegistration) {
 }
 
 // GLib launches our desktop entry for a program whose path needs every kind of quoting, and
-// the program gets the opened file's path as its single argument.
+// the program gets the opened file's path as its single argument; GLib offers the entry for
+// every type it lists.
 TEST_F(FileTypeRegistrationTest, TheDesktopLaunchesTheProgramWithTheFileAsItsOnlyArgument) {
   if (!OnPath("gio")) GTEST_SKIP() << "gio (libglib2.0-bin) is not installed";
   const std::string program_folder = folder_ / "my \"tools\" $HOME `id` back\\slash";
@@ -305,6 +306,14 @@ TEST_F(FileTypeRegistrationTest, TheDesktopLaunchesTheProgramWithTheFileAsItsOnl
   }
   ASSERT_TRUE(fs::exists(record)) << "the program did not run";
   EXPECT_EQ(ReadText(record), "1\n" + opened + "\n");
+
+  // The user's entry hides a system one of its name, so it offers as much: folders and any
+  // file as well as .psw files.
+  for (const char* type : {"inode/directory", "application/octet-stream", kPswMimeType}) {
+    std::vector<std::string> offered = ToolEnvironment();
+    offered.insert(offered.end(), {"LANG=C.UTF-8", "gio", "mime", type});
+    EXPECT_NE(Output(offered).find("\tkestrune.desktop\n"), std::string::npos) << type;
+  }
 }
 
 }  // namespace
