@@ -159,6 +159,8 @@ std::string DesktopEntryText(std::string_view program_path) {
              "Name[ja]=ケストルーン\n"
              "Comment=Encrypt and decrypt files with a password\n"
              "Comment[ja]=パスワードでファイルを暗号化・復号化します\n"
+             "Keywords=encrypt;decrypt;password;psw;\n"
+             "Keywords[ja]=暗号化;復号化;パスワード;\n"
              "Icon=kestrune\n"
              "X-Kestrune-Version=") +
          build::kVersion + "\nExec=" + DesktopExecValue(program_path) +

@@ -100,6 +100,8 @@ TEST_F(FileTypeRegistrationTest, WritesEachEntryExactly) {
             "Name[ja]=ケストルーン\n"
             "Comment=Encrypt and decrypt files with a password\n"
             "Comment[ja]=パスワードでファイルを暗号化・復号化します\n"
+            "Keywords=encrypt;decrypt;password;psw;\n"
+            "Keywords[ja]=暗号化;復号化;パスワード;\n"
             "Icon=kestrune\n"
             "X-Kestrune-Version=2.0.0.0\n"
             "Exec=\"/opt/kestrune/bin/kestrune\" %f\n"

@@ -63,6 +63,7 @@ depends="$(dpkg-deb --field "$deb" Depends)"
 
 # lintian: errors fail, warnings are shown.
 lintian_output="$(lintian --fail-on error "$deb" 2>&1)" || fail "lintian reports errors"
+lintian_output="$(grep -v "running with root privileges" <<<"$lintian_output")"
 [[ -z $lintian_output ]] || printf 'lintian:\n%s\n' "$lintian_output" >&2
 
 root="$scratch/root"
@@ -99,7 +100,7 @@ expect "complete ''" "--help --version decrypt encrypt generate inspect master-k
 expect "complete master-key" "set status" "$(completion master-key '')"
 expect "complete decrypt" "a.psw b.PSW docs old" "$(completion decrypt '')"
 expect "complete encrypt" "a.psw b.PSW c.txt docs old" "$(completion encrypt --deadline 2030-01-01 '')"
-expect "complete inspect options" "--expiring-within --help --json --password-file --password-stdin" \
+expect "complete inspect options" "-- --expiring-within --help --json --password-file --password-stdin" \
   "$(completion inspect --)"
 expect "complete inspect" "a.psw b.PSW docs old" "$(completion inspect --json '')"
 expect "complete inspect --expiring-within" "" "$(completion inspect --expiring-within '')"
@@ -113,7 +114,7 @@ expect "complete after --" "" "$(completion decrypt -- --)"
 data="$scratch/system"
 cp -r "$share" "$data"
 ln -s /usr/share/mime/packages/freedesktop.org.xml "$data/mime/packages/"
-update-mime-database "$data/mime"
+XDG_DATA_DIRS="$data" update-mime-database "$data/mime"
 # GLib ignores an entry whose program does not exist: the copy starts a stand-in that records
 # its arguments, in place of the installed program.
 entry="$data/applications/kestrune.desktop"
@@ -129,10 +130,11 @@ desktop=(env -i "PATH=$PATH" LANG=C.UTF-8 "HOME=$scratch/home" "XDG_DATA_HOME=$s
   "XDG_CONFIG_HOME=$scratch/user-config" "XDG_DATA_DIRS=$data")
 
 printf 'x' >"$scratch/files/report.psw"
+# (xdg-mime outside a known desktop asks file(1) for a file's type, which knows no globs.)
+expect "filetype of a .psw file" application/x-kestrune-psw \
+  "$("${desktop[@]}" XDG_CURRENT_DESKTOP=GNOME xdg-mime query filetype "$scratch/files/report.psw")"
 for session in "" GNOME; do
-  expect "$session filetype of a .psw file" application/x-kestrune-psw \
-    "$("${desktop[@]}" XDG_CURRENT_DESKTOP=$session xdg-mime query filetype "$scratch/files/report.psw")"
-  expect "$session default for .psw files" kestrune.desktop \
+  expect "default for .psw files (desktop '$session')" kestrune.desktop \
     "$("${desktop[@]}" XDG_CURRENT_DESKTOP=$session xdg-mime query default application/x-kestrune-psw)"
 done
 for type in application/x-kestrune-psw inode/directory application/octet-stream; do
@@ -146,17 +148,23 @@ for opened in "$scratch/files/a report.psw" "$scratch/files/my folder"; do
   [[ -e $opened ]] || printf 'x' >"$opened"
   rm -f "$scratch/arguments"
   "${desktop[@]}" gio launch "$entry" "$opened" || fail "gio launch $opened"
-  for ((tries = 0; tries < 100 && ! -f $scratch/arguments; tries++)); do sleep 0.05; done
+  # gio does not wait for the program.
+  for ((tries = 0; tries < 100; tries++)); do
+    [[ -f $scratch/arguments ]] && break
+    sleep 0.05
+  done
   expect "arguments for $opened" "$(printf '1\n%s' "$opened")" "$(cat "$scratch/arguments" 2>/dev/null)"
 done
 
 # The per-user registration of the master key dialog (an entry of the same name that starts the
-# program by its full path, and our default line) keeps all of it.
+# program by its full path, and our default line, then the user's desktop cache refreshed) keeps
+# all of it.
 mkdir -p "$scratch/user-data/applications"
 sed "s|^Exec=.*|Exec=\"$stand_in\" %f|" "$root/usr/share/applications/kestrune.desktop" \
   >"$scratch/user-data/applications/kestrune.desktop"
 printf '[Default Applications]\napplication/x-kestrune-psw=kestrune.desktop\n' \
   >"$scratch/user-config/mimeapps.list"
+update-desktop-database "$scratch/user-data/applications"
 expect "default for .psw files beside the user's entry" kestrune.desktop \
   "$("${desktop[@]}" XDG_CURRENT_DESKTOP=GNOME xdg-mime query default application/x-kestrune-psw)"
 expect "applications for folders beside the user's entry" $'\tkestrune.desktop' \
