@@ -21,39 +21,6 @@ constexpr std::uint32_t kEntryFilePermissions = 0644;
 
 constexpr std::string_view kDefaultApplicationsGroup = "[Default Applications]";
 
-// The glob outweighs the default 50, since the shared MIME database already gives *.psw to
-// another type; readers that honour weights then pick ours.
-std::string MimePackageText() {
-  return std::string(
-             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-             "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
-             "  <mime-type type=\"") +
-         kPswMimeType +
-         "\">\n"
-         "    <comment>暗号化ドキュメント</comment>\n"
-         "    <comment xml:lang=\"ja\">暗号化ドキュメント</comment>\n"
-         "    <generic-icon name=\"package-x-generic\"/>\n"
-         "    <glob pattern=\"*.psw\" weight=\"80\"/>\n"
-         "  </mime-type>\n"
-         "</mime-info>\n";
-}
-
-std::string DesktopEntryText(std::string_view program_path) {
-  return std::string(
-             "[Desktop Entry]\n"
-             "Type=Application\n"
-             "Name=Kestrune\n"
-             "Name[ja]=ケストルーン\n"
-             "Comment=暗号化ドキュメント\n"
-             "Icon=kestrune\n"
-             "X-Kestrune-Version=") +
-         build::kVersion + "\nExec=" + DesktopExecValue(program_path) +
-         "\nMimeType=" + kPswMimeType +
-         ";\n"
-         "Categories=Utility;\n"
-         "Terminal=false\n";
-}
-
 std::string OurDefaultApplicationLine() {
   return std::string(kPswMimeType) + "=" + kDesktopEntryName;
 }
@@ -166,6 +133,42 @@ class Registration {
 };
 
 }  // namespace
+
+// The glob outweighs the default 50, since the shared MIME database already gives *.psw to
+// another type; readers that honour weights then pick ours.
+std::string MimePackageText() {
+  return std::string(
+             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+             "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+             "  <mime-type type=\"") +
+         kPswMimeType +
+         "\">\n"
+         "    <comment>暗号化ドキュメント</comment>\n"
+         "    <comment xml:lang=\"ja\">暗号化ドキュメント</comment>\n"
+         "    <generic-icon name=\"package-x-generic\"/>\n"
+         "    <glob pattern=\"*.psw\" weight=\"80\"/>\n"
+         "  </mime-type>\n"
+         "</mime-info>\n";
+}
+
+std::string DesktopEntryText(std::string_view program_path) {
+  return std::string(
+             "[Desktop Entry]\n"
+             "Type=Application\n"
+             "Name=Kestrune\n"
+             "Name[ja]=ケストルーン\n"
+             "Comment=Encrypt and decrypt files with a password\n"
+             "Comment[ja]=パスワードでファイルを暗号化・復号化します\n"
+             "Keywords=encrypt;decrypt;password;psw;\n"
+             "Keywords[ja]=暗号化;復号化;パスワード;\n"
+             "Icon=kestrune\n"
+             "X-Kestrune-Version=") +
+         build::kVersion + "\nExec=" + DesktopExecValue(program_path) +
+         "\nMimeType=" + kDesktopEntryMimeTypes +
+         "\n"
+         "Categories=Utility;\n"
+         "Terminal=false\n";
+}
 
 std::string DesktopExecValue(std::string_view program_path) {
   // The quoting rule of Exec arguments first...

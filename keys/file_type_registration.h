@@ -1,8 +1,9 @@
 // File-type registration: makes the desktop open .psw files with this program, through the
 // user's own freedesktop entries (a shared-mime-info package, a desktop entry, our icon, and our
-// default in mimeapps.list), each written durably. Only our own entries are written; every other
-// line of mimeapps.list is kept byte for byte. Runs on the caller's thread; the Env and the
-// diagnostics stream must outlive the call.
+// default in mimeapps.list), each written durably. The texts of the desktop entry and of the MIME
+// package are defined here once: the package build installs the same texts system-wide. Only our
+// own entries are written; every other line of mimeapps.list is kept byte for byte. Runs on the
+// caller's thread; the Env and the diagnostics stream must outlive the call.
 #pragma once
 
 #include <ostream>
@@ -15,6 +16,11 @@ namespace kestrune {
 
 inline constexpr char kPswMimeType[] = "application/x-kestrune-psw";
 inline constexpr char kDesktopEntryName[] = "kestrune.desktop";
+// What our desktop entry offers to open, each as the window's path argument: .psw files (ours by
+// default, so a double click opens them), folders, and any other file (application/octet-stream
+// is the ancestor of every file type, so file managers list us under "Open with").
+inline constexpr char kDesktopEntryMimeTypes[] =
+    "application/x-kestrune-psw;inode/directory;application/octet-stream;";
 // $XDG_CONFIG_HOME, or $HOME/.config when that is not an absolute path.
 inline constexpr char kUserConfigVariable[] = "XDG_CONFIG_HOME";
 inline constexpr char kUserConfigHomeTail[] = ".config";
@@ -28,6 +34,13 @@ inline constexpr char kMimeAppsListName[] = "mimeapps.list";
 // The Exec value of our desktop entry: the program path as one quoted argument by the Desktop
 // Entry rules, followed by " %f" so the file manager passes the opened file's path.
 std::string DesktopExecValue(std::string_view program_path);
+
+// The desktop entry that starts the program at `program_path` with the opened path. The user's
+// entry hides a system one of the same name, so both are this text and offer the same.
+std::string DesktopEntryText(std::string_view program_path);
+
+// The shared-mime-info package that gives *.psw files our type.
+std::string MimePackageText();
 
 // The text of a mimeapps.list with our line "application/x-kestrune-psw=kestrune.desktop" added
 // to [Default Applications] (made when missing) or put in place of an earlier line of ours.

@@ -98,11 +98,14 @@ TEST_F(FileTypeRegistrationTest, WritesEachEntryExactly) {
             "Type=Application\n"
             "Name=Kestrune\n"
             "Name[ja]=ケストルーン\n"
-            "Comment=暗号化ドキュメント\n"
+            "Comment=Encrypt and decrypt files with a password\n"
+            "Comment[ja]=パスワードでファイルを暗号化・復号化します\n"
+            "Keywords=encrypt;decrypt;password;psw;\n"
+            "Keywords[ja]=暗号化;復号化;パスワード;\n"
             "Icon=kestrune\n"
             "X-Kestrune-Version=2.0.0.0\n"
             "Exec=\"/opt/kestrune/bin/kestrune\" %f\n"
-            "MimeType=application/x-kestrune-psw;\n"
+            "MimeType=application/x-kestrune-psw;inode/directory;application/octet-stream;\n"
             "Categories=Utility;\n"
             "Terminal=false\n");
   EXPECT_EQ(ReadText(data_ + "/icons/hicolor/scalable/apps/kestrune.svg"), svg);
@@ -281,7 +284,8 @@ TEST_F(FileTypeRegistrationTest, DesktopToolsSeeTheRegistration) {
 }
 
 // GLib launches our desktop entry for a program whose path needs every kind of quoting, and
-// the program gets the opened file's path as its single argument.
+// the program gets the opened file's path as its single argument; GLib offers the entry for
+// every type it lists.
 TEST_F(FileTypeRegistrationTest, TheDesktopLaunchesTheProgramWithTheFileAsItsOnlyArgument) {
   if (!OnPath("gio")) GTEST_SKIP() << "gio (libglib2.0-bin) is not installed";
   const std::string program_folder = folder_ / "my \"tools\" $HOME `id` back\\slash";
@@ -304,6 +308,14 @@ TEST_F(FileTypeRegistrationTest, TheDesktopLaunchesTheProgramWithTheFileAsItsOnl
   }
   ASSERT_TRUE(fs::exists(record)) << "the program did not run";
   EXPECT_EQ(ReadText(record), "1\n" + opened + "\n");
+
+  // The user's entry hides a system one of its name, so it offers as much: folders and any
+  // file as well as .psw files.
+  for (const char* type : {"inode/directory", "application/octet-stream", kPswMimeType}) {
+    std::vector<std::string> offered = ToolEnvironment();
+    offered.insert(offered.end(), {"LANG=C.UTF-8", "gio", "mime", type});
+    EXPECT_NE(Output(offered).find("\tkestrune.desktop\n"), std::string::npos) << type;
+  }
 }
 
 }  // namespace
