@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <clocale>
 #include <deque>
 #include <filesystem>
 #include <map>
@@ -17,6 +16,8 @@
 #include "platform/fault_env.h"
 #include "tests/support/cipher_oracle.h"
 #include "tests/support/cli_process.h"
+#include "tests/support/process_settings.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/support/scripted_prompt.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_keys.h"
@@ -57,14 +58,13 @@ class CliTest : public ::testing::Test {
 
   static void SetUpTestSuite() {
     // Typed text is read in the locale's encoding, as the product's main sets it up.
-    ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+    ASSERT_TRUE(testing::UseUtf8TypedText());
   }
 
   CliTest() : env_(DefaultEnv()) {
     SetToday(2024, 2, 29);
     // The master key store lives in a folder of the test's own.
-    env_.faults().environment = {{"ProgramData", std::nullopt},
-                                 {"XDG_DATA_HOME", data_.path().string()}};
+    env_.faults().environment = testing::DataFolderVariables(data_.path().string());
   }
 
   void SetToday(int year, int month, int day) { env_.faults().today = LocalDate{year, month, day}; }

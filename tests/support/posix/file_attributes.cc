@@ -22,6 +22,7 @@ void MakeFifo(const std::string& path) {
 }
 
 std::uint32_t ModeAsKept(std::uint32_t mode) { return mode; }
+std::uint32_t FolderModeAsKept(std::uint32_t mode) { return mode; }
 FileTime TimeAsKept(FileTime time) { return time; }
 
 FileTime ModifiedTimeOf(const std::string& path) {
