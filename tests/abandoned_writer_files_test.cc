@@ -79,7 +79,9 @@ TEST_F(AbandonedWriterFilesTest, RemovesOnlyWhatNoLiveWriterHoldsAndNoOnlyCopy) 
   // The live writers carry on as if nothing had happened.
   kept.Revert();
   EXPECT_EQ(ReadFile(output), Bytes{4});
-  EXPECT_EQ(fs::hard_link_count(output), 2u);
+  FileInfo restored;
+  ASSERT_TRUE(env_.StatPath(output, &restored).ok());
+  EXPECT_EQ(restored.link_count, 2u) << "the user's other name is still the same file";
   ASSERT_TRUE(writing.Commit().ok());
   writing.Finish();
   EXPECT_EQ(ReadFile(folder_ / "y.psw"), Bytes{6});

@@ -38,6 +38,13 @@ std::string Absolute(std::string_view tail) {
   return path;
 }
 
+// The per-user data folder below a home folder: the home's tail as it is spelled, then the
+// maker's and the product's folders.
+std::string BelowHome(const std::string& home) {
+  return JoinPath(JoinPath(JoinPath(home, kUserDataHomeTail), kMakerFolderName),
+                  kProductFolderName);
+}
+
 TEST_F(DataFolderTest, LocationFollowsTheEnvironment) {
   // The per-user variables count where the system names no machine-wide folder of its own.
   env_.faults().machine_data_folder = std::optional<std::string>();
@@ -55,9 +62,9 @@ TEST_F(DataFolderTest, LocationFollowsTheEnvironment) {
       // A relative value would move with the working folder: it counts as unset.
       {"shared", Absolute("x/data/"), Absolute("home/u"), Absolute("x/data/Brevanta/Kestrune"),
        false},
-      {{}, "", Absolute("home/u"), Absolute("home/u/.local/share/Brevanta/Kestrune"), false},
-      {{}, "data", Absolute("home/u/"), Absolute("home/u/.local/share/Brevanta/Kestrune"), false},
-      {{}, {}, Absolute(""), Absolute(".local/share/Brevanta/Kestrune"), false},
+      {{}, "", Absolute("home/u"), BelowHome(Absolute("home/u")), false},
+      {{}, "data", Absolute("home/u/"), BelowHome(Absolute("home/u")), false},
+      {{}, {}, Absolute(""), BelowHome(Absolute("")), false},
       {{}, {}, {}, {}, false},
       {{}, "", "", {}, false},
       {"shared", "data", "home", {}, false},

@@ -68,7 +68,7 @@ class DurableGroupTest : public ::testing::Test {
   // The trace with the folder's path taken out and the temporary names shortened to "tmp".
   std::vector<std::string> Trace() const {
     std::vector<std::string> events;
-    const std::string prefix = folder_.path().string() + "/";
+    const std::string prefix = folder_ / "";
     for (std::string event : env_->trace()) {
       for (std::size_t at; (at = event.find(prefix)) != std::string::npos;) {
         event.erase(at, prefix.size());

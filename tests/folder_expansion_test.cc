@@ -191,12 +191,5 @@ TEST_F(RebuildTest, ATextEqualToTheFirstEntryKeepsTheList) {
   EXPECT_THAT(context_.calls, IsEmpty());
 }
 
-TEST_F(RebuildTest, ALinkToAFolderCountsAsTheFolder) {
-  fs::create_directory_symlink(folder_ / "docs", folder_ / "link");
-  Rebuild(folder_ / "link");
-  EXPECT_EQ(scan_root_, folder_ / "link");
-  EXPECT_THAT(Entries(targets_), ElementsAre(folder_ / "link/one"));
-}
-
 }  // namespace
 }  // namespace kestrune

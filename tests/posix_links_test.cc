@@ -5,9 +5,11 @@
 
 #include <filesystem>
 
+#include "batch/folder_expansion.h"
 #include "engine/abandoned_writer_files.h"
 #include "engine/file_conversion.h"
 #include "platform/fault_env.h"
+#include "tests/support/recording_context.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_keys.h"
 
@@ -78,6 +80,21 @@ TEST(AbandonedWriterFilesPosixTest, ALinkOfAWriterFilesNameIsLeftAlone) {
   EXPECT_EQ(folder.Names(), (std::vector<std::string>{".kestrune-00000000000000b2.old",
                                                       ".kestrune-00000000000000c1.tmp"}));
   EXPECT_EQ(testing::ReadFile(only_copy), Bytes{3});
+}
+
+// A typed path that is a link to a folder is scanned as that folder, under the typed name.
+TEST(RebuildPosixTest, ALinkToAFolderCountsAsTheFolder) {
+  testing::TempFolder folder;
+  std::filesystem::create_directory(folder / "docs");
+  testing::WriteFile(folder / "docs/one", {1});
+  std::filesystem::create_directory_symlink(folder / "docs", folder / "link");
+  TargetList targets;
+  std::string scan_root;
+  testing::RecordingContext context;
+  RebuildTargetList(*DefaultEnv(), folder / "link", targets, scan_root, context);
+  EXPECT_EQ(scan_root, folder / "link");
+  ASSERT_EQ(targets.count(), 1);
+  EXPECT_EQ(targets[0], folder / "link/one");
 }
 
 }  // namespace
