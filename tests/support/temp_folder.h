@@ -58,5 +58,11 @@ void SetFileTimes(const std::string& path, FileTime time);
 void MakeFifo(const std::string& path);
 // `time` as this system's file times hold it (cut to 100 ns steps on Windows).
 FileTime TimeAsKept(FileTime time);
+// Adds to the folder `root` what only this system lets these helpers make, for folder walks to
+// meet: on POSIX four regular files whose names have a newline, bytes that are not UTF-8,
+// Japanese (the narrow streams that write files speak the ANSI code page on Windows) and a
+// backslash byte, symbolic links (a cycle from `sub` back to `root`, one to `root`'s a.txt,
+// one to `sub`) and a FIFO; on Windows nothing. Returns how many regular files it added.
+int AddSystemOnlyEntries(const std::string& root, const std::string& sub);
 
 }  // namespace kestrune::testing

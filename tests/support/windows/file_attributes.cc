@@ -58,6 +58,12 @@ std::uint32_t FolderModeAsKept(std::uint32_t mode) {
 }
 FileTime TimeAsKept(FileTime time) { return {time.seconds, time.nanoseconds / 100 * 100}; }
 
+int AddSystemOnlyEntries(const std::string& root, const std::string& sub) {
+  (void)root;
+  (void)sub;
+  return 0;
+}
+
 FileTime ModifiedTimeOf(const std::string& path) { return TimeOf(path, false); }
 FileTime AccessTimeOf(const std::string& path) { return TimeOf(path, true); }
 
