@@ -66,6 +66,9 @@ struct Faults {
   std::optional<LocalDate> today;  // the date Today() and Now() answer
   // Variables GetEnvironment answers in place of the real environment (nullopt: unset).
   std::map<std::string, std::optional<std::string>> environment;
+  // When set, what MachineDataFolder() answers in place of the system's own folder (nullopt
+  // inside: none, as on a system that names no such folder).
+  std::optional<std::optional<std::string>> machine_data_folder;
   // When set, RandomBytes fills from this in place of the system's source: a test's own bytes.
   std::function<void(std::uint8_t* bytes, std::size_t size)> random_source;
   // When set, MonotonicMilliseconds() answers a clock that moves this far at each call.
@@ -108,7 +111,10 @@ class FaultEnv final : public Env {
   std::size_t OpenFileBudget() override;
   std::optional<std::string> GetEnvironment(const std::string& name) override;
   std::string ProgramPath() override { return target_->ProgramPath(); }
-  std::optional<std::string> MachineDataFolder() override { return target_->MachineDataFolder(); }
+  std::optional<std::string> MachineDataFolder() override {
+    if (faults_.machine_data_folder) return *faults_.machine_data_folder;
+    return target_->MachineDataFolder();
+  }
   LocalDate Today() override;
   LocalDateTime Now() override;
   std::int64_t MonotonicMilliseconds() override;

@@ -1,8 +1,11 @@
 #include "platform/unsynced_data.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+
+#include "platform/path_syntax.h"
 
 namespace kestrune {
 
@@ -20,7 +23,10 @@ UnsyncedData::UnsyncedData(const std::string& root) {
 
 std::string UnsyncedData::Normal(const std::string& path) {
   std::string normal = std::filesystem::absolute(path).lexically_normal().string();
-  while (normal.size() > 1 && normal.back() == '/') normal.pop_back();
+  while (normal.size() > std::max<std::size_t>(PathRootLength(normal), 1) &&
+         IsPathSeparatorByte(normal.back())) {
+    normal.pop_back();
+  }
   return normal;
 }
 

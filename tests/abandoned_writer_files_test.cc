@@ -58,14 +58,12 @@ TEST_F(AbandonedWriterFilesTest, RemovesOnlyWhatNoLiveWriterHoldsAndNoOnlyCopy) 
   WriteFile(folder_ / "user's other name", {2});
   fs::create_hard_link(folder_ / "user's other name", folder_ / kAbandonedCopyWithOtherName);
   WriteFile(folder_ / kAbandonedOnlyCopy, {3});
-  // Never followed, never removed: a link and a folder of a temporary's name.
-  fs::create_symlink(folder_ / kAbandonedOnlyCopy, folder_ / ".kestrune-00000000000000c1.tmp");
+  // Never removed: a folder of a temporary's name (links of such names: posix_links_test.cc).
   fs::create_directory(folder_ / ".kestrune-00000000000000c2.tmp");
 
   EXPECT_EQ(RemoveAbandonedWriterFiles(env_, folder_.path().string()), 3);
   std::vector<std::string> expected_left = live;
-  for (const char* name :
-       {kAbandonedOnlyCopy, ".kestrune-00000000000000c1.tmp", ".kestrune-00000000000000c2.tmp"}) {
+  for (const char* name : {kAbandonedOnlyCopy, ".kestrune-00000000000000c2.tmp"}) {
     expected_left.push_back(name);
   }
   std::sort(expected_left.begin(), expected_left.end());
@@ -81,7 +79,9 @@ TEST_F(AbandonedWriterFilesTest, RemovesOnlyWhatNoLiveWriterHoldsAndNoOnlyCopy) 
   // The live writers carry on as if nothing had happened.
   kept.Revert();
   EXPECT_EQ(ReadFile(output), Bytes{4});
-  EXPECT_EQ(fs::hard_link_count(output), 2u);
+  FileInfo restored;
+  ASSERT_TRUE(env_.StatPath(output, &restored).ok());
+  EXPECT_EQ(restored.link_count, 2u) << "the user's other name is still the same file";
   ASSERT_TRUE(writing.Commit().ok());
   writing.Finish();
   EXPECT_EQ(ReadFile(folder_ / "y.psw"), Bytes{6});

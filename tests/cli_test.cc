@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-#include <clocale>
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <map>
@@ -14,9 +14,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "keys/data_folder.h"
 #include "platform/fault_env.h"
 #include "tests/support/cipher_oracle.h"
 #include "tests/support/cli_process.h"
+#include "tests/support/process_settings.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/support/scripted_prompt.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_keys.h"
@@ -47,6 +50,17 @@ constexpr char kNoMasterKeyNotice[] = "★マスタキーの適用なしで暗�
 constexpr char kPassUtf8[] = "\xE3\x83\x91\xE3\x82\xB9";
 constexpr char kPassCp932[] = "\x83\x70\x83\x58";
 
+// One generated password on its own line: 30 of A-Z and 0-9 (GoogleTest's regular
+// expressions on Windows know no classes or counts, so the line is checked byte by byte).
+::testing::Matcher<std::string> IsOneGeneratedPassword() {
+  return ::testing::Truly([](const std::string& line) {
+    return line.size() == 31 && line.back() == '\n' &&
+           std::all_of(line.begin(), line.end() - 1, [](char byte) {
+             return (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9');
+           });
+  });
+}
+
 class CliTest : public ::testing::Test {
  protected:
   struct Result {
@@ -57,14 +71,13 @@ class CliTest : public ::testing::Test {
 
   static void SetUpTestSuite() {
     // Typed text is read in the locale's encoding, as the product's main sets it up.
-    ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+    ASSERT_TRUE(testing::UseUtf8TypedText());
   }
 
   CliTest() : env_(DefaultEnv()) {
     SetToday(2024, 2, 29);
     // The master key store lives in a folder of the test's own.
-    env_.faults().environment = {{"ProgramData", std::nullopt},
-                                 {"XDG_DATA_HOME", data_.path().string()}};
+    env_.faults().environment = testing::DataFolderVariables(data_.path().string());
   }
 
   void SetToday(int year, int month, int day) { env_.faults().today = LocalDate{year, month, day}; }
@@ -648,7 +661,8 @@ TEST_F(CliTest, MasterKeyIsKeptAndOpensFilesPastTheirDeadline) {
   Bytes record(32, 0);
   std::copy_n(kPassCp932, 4, record.begin());
   EXPECT_EQ(testing::OracleCipher(false, kTestHeaderKey, stored), record);
-  EXPECT_EQ(testing::ModeOf(KeyFile()), 0600u);
+  EXPECT_EQ(testing::ModeOf(KeyFile()),
+            testing::ModeAsKept(GetDataFolder(env_)->key_file_permissions));
 
   prompt_.answers = {kPassUtf8, kPassUtf8};
   const std::size_t trace_before = env_.trace().size();
@@ -704,7 +718,7 @@ TEST_F(CliTest, AMasterKeyThatCannotBeStoredIsSaid) {
 }
 
 TEST_F(CliTest, GeneratedPasswords) {
-  const ::testing::Matcher<std::string> one_password = ::testing::MatchesRegex("[A-Z0-9]{30}\n");
+  const ::testing::Matcher<std::string> one_password = IsOneGeneratedPassword();
   EXPECT_THAT(Run({"generate"}).out, one_password);
 
   const Bytes plain = MakeFile("doc.txt", 1000, 4);
@@ -754,7 +768,7 @@ TEST_F(CliTest, TheRealProgramGivesADifferentPasswordEachRun) {
                                                             .file_size_limit = {},
                                                             .capture_folder = capture});
     ASSERT_EQ(process.Wait(), 0) << process.err();
-    EXPECT_THAT(process.out(), ::testing::MatchesRegex("[A-Z0-9]{30}\n"));
+    EXPECT_THAT(process.out(), IsOneGeneratedPassword());
     passwords.insert(process.out());
   }
   EXPECT_EQ(passwords.size(), 4u);

@@ -18,6 +18,7 @@
 #include "platform/unsynced_data.h"
 #include "tests/support/cipher_oracle.h"
 #include "tests/support/recording_context.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_keys.h"
 
@@ -60,11 +61,11 @@ TEST(UnsyncedDataTest, DropsWhatWasNotFlushed) {
   FaultEnv env(DefaultEnv());
   env.faults().unsynced_data = &model;
 
+  // The file stays open (as a writer's temporary does) so that its own flush comes last.
   std::unique_ptr<OutputFile> file;
   ASSERT_TRUE(env.CreateOutput(folder / "new", 0600, &file).ok());
   const std::uint8_t bytes[] = {7, 8, 9};
   ASSERT_TRUE(file->Append(bytes, 3).ok());
-  ASSERT_TRUE(file->Close().ok());
   ASSERT_TRUE(env.RenameFile(folder / "new", folder / "renamed").ok());
   ASSERT_TRUE(env.RemoveFile(folder / "kept").ok());
   // Nothing flushed: the crash finds the folder as it was.
@@ -74,12 +75,12 @@ TEST(UnsyncedDataTest, DropsWhatWasNotFlushed) {
             (Image{{Normal(folder, "renamed"), {}}}));
 
   // The folder flushed but not the file: the new name holds nothing.
-  ASSERT_TRUE(env.SyncFolder(folder.path().string() + "/").ok());
+  ASSERT_TRUE(env.SyncFolder(folder / "").ok());
   EXPECT_EQ(model.AfterCrash(), (Image{{Normal(folder, "renamed"), {}}}));
 
-  std::unique_ptr<FileSystemHandle> file_system;
-  ASSERT_TRUE(env.OpenFileSystem(folder.path().string(), &file_system).ok());
-  ASSERT_TRUE(file_system->Sync().ok());
+  // Then the file's own flush (a whole file system's: durable_group_test.cc).
+  ASSERT_TRUE(file->Sync().ok());
+  ASSERT_TRUE(file->Close().ok());
   EXPECT_EQ(model.AfterCrash(), (Image{{Normal(folder, "renamed"), {7, 8, 9}}}));
 }
 
@@ -257,8 +258,7 @@ TEST(MasterKeyCrashTest, SaveLeavesTheEarlierKeyOrTheNewOne) {
     SCOPED_TRACE("crash after change " + std::to_string(crash_point));
     testing::TempFolder folder;
     FaultEnv env(DefaultEnv());
-    env.faults().environment = {{kMachineDataVariable, std::nullopt},
-                                {kUserDataVariable, folder / "data"}};
+    env.faults().environment = testing::DataFolderVariables(folder / "data");
     ASSERT_TRUE(SaveMasterKey(env, kTestHeaderKey, SecretText("earlier key"), nullptr).ok());
     const std::string key_path = MasterKeyPath(*GetDataFolder(env));
     const Bytes earlier = testing::ReadFile(key_path);

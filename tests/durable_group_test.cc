@@ -9,6 +9,7 @@
 #include "engine/file_conversion.h"
 #include "engine/produced_outputs.h"
 #include "platform/fault_env.h"
+#include "platform/unsynced_data.h"
 #include "tests/support/cipher_oracle.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_keys.h"
@@ -67,7 +68,7 @@ class DurableGroupTest : public ::testing::Test {
   // The trace with the folder's path taken out and the temporary names shortened to "tmp".
   std::vector<std::string> Trace() const {
     std::vector<std::string> events;
-    const std::string prefix = folder_.path().string() + "/";
+    const std::string prefix = folder_ / "";
     for (std::string event : env_->trace()) {
       for (std::size_t at; (at = event.find(prefix)) != std::string::npos;) {
         event.erase(at, prefix.size());
@@ -281,6 +282,31 @@ TEST_F(DurableGroupTest, TheOpenFileBudgetCapsAGroup) {
   EncryptAll({"a", "b", "c", "d", "e"});
   EXPECT_EQ(env_->calls("sync_file_system"), 6) << "groups of 2, 2 and 1, two flushes each";
   EXPECT_EQ(counters_.processedCount, 5);
+}
+
+// The power cut model the group's crash tests rely on: one flush of the file system makes
+// every change below it durable, names and contents alike.
+TEST(UnsyncedDataTest, AFileSystemFlushMakesEveryChangeDurable) {
+  testing::TempFolder folder;
+  WriteFile(folder / "kept", {1, 2, 3});
+  UnsyncedData model(folder.path().string());
+  FaultEnv env(DefaultEnv());
+  env.faults().unsynced_data = &model;
+  std::unique_ptr<FileSystemHandle> file_system;
+  ASSERT_TRUE(env.OpenFileSystem(folder.path().string(), &file_system).ok());
+
+  std::unique_ptr<OutputFile> file;
+  ASSERT_TRUE(env.CreateOutput(folder / "new", 0600, &file).ok());
+  const std::uint8_t bytes[] = {7, 8, 9};
+  ASSERT_TRUE(file->Append(bytes, 3).ok());
+  ASSERT_TRUE(file->Close().ok());
+  ASSERT_TRUE(env.RenameFile(folder / "new", folder / "renamed").ok());
+  ASSERT_TRUE(env.RemoveFile(folder / "kept").ok());
+  const std::string renamed = std::filesystem::path(folder / "renamed").lexically_normal().string();
+  EXPECT_EQ(model.AfterCrash(UnsyncedData::Crash::kNamesKept),
+            (std::map<std::string, Bytes>{{renamed, {}}}));
+  ASSERT_TRUE(file_system->Sync().ok());
+  EXPECT_EQ(model.AfterCrash(), (std::map<std::string, Bytes>{{renamed, {7, 8, 9}}}));
 }
 
 }  // namespace

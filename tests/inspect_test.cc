@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <clocale>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -22,6 +21,7 @@
 #include "keys/master_key_store.h"
 #include "platform/fault_env.h"
 #include "tests/support/cli_process.h"
+#include "tests/support/process_settings.h"
 #include "tests/support/scripted_prompt.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_keys.h"
@@ -70,7 +70,7 @@ class InspectTest : public ::testing::Test {
     std::string err;
   };
 
-  static void SetUpTestSuite() { ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr); }
+  static void SetUpTestSuite() { ASSERT_TRUE(testing::UseUtf8TypedText()); }
 
   InspectTest() : env_(DefaultEnv()) {
     env_.faults().today = LocalDate{2024, 2, 29};

@@ -1,13 +1,13 @@
 #include "keys/master_key_store.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <sstream>
 
 #include "engine/output_writer.h"
 #include "platform/fault_env.h"
+#include "platform/path_syntax.h"
 #include "tests/support/cipher_oracle.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/temp_folder.h"
@@ -17,8 +17,10 @@ namespace kestrune {
 namespace {
 
 using testing::Bytes;
+using testing::FolderModeAsKept;
 using testing::kOtherHeaderKey;
 using testing::kTestHeaderKey;
+using testing::ModeAsKept;
 using testing::ModeOf;
 using testing::ReadFile;
 using testing::WriteFile;
@@ -44,13 +46,12 @@ class MasterKeyStoreTest : public ::testing::Test {
   MasterKeyStoreTest() {
     // Nothing the store makes may depend on the user's umask to stay private.
     environment_.SetUmask(0);
-    environment_.Set(kMachineDataVariable, std::nullopt);
-    environment_.Set(kUserDataVariable, folder_ / "data");
+    environment_.PlaceDataFolderBelow(folder_ / "data");
     environment_.Set(kHomeVariable, folder_ / "home");
   }
 
   std::string DataPath() const { return folder_ / "data/Brevanta/Kestrune"; }
-  std::string KeyPath() const { return DataPath() + "/Master.Key"; }
+  std::string KeyPath() const { return JoinPath(DataPath(), "Master.Key"); }
 
   Status Save(std::string_view key, Env& env) {
     return SaveMasterKey(env, kTestHeaderKey, SecretText(key), &diagnostics_);
@@ -133,23 +134,27 @@ TEST_F(MasterKeyStoreTest, FoldersAndFileGetTheLocationsMode) {
   for (bool machine_wide : {false, true}) {
     SCOPED_TRACE(machine_wide ? "machine-wide" : "per-user");
     testing::TempFolder folder;
-    environment_.Set(machine_wide ? kMachineDataVariable : kUserDataVariable, folder / "base");
+    const std::string base = folder / "base";
+    // The per-user folder applies where the system names no machine-wide one of its own.
+    if (!machine_wide) env_.faults().machine_data_folder = std::optional<std::string>();
+    environment_.Set(kMachineDataVariable, machine_wide ? std::optional(base) : std::nullopt);
+    environment_.Set(kUserDataVariable, base);
     ASSERT_TRUE(Save("abc").ok());
     const std::string data = folder / "base/Brevanta/Kestrune";
-    const std::uint32_t folder_mode = machine_wide ? 0755 : 0700;
-    EXPECT_EQ(ModeOf(folder / "base"), folder_mode);
+    const std::uint32_t folder_mode = FolderModeAsKept(machine_wide ? 0755 : 0700);
+    EXPECT_EQ(ModeOf(base), folder_mode);
     EXPECT_EQ(ModeOf(folder / "base/Brevanta"), folder_mode);
     EXPECT_EQ(ModeOf(data), folder_mode);
-    EXPECT_EQ(ModeOf(data + "/Master.Key"), machine_wide ? 0644u : 0600u);
+    EXPECT_EQ(ModeOf(JoinPath(data, "Master.Key")), ModeAsKept(machine_wide ? 0644 : 0600));
     EXPECT_EQ(Load(), "abc");
   }
 }
 
 TEST_F(MasterKeyStoreTest, AnExistingDataFolderKeepsItsMode) {
   std::filesystem::create_directories(DataPath());
-  ASSERT_EQ(::chmod(DataPath().c_str(), 0750), 0);
+  std::filesystem::permissions(DataPath(), std::filesystem::perms(0750));
   ASSERT_TRUE(Save("abc").ok());
-  EXPECT_EQ(ModeOf(DataPath()), 0750u);
+  EXPECT_EQ(ModeOf(DataPath()), FolderModeAsKept(0750));
   EXPECT_EQ(env_.calls("create_folder"), 0);
 }
 
@@ -216,6 +221,8 @@ TEST_F(MasterKeyStoreTest, KeysThatDoNotFitAreRefusedBeforeAnythingIsTouched) {
 }
 
 TEST_F(MasterKeyStoreTest, WithoutADataFolderThereIsNoKeyAndNoSave) {
+  env_.faults().machine_data_folder = std::optional<std::string>();
+  environment_.Set(kMachineDataVariable, std::nullopt);
   environment_.Set(kUserDataVariable, std::nullopt);
   environment_.Set(kHomeVariable, std::nullopt);
   EXPECT_EQ(Load(), "");

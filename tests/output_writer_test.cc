@@ -84,12 +84,12 @@ TEST_F(OutputWriterTest, CommitOrderIsWriteSyncRenameCloseSyncFolder) {
   writer.Finish();
   std::vector<std::string> trace = env_.trace();
   ASSERT_EQ(trace.size(), 5u);
-  EXPECT_TRUE(trace[0].starts_with("create " + folder_.path().string() + "/.kestrune-"));
+  EXPECT_TRUE(trace[0].starts_with("create " + (folder_ / ".kestrune-")));
   EXPECT_TRUE(trace[1].starts_with("sync "));
   // The temporary stays open (its lock held) until it has been renamed.
   EXPECT_TRUE(trace[2].starts_with("rename ") && trace[2].ends_with(" -> " + path));
   EXPECT_TRUE(trace[3].starts_with("close "));
-  EXPECT_EQ(trace[4], "sync-folder " + folder_.path().string() + "/");
+  EXPECT_EQ(trace[4], "sync-folder " + (folder_ / ""));
 }
 
 TEST_F(OutputWriterTest, ExistingReadOnlyFileIsReplaced) {

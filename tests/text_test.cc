@@ -11,6 +11,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform/path_syntax.h"
+
 namespace kestrune {
 namespace {
 
@@ -139,8 +141,9 @@ TEST(IsPathSeparatorTest, KnowsEachCodePagesSeparators) {
   EXPECT_TRUE(IsPathSeparator('\\', kCp932));
   EXPECT_TRUE(IsPathSeparator(':', kCp932));
   EXPECT_FALSE(IsPathSeparator('/', kCp932));
+  // UTF-8 paths are the platform's own: '/' everywhere, '\\' too where the system says so.
   EXPECT_TRUE(IsPathSeparator('/', kUtf8));
-  EXPECT_FALSE(IsPathSeparator('\\', kUtf8));
+  EXPECT_EQ(IsPathSeparator('\\', kUtf8), IsPathSeparatorByte('\\'));
   EXPECT_FALSE(IsPathSeparator(':', kUtf8));
 }
 
@@ -290,7 +293,9 @@ TEST(NextPathTokenTest, SplitsPathsIntoComponents) {
       {kCp932, "\"\"\\x", {}},
       {kUtf8, "/home/user/a b/" UTF8_FILE ".txt", {"home", "user", "a b", UTF8_FILE ".txt"}},
       {kUtf8, "//x//y/", {"x", "y"}},
-      {kUtf8, "C:\\a\\b", {"C:\\a\\b"}},
+      {kUtf8, "C:\\a\\b",
+       IsPathSeparatorByte('\\') ? std::vector<std::string>{"C:", "a", "b"}
+                                 : std::vector<std::string>{"C:\\a\\b"}},
       {kUtf8, "\"/a b/\"/c", {"/a b/", "c"}},
       {kUtf8, "/a\xE3\x83/b", {"a\xE3\x83", "b"}},
       {kUtf8, "/x\xE3\x83", {"x\xE3\x83"}},

@@ -268,6 +268,86 @@ TEST_F(WindowsEnvTest, AnOpenOutputIsLockedAgainstOthers) {
   EXPECT_FALSE(env_.PathExists(Path("output.txt")));
 }
 
+// A writer keeps the earlier file of an output's name under a second name and locks it, then
+// renames its output onto the name: the lock must keep cleanups away from the kept copy and
+// still let the rename replace the other name of that very file.
+TEST_F(WindowsEnvTest, ALockedSecondNameLeavesTheFirstReplaceable) {
+  const std::string final_name = Path("file.psw");
+  const std::string kept = Path("kept.old");
+  WriteFile(final_name, "earlier");
+  ASSERT_TRUE(env_.LinkFile(final_name, kept).ok());
+  std::unique_ptr<FileLock> lock = env_.TryLockExistingFile(kept);
+  ASSERT_NE(lock, nullptr);
+  EXPECT_EQ(env_.TryLockExistingFile(kept), nullptr) << "one holder at a time";
+  EXPECT_EQ(env_.TryLockExistingFile(final_name), nullptr)
+      << "the lock is the file's, not the name's";
+  bool removed = true;
+  EXPECT_TRUE(env_.RemoveUnlockedFile(
+                      kept, [](const FileInfo&) { return true; }, &removed)
+                  .ok());
+  EXPECT_FALSE(removed);
+
+  WriteFile(Path("new.tmp"), "new");
+  const Status renamed = env_.RenameFile(Path("new.tmp"), final_name);
+  ASSERT_TRUE(renamed.ok()) << renamed.message();
+  EXPECT_EQ(ReadFile(final_name), "new");
+  EXPECT_EQ(ReadFile(kept), "earlier");
+  EXPECT_TRUE(env_.RemoveUnlockedFile(
+                      kept, [](const FileInfo&) { return true; }, &removed)
+                  .ok());
+  EXPECT_FALSE(removed) << "still held";
+
+  lock.reset();
+  ASSERT_TRUE(env_.RemoveUnlockedFile(
+                      kept, [](const FileInfo&) { return true; }, &removed)
+                  .ok());
+  EXPECT_TRUE(removed);
+  EXPECT_FALSE(env_.PathExists(kept));
+  EXPECT_EQ(ReadFile(final_name), "new");
+}
+
+// The running program as GetModuleFileNameW names it, and spelled as a Windows user may type
+// it (other separators, other case): always passed over, never encrypted.
+TEST_F(WindowsEnvTest, TheRunningProgramIsNeverEncrypted) {
+  const std::string program = env_.ProgramPath();
+  ASSERT_FALSE(program.empty());
+  std::string slashed = program;
+  std::replace(slashed.begin(), slashed.end(), '\\', '/');
+  std::string upper = program;
+  for (char& byte : upper) {
+    if (byte >= 'a' && byte <= 'z') byte = static_cast<char>(byte - 'a' + 'A');
+  }
+  BatchCounters counters;
+  ConversionContext context{env_, "Abcdefgh", counters};
+  context.program_path = program;
+  for (const std::string& spelling : {program, slashed, upper}) {
+    const FileReport report =
+        EncryptFile(spelling, EncryptInputs{SecretText("pw"), {}, kNoDeadline}, context);
+    EXPECT_EQ(report.outcome, FileOutcome::kPassedOver) << spelling << ": " << report.cause;
+  }
+  EXPECT_TRUE(env_.PathExists(program));
+  EXPECT_FALSE(env_.PathExists(program + ".psw"));
+}
+
+// What POSIX tests with links and FIFOs: a source that is not a regular file (here a folder)
+// is a read error, and nothing is made or removed.
+TEST_F(WindowsEnvTest, SourcesThatAreNotRegularFilesAreLeftAlone) {
+  ASSERT_TRUE(env_.CreateFolder(Path("folder"), 0700).ok());
+  ASSERT_TRUE(env_.CreateFolder(Path("folder.psw"), 0700).ok());
+  BatchCounters counters;
+  ConversionContext context{env_, "Abcdefgh", counters};
+  EXPECT_EQ(EncryptFile(Path("folder"), EncryptInputs{SecretText("pw"), {}, kNoDeadline}, context)
+                .outcome,
+            FileOutcome::kReadError);
+  EXPECT_EQ(
+      DecryptFile(Path("folder.psw"), DecryptInputs{SecretText("pw"), "20261216"}, context).outcome,
+      FileOutcome::kReadError);
+  EXPECT_EQ(counters.readErrorCount, 2);
+  EXPECT_EQ(Listed(folder_, FileInfo::Kind::kFolder),
+            (std::vector<std::string>{"folder", "folder.psw"}));
+  EXPECT_TRUE(Listed(folder_, FileInfo::Kind::kRegular).empty());
+}
+
 TEST_F(WindowsEnvTest, TimesKeep100Nanoseconds) {
   const FileTime times[] = {{1700000000, 123456700}, {0, 100}, {-86400, 999999900}};
   for (const FileTime& time : times) {

@@ -1,6 +1,7 @@
 // The Windows Env: the wide Win32 API, every path through LongPathForm, errors through
 // WindowsError. An open handle's share mode is its lock: outputs and locks let others delete
-// or rename the name but never read or write the file while they are held.
+// or rename the name but never read or write the file while they are held. The lock of an
+// existing file is a named object for the file's identity instead (see IdentityLock).
 #include <windows.h>
 // After windows.h, which they need:
 #include <bcrypt.h>
@@ -12,6 +13,8 @@
 #include <atomic>
 #include <climits>
 #include <cstring>
+#include <cwchar>
+#include <iterator>
 #include <system_error>
 #include <thread>
 
@@ -223,8 +226,9 @@ class WindowsThread final : public Thread {
   std::thread thread_;
 };
 
-// The open handle is the lock: it shares nothing but deletion (so the holder's own renames
-// and removals of the name still work), and every other lock asks for read access.
+// A lock held by a handle: on the file itself, sharing nothing but deletion (so the holder's
+// own renames and removals of the name still work; every other lock asks for read access),
+// or on the named object of an existing file's identity (IdentityLock).
 class WindowsFileLock final : public FileLock {
  public:
   explicit WindowsFileLock(OwnedHandle handle) : handle_(std::move(handle)) {}
@@ -236,20 +240,34 @@ class WindowsFileLock final : public FileLock {
 constexpr DWORD kLockAccess = GENERIC_READ;
 constexpr DWORD kLockShare = FILE_SHARE_DELETE;
 
-// A lock on the regular file `path` opened with `disposition`; null when anything refuses.
-std::unique_ptr<FileLock> LockRegularFile(const std::string& path, DWORD access,
-                                          DWORD disposition) {
+// The regular file `path` opened for a lock with `disposition`, and what it is; an invalid
+// handle when anything refuses.
+OwnedHandle OpenRegularFileForLock(const std::string& path, DWORD access, DWORD disposition,
+                                   FileInfo* info) {
   OwnedHandle handle;
   if (!OpenPath(path, access, kLockShare, disposition,
                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, &handle)
-           .ok()) {
-    return nullptr;
+           .ok() ||
+      !InfoOfHandle(handle.get(), info).ok() || info->kind != FileInfo::Kind::kRegular) {
+    return OwnedHandle();
   }
-  FileInfo info;
-  if (!InfoOfHandle(handle.get(), &info).ok() || info.kind != FileInfo::Kind::kRegular) {
-    return nullptr;
-  }
-  return std::make_unique<WindowsFileLock>(std::move(handle));
+  return handle;
+}
+
+// The lock of an existing file, held without a handle on the file: a named object for the
+// file's identity (its volume and its index there), the same for every name the file has. A
+// handle would not do: while any handle on a file is open, whatever it shares, MoveFileExW
+// refuses to replace a name of that file (Wine and NTFS alike), and the kept copy a writer
+// locks is the very file its rename replaces. Global, so runs in every session see it. Invalid
+// when another holder has the object, or it cannot be made.
+OwnedHandle IdentityLock(const FileInfo& file) {
+  wchar_t name[64];
+  std::swprintf(name, std::size(name), L"Global\\Kestrune.file.%016llx.%016llx",
+                static_cast<unsigned long long>(file.device),
+                static_cast<unsigned long long>(file.inode));
+  OwnedHandle object(::CreateMutexW(nullptr, FALSE, name));
+  if (object.valid() && ::GetLastError() == ERROR_ALREADY_EXISTS) return OwnedHandle();
+  return object;
 }
 
 // One argument quoted so that CommandLineToArgvW (and the C runtime) give it back unchanged:
@@ -573,15 +591,28 @@ class WindowsEnv final : public Env {
   std::string LocaleEncoding() override { return "UTF-8"; }
 
   std::unique_ptr<FileLock> TryLockFile(const std::string& path) override {
-    return LockRegularFile(path, kLockAccess | GENERIC_WRITE, OPEN_ALWAYS);
+    FileInfo info;
+    OwnedHandle handle =
+        OpenRegularFileForLock(path, kLockAccess | GENERIC_WRITE, OPEN_ALWAYS, &info);
+    if (!handle.valid()) return nullptr;
+    return std::make_unique<WindowsFileLock>(std::move(handle));
   }
 
+  // Opened only to check that no one holds the file (an output being written, a cleanup) and
+  // to learn its identity; the lock is the identity's object, so the file's names stay
+  // replaceable while it is held.
   std::unique_ptr<FileLock> TryLockExistingFile(const std::string& path) override {
-    return LockRegularFile(path, kLockAccess, OPEN_EXISTING);
+    FileInfo info;
+    OwnedHandle handle = OpenRegularFileForLock(path, kLockAccess, OPEN_EXISTING, &info);
+    if (!handle.valid()) return nullptr;
+    OwnedHandle object = IdentityLock(info);
+    if (!object.valid()) return nullptr;
+    return std::make_unique<WindowsFileLock>(std::move(object));
   }
 
   // The file is deleted through the very handle it was checked through, so only that file
-  // goes, and the handle (sharing nothing) cannot be had while anyone else holds it open.
+  // goes, and the handle (sharing nothing) cannot be had while anyone else holds it open; the
+  // identity's object (TryLockExistingFile's lock) is held too while it goes.
   Status RemoveUnlockedFile(const std::string& path,
                             const std::function<bool(const FileInfo&)>& may_remove,
                             bool* removed) override {
@@ -597,7 +628,9 @@ class WindowsEnv final : public Env {
     }
     FileInfo held;
     if (Status stat = InfoOfHandle(handle.get(), &held); !stat.ok()) return stat;
-    if (held.kind != FileInfo::Kind::kRegular || !may_remove(held)) return Status::Ok();
+    if (held.kind != FileInfo::Kind::kRegular) return Status::Ok();
+    const OwnedHandle identity_lock = IdentityLock(held);
+    if (!identity_lock.valid() || !may_remove(held)) return Status::Ok();
     FILE_DISPOSITION_INFO disposition{TRUE};
     if (!::SetFileInformationByHandle(handle.get(), FileDispositionInfo, &disposition,
                                       sizeof disposition)) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "keys/data_folder.h"
+#include "platform/env.h"
 #include "tests/support/process_settings.h"
 
 namespace kestrune::testing {
@@ -18,9 +20,18 @@ void ScopedEnvironment::Set(const std::string& name, const std::optional<std::st
   SetProcessVariable(name, value);
 }
 
+void ScopedEnvironment::PlaceDataFolderBelow(const std::string& base) {
+  for (const auto& [name, value] : DataFolderVariables(base)) Set(name, value);
+}
+
 void ScopedEnvironment::SetUmask(std::uint32_t mask) {
   const std::uint32_t old = ReplaceFileCreationMask(mask);
   if (!saved_umask_) saved_umask_ = old;
+}
+
+std::map<std::string, std::optional<std::string>> DataFolderVariables(const std::string& base) {
+  if (DefaultEnv()->MachineDataFolder()) return {{kMachineDataVariable, base}};
+  return {{kMachineDataVariable, std::nullopt}, {kUserDataVariable, base}};
 }
 
 }  // namespace kestrune::testing

@@ -20,8 +20,11 @@ class TempFolder {
   TempFolder& operator=(const TempFolder&) = delete;
 
   const std::filesystem::path& path() const { return path_; }
-  // The path of `name` inside the folder, as the byte string the core takes.
-  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+  // The path of `name` inside the folder, as the byte string the core takes: a '/' in `name`
+  // becomes the separator the system writes, so paths compare equal to the core's own.
+  std::string operator/(const std::string& name) const {
+    return (path_ / std::filesystem::path(name).make_preferred()).string();
+  }
   // Names of everything in the folder, sorted.
   std::vector<std::string> Names() const;
 
@@ -41,6 +44,9 @@ std::uint32_t ModeOf(const std::string& path);
 // The mode bits a regular file shows once given `mode` on this system: all of them on POSIX;
 // on Windows only whether it may be written (0666, or 0444 read-only).
 std::uint32_t ModeAsKept(std::uint32_t mode);
+// The mode bits a folder shows once made or given `mode` on this system: all of them on POSIX;
+// on Windows, where a folder takes its rights from its parent, always the same.
+std::uint32_t FolderModeAsKept(std::uint32_t mode);
 
 // The times of what the path names, read and set through the system's own calls (to the
 // nanosecond on POSIX, to 100 ns on Windows).
@@ -52,5 +58,11 @@ void SetFileTimes(const std::string& path, FileTime time);
 void MakeFifo(const std::string& path);
 // `time` as this system's file times hold it (cut to 100 ns steps on Windows).
 FileTime TimeAsKept(FileTime time);
+// Adds to the folder `root` what only this system lets these helpers make, for folder walks to
+// meet: on POSIX four regular files whose names have a newline, bytes that are not UTF-8,
+// Japanese (the narrow streams that write files speak the ANSI code page on Windows) and a
+// backslash byte, symbolic links (a cycle from `sub` back to `root`, one to `root`'s a.txt,
+// one to `sub`) and a FIFO; on Windows nothing. Returns how many regular files it added.
+int AddSystemOnlyEntries(const std::string& root, const std::string& sub);
 
 }  // namespace kestrune::testing

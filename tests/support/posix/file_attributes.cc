@@ -2,6 +2,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <iterator>
 #include <stdexcept>
 
 #include "tests/support/temp_folder.h"
@@ -22,7 +24,19 @@ void MakeFifo(const std::string& path) {
 }
 
 std::uint32_t ModeAsKept(std::uint32_t mode) { return mode; }
+std::uint32_t FolderModeAsKept(std::uint32_t mode) { return mode; }
 FileTime TimeAsKept(FileTime time) { return time; }
+
+int AddSystemOnlyEntries(const std::string& root, const std::string& sub) {
+  const char* const names[] = {"new\nline", "\xff\xfe not utf-8", "日本語のファイル.txt",
+                               "ソ\\ends in a backslash byte"};
+  for (const char* name : names) WriteFile(root + "/" + name, {1, 2, 3});
+  std::filesystem::create_directory_symlink(root, sub + "/loop");
+  std::filesystem::create_symlink(root + "/a.txt", root + "/link.txt");
+  std::filesystem::create_directory_symlink(sub, root + "/link-to-sub");
+  MakeFifo(root + "/fifo");
+  return static_cast<int>(std::size(names));
+}
 
 FileTime ModifiedTimeOf(const std::string& path) {
   const struct stat st = StatOf(path);

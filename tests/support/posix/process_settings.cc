@@ -3,6 +3,8 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <clocale>
+
 namespace kestrune::testing {
 
 std::optional<std::string> ProcessVariable(const std::string& name) {
@@ -21,5 +23,7 @@ void SetProcessVariable(const std::string& name, const std::optional<std::string
 std::uint32_t ReplaceFileCreationMask(std::uint32_t mask) {
   return static_cast<std::uint32_t>(::umask(static_cast<mode_t>(mask)));
 }
+
+bool UseUtf8TypedText() { return std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr; }
 
 }  // namespace kestrune::testing

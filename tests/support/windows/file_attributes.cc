@@ -52,7 +52,17 @@ void MakeFifo(const std::string& path) {
 }
 
 std::uint32_t ModeAsKept(std::uint32_t mode) { return (mode & 0200) != 0 ? 0666 : 0444; }
+std::uint32_t FolderModeAsKept(std::uint32_t mode) {
+  (void)mode;
+  return 0777;
+}
 FileTime TimeAsKept(FileTime time) { return {time.seconds, time.nanoseconds / 100 * 100}; }
+
+int AddSystemOnlyEntries(const std::string& root, const std::string& sub) {
+  (void)root;
+  (void)sub;
+  return 0;
+}
 
 FileTime ModifiedTimeOf(const std::string& path) { return TimeOf(path, false); }
 FileTime AccessTimeOf(const std::string& path) { return TimeOf(path, true); }

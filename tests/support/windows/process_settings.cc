@@ -51,4 +51,6 @@ std::uint32_t ReplaceFileCreationMask(std::uint32_t mask) {
   return static_cast<std::uint32_t>(::_umask(static_cast<int>(mask)));
 }
 
+bool UseUtf8TypedText() { return true; }
+
 }  // namespace kestrune::testing
