@@ -25,6 +25,7 @@
 #include <thread>
 
 #include "platform/env.h"
+#include "platform/standard_thread.h"
 
 namespace kestrune {
 namespace {
@@ -249,18 +250,6 @@ class PosixOutputFile final : public OutputFile {
   // The range the last StartWriteBack began on, waited for and dropped by the next.
   off_t previous_offset_ = 0;
   off_t previous_length_ = 0;
-};
-
-class PosixThread final : public Thread {
- public:
-  explicit PosixThread(std::thread thread) : thread_(std::move(thread)) {}
-  ~PosixThread() override { Join(); }
-  void Join() override {
-    if (thread_.joinable()) thread_.join();
-  }
-
- private:
-  std::thread thread_;
 };
 
 // Holds the descriptor whose open file carries the flock; closing it releases the lock.
@@ -632,12 +621,7 @@ class PosixEnv final : public Env {
   }
 
   Status StartThread(std::function<void()> body, std::unique_ptr<Thread>* thread) override {
-    try {
-      *thread = std::make_unique<PosixThread>(std::thread(std::move(body)));
-    } catch (const std::system_error& error) {
-      return Status::Error(Status::Code::kOther, error.what());
-    }
-    return Status::Ok();
+    return StartStandardThread(std::move(body), thread);
   }
 
   void SleepForMilliseconds(int milliseconds) override {

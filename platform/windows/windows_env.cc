@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "platform/env.h"
+#include "platform/standard_thread.h"
 #include "platform/windows/code_page_text.h"
 #include "platform/windows/long_path.h"
 #include "platform/windows/owned_handle.h"
@@ -212,18 +213,6 @@ class WindowsOutputFile final : public OutputFile {
 
  private:
   OwnedHandle handle_;
-};
-
-class WindowsThread final : public Thread {
- public:
-  explicit WindowsThread(std::thread thread) : thread_(std::move(thread)) {}
-  ~WindowsThread() override { Join(); }
-  void Join() override {
-    if (thread_.joinable()) thread_.join();
-  }
-
- private:
-  std::thread thread_;
 };
 
 // A lock held by a handle: on the file itself, sharing nothing but deletion (so the holder's
@@ -719,12 +708,7 @@ class WindowsEnv final : public Env {
   }
 
   Status StartThread(std::function<void()> body, std::unique_ptr<Thread>* thread) override {
-    try {
-      *thread = std::make_unique<WindowsThread>(std::thread(std::move(body)));
-    } catch (const std::system_error& error) {
-      return Status::Error(Status::Code::kOther, error.what());
-    }
-    return Status::Ok();
+    return StartStandardThread(std::move(body), thread);
   }
 
   void SleepForMilliseconds(int milliseconds) override {
