@@ -32,8 +32,8 @@ std::string FormatRunSummary(RunMode mode, const BatchCounters& counters) {
     std::string_view label;
     std::int32_t count;
   } error_lines[] = {
-      {"認証誤り", counters.authFailCount},    {"期限切れ", counters.expiredCount},
-      {"読込異常", counters.readErrorCount},   {"書込異常", counters.writeErrorCount},
+      {kNotAuthorisedLabel, counters.authFailCount}, {kExpiredLabel, counters.expiredCount},
+      {"読込異常", counters.readErrorCount},         {"書込異常", counters.writeErrorCount},
       {"削除異常", counters.deleteErrorCount},
   };
   for (const auto& line : error_lines) {

@@ -15,4 +15,9 @@ namespace kestrune {
 // Counts have thousands separators and are right-aligned in at least three characters.
 std::string FormatRunSummary(RunMode mode, const BatchCounters& counters);
 
+// The summary's words for files the password did not open and files past their deadline; other
+// reports on .psw files use the same.
+inline constexpr char kNotAuthorisedLabel[] = "認証誤り";
+inline constexpr char kExpiredLabel[] = "期限切れ";
+
 }  // namespace kestrune

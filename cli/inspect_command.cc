@@ -7,6 +7,7 @@
 
 #include "batch/folder_expansion.h"
 #include "batch/run_checks.h"
+#include "batch/run_summary.h"
 #include "cli/date_stamp.h"
 #include "cli/file_inspection.h"
 #include "cli/json_text.h"
@@ -28,8 +29,6 @@ constexpr char kRecordedHeading[] = "マスターキー recorded";
 constexpr char kOpensHeading[] = "マスターキー opens";
 constexpr char kPasswordHeading[] = "パスワード";
 constexpr char kFileHeading[] = "file";
-constexpr char kWrongWord[] = "認証誤り";
-constexpr char kExpiredWord[] = "期限切れ";
 constexpr char kNothing[] = "-";
 
 // The walk's display calls have nowhere to go; folders that cannot be listed are remembered
@@ -65,9 +64,9 @@ std::string_view PasswordWord(PasswordAnswer answer, bool json) {
     case PasswordAnswer::kYes:
       return "yes";
     case PasswordAnswer::kWrong:
-      return json ? "wrong" : kWrongWord;
+      return json ? "wrong" : kNotAuthorisedLabel;
     case PasswordAnswer::kExpired:
-      return json ? "expired" : kExpiredWord;
+      return json ? "expired" : kExpiredLabel;
   }
   return kNothing;
 }
