@@ -8,6 +8,7 @@
 
 #include "batch/batch_worker.h"
 #include "platform/fault_env.h"
+#include "tests/batch_run_test_fixture.h"
 #include "tests/support/cipher_oracle.h"
 #include "tests/support/recording_context.h"
 #include "tests/support/temp_folder.h"
@@ -24,42 +25,6 @@ using testing::kTestHeaderKey;
 using testing::ReadFile;
 using testing::RecordingContext;
 using testing::WriteFile;
-
-constexpr char kPassword[] = "pass word";
-
-class BatchRunTest : public ::testing::Test {
- protected:
-  BatchRunTest()
-      : inputs_(EncryptInputs{SecretText(kPassword), {}, kNoDeadline},
-                DecryptInputs{SecretText(kPassword), "20261216"}) {}
-
-  BatchSettings Settings(RunMode mode) {
-    return BatchSettings{.mode = mode,
-                         .inputs = &inputs_,
-                         .header_key = kTestHeaderKey,
-                         .program_path = {},
-                         .diagnostics = nullptr};
-  }
-
-  void Run(RunMode mode) { RunBatch(env_, targets_, counters_, Settings(mode), context_); }
-
-  // N files of a few bytes (no whole chunk, so the files move no bar of their own).
-  void MakeFiles(int count) {
-    targets_.ResetTargetList();
-    for (int i = 0; i < count; ++i) {
-      const std::string path = folder_ / ("f" + std::to_string(i));
-      WriteFile(path, {static_cast<std::uint8_t>(i), 1, 2});
-      (void)targets_.AppendTarget(path);
-    }
-  }
-
-  testing::TempFolder folder_;
-  Env& env_ = *DefaultEnv();
-  FixedBatchInputs inputs_;
-  TargetList targets_;
-  BatchCounters counters_;
-  RecordingContext context_;
-};
 
 TEST_F(BatchRunTest, ThreeFilesShowTheExactSequence) {
   MakeFiles(3);
@@ -117,7 +82,7 @@ TEST_F(BatchRunTest, OverallBarFollowsTheStepRule) {
 TEST_F(BatchRunTest, EachModeConvertsOnlyItsOwnKind) {
   WriteFile(folder_ / "x.txt", {1, 2, 3});
   WriteFile(folder_ / "old.PSW",
-            testing::OracleEncodeFile({9, 9}, kTestHeaderKey, kPassword, "", kNoDeadline));
+            testing::OracleEncodeFile({9, 9}, kTestHeaderKey, kBatchPassword, "", kNoDeadline));
   targets_.ResetTargetList();
   for (const char* name : {"x.txt", "old.PSW"}) (void)targets_.AppendTarget(folder_ / name);
 
@@ -132,28 +97,6 @@ TEST_F(BatchRunTest, EachModeConvertsOnlyItsOwnKind) {
   EXPECT_EQ(ReadFile(folder_ / "old"), (Bytes{9, 9}));
   EXPECT_THAT(context_.Only("name"), ElementsAre("old.PSW"));
   EXPECT_EQ(counters_.processedCount, 1) << "the counters start again at each batch";
-}
-
-// Two large files (each made durable on its own, outside any group) restore to one name: the
-// second is left as it is rather than replace what the first became.
-TEST_F(BatchRunTest, ALargeFileNeverReplacesAnOutputOfTheSameRun) {
-  const Bytes first_plain = testing::RandomBytes((4 << 20) + 300, 1);
-  const Bytes second = testing::OracleEncodeFile(testing::RandomBytes((4 << 20) + 500, 2),
-                                                 kTestHeaderKey, kPassword, "", kNoDeadline);
-  WriteFile(folder_ / "a.psw",
-            testing::OracleEncodeFile(first_plain, kTestHeaderKey, kPassword, "", kNoDeadline));
-  WriteFile(folder_ / "a.PSW", second);
-  targets_.ResetTargetList();
-  for (const char* name : {"a.psw", "a.PSW"}) (void)targets_.AppendTarget(folder_ / name);
-  Run(RunMode::kDecrypt);
-  EXPECT_THAT(context_.finished,
-              ElementsAre(std::pair{folder_ / "a.psw", FileOutcome::kProcessed},
-                          std::pair{folder_ / "a.PSW", FileOutcome::kWriteError}));
-  EXPECT_EQ(counters_.processedCount, 1);
-  EXPECT_EQ(counters_.writeErrorCount, 1);
-  EXPECT_EQ(folder_.Names(), (std::vector<std::string>{"a", "a.PSW"}));
-  EXPECT_EQ(ReadFile(folder_ / "a"), first_plain);
-  EXPECT_EQ(ReadFile(folder_ / "a.PSW"), second);
 }
 
 // Before converting, a batch removes what killed runs left in the folders of its targets, each
@@ -184,11 +127,11 @@ TEST_F(BatchRunTest, ABatchRemovesWhatKilledRunsLeftInTheFoldersItWorksIn) {
 
 TEST_F(BatchRunTest, CountersAndReportsCarryEachOutcome) {
   WriteFile(folder_ / "good.psw",
-            testing::OracleEncodeFile({1}, kTestHeaderKey, kPassword, "", kNoDeadline));
+            testing::OracleEncodeFile({1}, kTestHeaderKey, kBatchPassword, "", kNoDeadline));
   WriteFile(folder_ / "other.psw",
             testing::OracleEncodeFile({2}, kTestHeaderKey, "another", "", kNoDeadline));
   WriteFile(folder_ / "late.psw",
-            testing::OracleEncodeFile({3}, kTestHeaderKey, kPassword, "", "20200101"));
+            testing::OracleEncodeFile({3}, kTestHeaderKey, kBatchPassword, "", "20200101"));
   targets_.ResetTargetList();
   for (const char* name : {"good.psw", "other.psw", "late.psw", "gone.psw"}) {
     (void)targets_.AppendTarget(folder_ / name);

@@ -16,6 +16,7 @@
 
 #include "keys/data_folder.h"
 #include "platform/fault_env.h"
+#include "tests/cli_test_fixture.h"
 #include "tests/support/cipher_oracle.h"
 #include "tests/support/cli_process.h"
 #include "tests/support/process_settings.h"
@@ -43,9 +44,6 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-constexpr char kEncryptedTitle[] = "ファイルの暗号化が終了しました。";
-constexpr char kDecryptedTitle[] = "ファイルの復号化が終了しました。";
-constexpr char kNoMasterKeyNotice[] = "★マスタキーの適用なしで暗号化されます★";
 // "パス" in UTF-8 and in CP932.
 constexpr char kPassUtf8[] = "\xE3\x83\x91\xE3\x82\xB9";
 constexpr char kPassCp932[] = "\x83\x70\x83\x58";
@@ -60,58 +58,6 @@ constexpr char kPassCp932[] = "\x83\x70\x83\x58";
            });
   });
 }
-
-class CliTest : public ::testing::Test {
- protected:
-  struct Result {
-    int status;
-    std::string out;
-    std::string err;
-  };
-
-  static void SetUpTestSuite() {
-    // Typed text is read in the locale's encoding, as the product's main sets it up.
-    ASSERT_TRUE(testing::UseUtf8TypedText());
-  }
-
-  CliTest() : env_(DefaultEnv()) {
-    SetToday(2024, 2, 29);
-    // The master key store lives in a folder of the test's own.
-    env_.faults().environment = testing::DataFolderVariables(data_.path().string());
-  }
-
-  void SetToday(int year, int month, int day) { env_.faults().today = LocalDate{year, month, day}; }
-
-  Result Run(const std::vector<std::string>& args, const std::string& input = "") {
-    std::istringstream in(input);
-    std::ostringstream out;
-    std::ostringstream err;
-    CliServices services{env_, prompt_, kTestHeaderKey, terminal_columns_, target_capacity_};
-    int status = RunCli(args, in, out, err, services);
-    return {status, out.str(), err.str()};
-  }
-
-  // A file of `size` random bytes named `name` in the folder; returns its content.
-  Bytes MakeFile(const std::string& name, std::size_t size, std::uint32_t seed = 1) {
-    Bytes bytes = RandomBytes(size, seed);
-    WriteFile(folder_ / name, bytes);
-    return bytes;
-  }
-
-  std::string PasswordFile(const std::string& content) {
-    WriteText(folder_ / "password.txt", content);
-    return folder_ / "password.txt";
-  }
-
-  std::string KeyFile() const { return data_ / "Brevanta/Kestrune/Master.Key"; }
-
-  TempFolder folder_;
-  TempFolder data_;
-  FaultEnv env_;
-  ScriptedPrompt prompt_;
-  int terminal_columns_ = 0;
-  std::int32_t target_capacity_ = kTargetListCapacity;
-};
 
 TEST_F(CliTest, EncryptThenDecryptRestoresEveryFile) {
   const Bytes big = MakeFile("big.bin", 3 * 256 + 77, 1);
@@ -411,7 +357,7 @@ TEST_F(CliTest, FilesNotConvertedAreNamedCountedAndExitOne) {
   const Bytes expired =
       OracleEncodeFile(RandomBytes(50, 4), kTestHeaderKey, "right", "", "20240228");
   WriteFile(folder_ / "expired.psw", expired);
-  testing::MakeFifo(folder_ / "pipe.psw");
+  const testing::UnreadableSource unreadable(folder_ / "pipe.psw");
 
   Result result = Run({"decrypt", "--password-stdin", folder_ / "good.psw", folder_ / "other.psw",
                        folder_ / "pipe.psw", folder_ / "stranger.psw", folder_ / "expired.psw"},
@@ -421,7 +367,7 @@ TEST_F(CliTest, FilesNotConvertedAreNamedCountedAndExitOne) {
             std::string(kDecryptedTitle) +
                 "\n処理件数[  1]件\n認証誤り[  1]件\n期限切れ[  1]件\n読込異常[  1]件\n");
   EXPECT_THAT(result.err, HasSubstr(folder_ / "other.psw" + ": not authorised"));
-  EXPECT_THAT(result.err, HasSubstr(folder_ / "pipe.psw" + ": read error: not a regular file"));
+  EXPECT_THAT(result.err, HasSubstr(folder_ / "pipe.psw" + ": read error: " + unreadable.cause()));
   EXPECT_THAT(result.err,
               HasSubstr(folder_ / "stranger.psw" + ": not a .psw file of this installation"));
   EXPECT_THAT(result.err, HasSubstr(folder_ / "expired.psw" + ": deadline passed"));
@@ -441,26 +387,6 @@ TEST_F(CliTest, FailedWriteKeepsTheOriginalAndExitsOne) {
   EXPECT_THAT(result.err, HasSubstr(folder_ / "a.txt: write error"));
   EXPECT_THAT(folder_.Names(), ElementsAre("a.txt"));
   EXPECT_EQ(ReadFile(folder_ / "a.txt"), plain);
-}
-
-// Two files that restore to one name: the first is restored, the second left as it is and
-// named, since restoring it would replace what this run has just restored.
-TEST_F(CliTest, TwoFilesRestoredToOneNameKeepTheSecondAsItIs) {
-  const Bytes lower_plain = RandomBytes(300, 1);
-  const Bytes upper = OracleEncodeFile(RandomBytes(700, 2), kTestHeaderKey, "pw", "", "99991231");
-  WriteFile(folder_ / "a.psw", OracleEncodeFile(lower_plain, kTestHeaderKey, "pw", "", "99991231"));
-  WriteFile(folder_ / "a.PSW", upper);
-  Result result =
-      Run({"decrypt", "--password-stdin", folder_ / "a.psw", folder_ / "a.PSW"}, "pw\n");
-  EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.out, std::string(kDecryptedTitle) + "\n処理件数[  1]件\n書込異常[  1]件\n");
-  EXPECT_THAT(result.err, HasSubstr("kestrune-cli: " + folder_ / "a.PSW" +
-                                    ": write error: another file of this run was already "
-                                    "converted to " +
-                                    folder_ / "a" + "; this file is left as it is\n"));
-  EXPECT_THAT(folder_.Names(), ElementsAre("a", "a.PSW"));
-  EXPECT_EQ(ReadFile(folder_ / "a"), lower_plain);
-  EXPECT_EQ(ReadFile(folder_ / "a.PSW"), upper);
 }
 
 // Paths of the other direction are skipped and empty files passed over; neither fails a run.
@@ -512,7 +438,7 @@ std::map<std::string, std::string> TreeContents(const std::filesystem::path& roo
   std::map<std::string, std::string> contents;
   for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator();
        ++it) {
-    const std::string relative = fs::relative(it->path(), root).string();
+    const std::string relative = fs::relative(it->path(), root).generic_string();
     if (it->is_symlink()) {
       contents[relative] = "-> " + fs::read_symlink(it->path()).string();
     } else if (it->is_regular_file()) {
@@ -523,34 +449,40 @@ std::map<std::string, std::string> TreeContents(const std::filesystem::path& roo
   return contents;
 }
 
-// A tree with nested and hidden folders, a link cycle, awkward names and a .psw file among the
-// plain ones, given with a separate file: encryption takes every plain file and nothing else,
-// and decryption gives every byte back.
+// A count as the summary shows it, right-aligned in three places.
+std::string Padded(int count) {
+  std::string text = std::to_string(count);
+  return std::string(text.size() < 3 ? 3 - text.size() : 0, ' ') + text;
+}
+
+// A tree with nested and hidden folders, awkward names and a .psw file among the plain ones,
+// plus what only this system makes (on POSIX a link cycle, links, a FIFO and names that are not
+// UTF-8), given with a separate file: encryption takes every plain file and nothing else, and
+// decryption gives every byte back.
 TEST_F(CliTest, FolderTreesAndFilesMakeOneRunInEachDirection) {
   namespace fs = std::filesystem;
   const fs::path tree = folder_.path() / "tree";
   fs::create_directories(tree / "sub/deeper");
   fs::create_directories(tree / ".hidden folder");
   std::uint32_t seed = 1;
-  for (const char* name :
-       {"a.txt", ".hidden", "name with spaces.txt", "new\nline", "\xff\xfe not utf-8",
-        "日本語のファイル.txt", "sub/deeper/c.bin", ".hidden folder/d", "sub/empty"}) {
+  for (const char* name : {"a.txt", ".hidden", "name with spaces.txt", "sub/deeper/c.bin",
+                           ".hidden folder/d", "sub/empty"}) {
     MakeFile("tree/" + std::string(name), std::string_view(name) == "sub/empty" ? 0 : 300 + seed,
              seed);
     ++seed;
   }
   const Bytes old_plain = RandomBytes(40, 99);
-  WriteFile((tree / "sub/old.PSW").string(),
+  WriteFile(folder_ / "tree/sub/old.PSW",
             OracleEncodeFile(old_plain, kTestHeaderKey, "older", "", "99991231"));
-  fs::create_directory_symlink(tree, tree / "sub/loop");
-  fs::create_symlink("a.txt", tree / "link.txt");
+  const int converted = 5 + testing::AddSystemOnlyEntries(tree.string(), folder_ / "tree/sub") + 1;
+  const std::string processed_line = "\n処理件数[" + Padded(converted) + "]件\n";
   const Bytes single = MakeFile("single.txt", 5000, 50);
   const std::map<std::string, std::string> before = TreeContents(tree);
 
   Result encrypted =
       Run({"encrypt", "--password-stdin", tree.string(), folder_ / "single.txt"}, "pw\n");
   EXPECT_EQ(encrypted.status, 0) << encrypted.err;
-  EXPECT_EQ(encrypted.out, std::string(kEncryptedTitle) + "\n処理件数[  9]件\n");
+  EXPECT_EQ(encrypted.out, kEncryptedTitle + processed_line);
   std::map<std::string, std::string> after = TreeContents(tree);
   for (const auto& [name, content] : before) {
     const bool stays = name == "sub/old.PSW" || name == "sub/empty" || content.starts_with("->");
@@ -566,7 +498,7 @@ TEST_F(CliTest, FolderTreesAndFilesMakeOneRunInEachDirection) {
   Result decrypted =
       Run({"decrypt", "--password-stdin", tree.string(), folder_ / "single.txt.psw"}, "pw\n");
   EXPECT_EQ(decrypted.status, 1);
-  EXPECT_EQ(decrypted.out, std::string(kDecryptedTitle) + "\n処理件数[  9]件\n認証誤り[  1]件\n");
+  EXPECT_EQ(decrypted.out, kDecryptedTitle + processed_line + "認証誤り[  1]件\n");
   EXPECT_THAT(decrypted.err, HasSubstr("old.PSW: not authorised"));
   Result older = Run({"decrypt", "--password-stdin", tree.string()}, "older\n");
   EXPECT_EQ(older.status, 0) << older.err;

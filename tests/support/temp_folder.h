@@ -56,6 +56,22 @@ void SetFileTimes(const std::string& path, FileTime time);
 // Makes a FIFO (a named pipe in the file system) at `path`; POSIX only: throws on Windows,
 // which has none.
 void MakeFifo(const std::string& path);
+// A source no conversion can read, for as long as the object lives: on POSIX a FIFO made at
+// `path`; on Windows a file there that another handle holds open sharing nothing (the system has
+// no FIFO in the file system). cause() is what the read error says of it.
+class UnreadableSource {
+ public:
+  explicit UnreadableSource(const std::string& path);
+  ~UnreadableSource();
+  UnreadableSource(const UnreadableSource&) = delete;
+  UnreadableSource& operator=(const UnreadableSource&) = delete;
+
+  const std::string& cause() const { return cause_; }
+
+ private:
+  void* holder_ = nullptr;  // the other handle, on Windows
+  std::string cause_;
+};
 // `time` as this system's file times hold it (cut to 100 ns steps on Windows).
 FileTime TimeAsKept(FileTime time);
 // Adds to the folder `root` what only this system lets these helpers make, for folder walks to

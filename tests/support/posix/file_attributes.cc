@@ -23,6 +23,11 @@ void MakeFifo(const std::string& path) {
   if (::mkfifo(path.c_str(), 0600) != 0) throw std::runtime_error("cannot make the FIFO " + path);
 }
 
+UnreadableSource::UnreadableSource(const std::string& path) : cause_("not a regular file") {
+  MakeFifo(path);
+}
+UnreadableSource::~UnreadableSource() = default;
+
 std::uint32_t ModeAsKept(std::uint32_t mode) { return mode; }
 std::uint32_t FolderModeAsKept(std::uint32_t mode) { return mode; }
 FileTime TimeAsKept(FileTime time) { return time; }

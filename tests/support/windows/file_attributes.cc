@@ -45,11 +45,37 @@ FileTime TimeOf(const std::string& path, bool access) {
   return FromFileTime(access ? accessed : modified);
 }
 
+// The system's words for `error` in UTF-8, without the line ending and final full stop.
+std::string SystemText(DWORD error) {
+  wchar_t* text = nullptr;
+  const DWORD length = ::FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::wstring wide(text != nullptr ? text : L"", length);
+  if (text != nullptr) ::LocalFree(text);
+  while (!wide.empty() && (wide.back() == L'\r' || wide.back() == L'\n' || wide.back() == L' ' ||
+                           wide.back() == L'.')) {
+    wide.pop_back();
+  }
+  const std::u8string utf8 = std::filesystem::path(wide).u8string();
+  return std::string(utf8.begin(), utf8.end());
+}
+
 }  // namespace
 
 void MakeFifo(const std::string& path) {
   throw std::runtime_error("Windows has no FIFO in the file system: " + path);
 }
+
+UnreadableSource::UnreadableSource(const std::string& path) {
+  WriteFile(path, {1, 2, 3});
+  HANDLE held = ::CreateFileW(std::filesystem::path(path).wstring().c_str(), GENERIC_READ, 0,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+  if (held == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot hold " + path + " open");
+  holder_ = held;
+  cause_ = "cannot open: " + SystemText(ERROR_SHARING_VIOLATION);
+}
+UnreadableSource::~UnreadableSource() { ::CloseHandle(static_cast<HANDLE>(holder_)); }
 
 std::uint32_t ModeAsKept(std::uint32_t mode) { return (mode & 0200) != 0 ? 0666 : 0444; }
 std::uint32_t FolderModeAsKept(std::uint32_t mode) {
