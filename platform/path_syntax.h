@@ -1,10 +1,12 @@
-// How this platform spells paths: which bytes separate folders, which one is written, and
-// where an absolute path's root ends ("/" on POSIX; "C:\" or "\\server\share\" on Windows).
+// How this platform spells paths: which bytes separate folders, which one is written, where an
+// absolute path's root ends ("/" on POSIX; "C:\" or "\\server\share\" on Windows), and which
+// top-level names are the system's own.
 // Paths are UTF-8 everywhere; these rules look only at ASCII bytes, which never occur inside
 // a multibyte character. Pure functions, one definition per platform; safe from any thread.
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -18,6 +20,13 @@ char PreferredPathSeparator();
 // path.
 std::size_t PathRootLength(std::string_view path);
 inline bool IsAbsolutePath(std::string_view path) { return PathRootLength(path) > 0; }
+
+// The system's own top-level names: bin, boot, dev, etc, lib, proc, sbin, sys and usr after
+// "/" on POSIX; Boot, Windows and bootmgr after a root such as "C:\" on Windows.
+std::span<const std::string_view> SystemTopLevelNames();
+// True when `path` is absolute and the text after its root begins with one of
+// SystemTopLevelNames(), ASCII case ignored (so "C:\WindowsApps" counts too).
+bool MayBeSystemPath(std::string_view path);
 
 // `base` and `tail` joined by exactly one separator (none added when `base` already ends in
 // one, or is empty).

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/env.h"
+#include "platform/path_syntax.h"
 #include "tests/support/temp_folder.h"
 
 namespace kestrune {
@@ -136,6 +137,19 @@ TEST(PosixEnvTest, RunProgramPassesArgumentsVerbatimAndTellsHowItEnded) {
 }
 
 // A request larger than getrandom gives in one call still comes back full, and two draws differ.
+// The window's system-file notice: the system's top-level folders after "/".
+TEST(PosixEnvTest, SystemNamesFollowTheRoot) {
+  struct Case {
+    const char* path;
+    bool system;
+  };
+  const Case cases[] = {
+      {"/etc/passwd", true}, {"/Usr/x", true}, {"/binaries/x", true},  {"/home/u/etc", false},
+      {"etc/passwd", false}, {"/", false},     {"C:\\Windows", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MayBeSystemPath(c.path), c.system) << c.path;
+}
+
 TEST(PosixEnvTest, RandomBytesFillsTheWholeRequest) {
   std::vector<std::uint8_t> large(64 << 20, 0);
   ASSERT_TRUE(DefaultEnv()->RandomBytes(large.data(), large.size()).ok());

@@ -482,6 +482,27 @@ TEST(WindowsPathTest, RootLengths) {
   for (const Case& c : cases) EXPECT_EQ(PathRootLength(c.path), c.root) << c.path;
 }
 
+// The window's system-file notice: Boot, Windows and bootmgr after any drive's root.
+TEST(WindowsPathTest, SystemNamesFollowADriveRoot) {
+  struct Case {
+    const char* path;
+    bool system;
+  };
+  const Case cases[] = {
+      {"C:\\Windows\\notepad.exe", true},
+      {"c:\\WINDOWS", true},
+      {"C:\\WindowsApps\\x", true},  // a longer name that begins with one counts too
+      {"D:\\Boot\\bcd", true},
+      {"C:/bootmgr", true},
+      {"\\\\server\\share\\Windows\\x", true},
+      {"C:\\Users\\Windows\\x", false},
+      {"C:\\Program Files\\x", false},
+      {"Windows\\x", false},
+      {"/usr/bin/x", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MayBeSystemPath(c.path), c.system) << c.path;
+}
+
 TEST(WindowsPathTest, LongPathFormIsAbsoluteWithBackslashes) {
   struct Case {
     const char* path;

@@ -1,29 +1,9 @@
 #include "ui/selection_rules.h"
 
 #include "engine/psw_format.h"
+#include "platform/path_syntax.h"
 
 namespace kestrune::ui {
-namespace {
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
-    if (lower(text[i]) != lower(prefix[i])) return false;
-  }
-  return true;
-}
-
-bool MayBeSystemFile(std::string_view path) {
-  if (path.empty() || path.front() != '/') return false;
-  const std::string_view rest = path.substr(1);
-  for (std::string_view name : kSystemNames) {
-    if (StartsWithNoCase(rest, name)) return true;
-  }
-  return false;
-}
-
-}  // namespace
 
 SelectionCounts CountSelection(const TargetList& targets) {
   SelectionCounts counts;
@@ -33,7 +13,7 @@ SelectionCounts CountSelection(const TargetList& targets) {
       ++counts.protected_count;
     } else {
       ++counts.plain_count;
-      if (!counts.system_file && MayBeSystemFile(entry)) counts.system_file = true;
+      if (!counts.system_file && MayBeSystemPath(entry)) counts.system_file = true;
     }
   }
   return counts;

@@ -2,7 +2,6 @@
 // over bytes; safe from any thread.
 #pragma once
 
-#include <array>
 #include <string>
 #include <string_view>
 
@@ -12,15 +11,10 @@ namespace kestrune::ui {
 
 inline constexpr char kSystemFileNotice[] = "★システムファイルが指定されている可能性があります★";
 
-// The top-level folders of the system, compared (ASCII case ignored, over the name's
-// length) with the text after an entry's leading '/'.
-inline constexpr std::array<std::string_view, 9> kSystemNames = {
-    "bin", "boot", "dev", "etc", "lib", "proc", "sbin", "sys", "usr"};
-
 struct SelectionCounts {
   int protected_count = 0;   // entries ending in ".psw" (ASCII case ignored)
   int plain_count = 0;       // every other entry
-  bool system_file = false;  // a plain entry may be a system file
+  bool system_file = false;  // a plain entry may be a system file (MayBeSystemPath)
 };
 SelectionCounts CountSelection(const TargetList& targets);
 

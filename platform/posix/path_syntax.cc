@@ -1,5 +1,7 @@
 #include "platform/path_syntax.h"
 
+#include <array>
+
 namespace kestrune {
 
 bool IsPathSeparatorByte(char byte) { return byte == '/'; }
@@ -7,5 +9,11 @@ bool IsPathSeparatorByte(char byte) { return byte == '/'; }
 char PreferredPathSeparator() { return '/'; }
 
 std::size_t PathRootLength(std::string_view path) { return path.starts_with('/') ? 1 : 0; }
+
+std::span<const std::string_view> SystemTopLevelNames() {
+  static constexpr std::array<std::string_view, 9> kNames = {"bin",  "boot", "dev", "etc", "lib",
+                                                             "proc", "sbin", "sys", "usr"};
+  return kNames;
+}
 
 }  // namespace kestrune

@@ -1,5 +1,7 @@
 #include "platform/path_syntax.h"
 
+#include <array>
+
 namespace kestrune {
 namespace {
 
@@ -52,6 +54,11 @@ std::size_t PathRootLength(std::string_view path) {
     return 3;
   }
   return 0;
+}
+
+std::span<const std::string_view> SystemTopLevelNames() {
+  static constexpr std::array<std::string_view, 3> kNames = {"Boot", "Windows", "bootmgr"};
+  return kNames;
 }
 
 }  // namespace kestrune
