@@ -214,8 +214,9 @@ TEST(FormTextKeyTest, FormsTheKeyFromTheFirstSixteenBytes) {
   }
 }
 
-// CipherBuffer against OpenSSL on random texts and buffers, both directions.
-TEST(CipherBufferTest, MatchesOpenSslAes192Ecb) {
+// CipherBuffer against an independent AES (OpenSSL's on Linux, the system's BCrypt on Windows)
+// on random texts and buffers, both directions.
+TEST(CipherBufferTest, MatchesAnIndependentAes192Ecb) {
   std::mt19937 rng(0x6b657374);
   for (std::size_t text_length : {0, 5, 15, 16, 17, 24, 31}) {
     const Bytes text_bytes = RandomBytes(rng, text_length, /*lowest=*/1);  // no zero byte
@@ -331,11 +332,11 @@ std::vector<CipherEngine> AvailableEngines() {
   return engines;
 }
 
-// Every engine against each other and against OpenSSL, on random text keys (any length, so
-// both the padded and the cut key forms) and random buffers of 1 to 70 blocks (so the AES-NI
+// Every engine against each other and against the independent AES, on random text keys (any length,
+// so both the padded and the cut key forms) and random buffers of 1 to 70 blocks (so the AES-NI
 // engines run whole groups of 8 or 16 blocks and the blocks left over). The table engine is forced,
 // so it stays tested on machines where AES-NI would be chosen.
-TEST(TextKeyCipherTest, EnginesAgreeWithEachOtherAndOpenSsl) {
+TEST(TextKeyCipherTest, EnginesAgreeWithEachOtherAndAnIndependentAes) {
   const std::vector<CipherEngine> engines = AvailableEngines();
   std::mt19937 rng(20240611);
   std::uniform_int_distribution<int> key_length(0, 30), blocks(1, 70);

@@ -136,7 +136,6 @@ TEST(PosixEnvTest, RunProgramPassesArgumentsVerbatimAndTellsHowItEnded) {
   }
 }
 
-// A request larger than getrandom gives in one call still comes back full, and two draws differ.
 // The window's system-file notice: the system's top-level folders after "/".
 TEST(PosixEnvTest, SystemNamesFollowTheRoot) {
   struct Case {
@@ -150,6 +149,7 @@ TEST(PosixEnvTest, SystemNamesFollowTheRoot) {
   for (const Case& c : cases) EXPECT_EQ(MayBeSystemPath(c.path), c.system) << c.path;
 }
 
+// A request larger than getrandom gives in one call still comes back full, and two draws differ.
 TEST(PosixEnvTest, RandomBytesFillsTheWholeRequest) {
   std::vector<std::uint8_t> large(64 << 20, 0);
   ASSERT_TRUE(DefaultEnv()->RandomBytes(large.data(), large.size()).ok());

@@ -2,6 +2,8 @@
 // long paths, the read-only retry, reparse points, files other programs hold open, times,
 // CP932 and the path rules.
 #include <windows.h>
+// After windows.h, which they need:
+#include <shellapi.h>
 #include <winioctl.h>
 // windows.h names the system's own file encryption calls EncryptFile and DecryptFile.
 #undef EncryptFile
@@ -12,14 +14,17 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "engine/file_conversion.h"
 #include "platform/env.h"
 #include "platform/path_syntax.h"
+#include "platform/windows/command_line.h"
 #include "platform/windows/long_path.h"
 #include "platform/windows/owned_handle.h"
+#include "tests/support/cli_process.h"
 
 namespace kestrune {
 namespace {
@@ -394,6 +399,59 @@ TEST_F(WindowsEnvTest, APathThatIsNotUtf8FailsCleanly) {
 }
 
 // CP932 bytes from the code page's published mapping table (CP932.TXT).
+// The real kestrune-cli.exe started without a shell: a password file and a folder whose names
+// have blanks (the folder's with a trailing backslash) and Japanese reach it as they are.
+TEST_F(WindowsEnvTest, RunProgramPassesArgumentsVerbatimAndTellsHowItEnded) {
+  const std::string program = testing::CliProgramPath();
+  ASSERT_TRUE(env_.CreateFolder(Path("a folder"), 0700).ok());
+  WriteFile(Path(Utf8(u8"a folder\\日本語 の.txt")), "plain");
+  WriteFile(Path("pass word.txt"), "pw\n");
+  Status status = env_.RunProgram(
+      {program, "encrypt", "--password-file", Path("pass word.txt"), Path("a folder") + "\\"});
+  EXPECT_TRUE(status.ok()) << status.message();
+  EXPECT_EQ(Listed(Path("a folder"), FileInfo::Kind::kRegular),
+            std::vector<std::string>{Utf8(u8"日本語 の.txt.psw")});
+
+  status = env_.RunProgram(
+      {program, "encrypt", "--password-file", Path("pass word.txt"), Path("not there")});
+  EXPECT_EQ(status.code(), Status::Code::kOther);
+  EXPECT_NE(status.message().find("exited with status 2"), std::string::npos) << status.message();
+  EXPECT_EQ(env_.RunProgram({"kestrune-no-such-program"}).code(), Status::Code::kNotFound);
+  EXPECT_EQ(env_.RunProgram({}).code(), Status::Code::kNotFound);
+}
+
+// What the child's own parser (CommandLineToArgvW, as the C runtime parses) makes of the line:
+// every argument back as it was, for awkward ones and for random mixes of blanks, tabs,
+// quotes, backslashes and Japanese.
+TEST(WindowsCommandLineTest, TheSystemsParserGivesEveryArgumentBack) {
+  std::vector<std::vector<std::wstring>> lists = {
+      {L"program.exe", L"plain", L"", L"two words", L"say \"hi\"", L"trailing\\", L"a folder\\",
+       L"a\\\\\"b", L"\\\\server\\share\\", L"tab\there", L"\"", L"\\", L"\u65E5\u672C \u8A9E"},
+  };
+  std::mt19937 random(20261216);
+  const std::wstring alphabet = L"a \t\"\\\u3042";
+  for (int list = 0; list < 200; ++list) {
+    std::vector<std::wstring> arguments{L"C:\\Program Files\\kestrune-cli.exe"};
+    for (int count = random() % 5; count > 0; --count) {
+      std::wstring argument;
+      for (int length = random() % 8; length > 0; --length) {
+        argument.push_back(alphabet[random() % alphabet.size()]);
+      }
+      arguments.push_back(argument);
+    }
+    lists.push_back(arguments);
+  }
+  for (const std::vector<std::wstring>& arguments : lists) {
+    const std::wstring line = QuotedCommandLine(arguments);
+    int count = 0;
+    wchar_t** parsed = ::CommandLineToArgvW(line.c_str(), &count);
+    ASSERT_NE(parsed, nullptr);
+    const std::vector<std::wstring> back(parsed, parsed + count);
+    ::LocalFree(parsed);
+    EXPECT_EQ(back, arguments) << Utf8(std::filesystem::path(line).u8string());
+  }
+}
+
 TEST(WindowsTextTest, ConvertsToCp932AsIconvDoes) {
   struct Case {
     const char* utf8;

@@ -21,6 +21,7 @@
 #include "platform/env.h"
 #include "platform/standard_thread.h"
 #include "platform/windows/code_page_text.h"
+#include "platform/windows/command_line.h"
 #include "platform/windows/long_path.h"
 #include "platform/windows/owned_handle.h"
 #include "platform/windows/wide_text.h"
@@ -257,33 +258,6 @@ OwnedHandle IdentityLock(const FileInfo& file) {
   OwnedHandle object(::CreateMutexW(nullptr, FALSE, name));
   if (object.valid() && ::GetLastError() == ERROR_ALREADY_EXISTS) return OwnedHandle();
   return object;
-}
-
-// One argument quoted so that CommandLineToArgvW (and the C runtime) give it back unchanged:
-// backslashes are literal except before a quote, where they are doubled.
-void AppendQuotedArgument(const std::wstring& argument, std::wstring* command_line) {
-  if (!command_line->empty()) command_line->push_back(L' ');
-  if (!argument.empty() && argument.find_first_of(L" \t\n\v\"") == std::wstring::npos) {
-    command_line->append(argument);
-    return;
-  }
-  command_line->push_back(L'"');
-  std::size_t backslashes = 0;
-  for (wchar_t unit : argument) {
-    if (unit == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    if (unit == L'"') {
-      command_line->append(backslashes * 2 + 1, L'\\');
-    } else {
-      command_line->append(backslashes, L'\\');
-    }
-    backslashes = 0;
-    command_line->push_back(unit);
-  }
-  command_line->append(backslashes * 2, L'\\');
-  command_line->push_back(L'"');
 }
 
 // The program `name` on PATH (and only there: never the current folder), as "name.exe" when
@@ -674,8 +648,7 @@ class WindowsEnv final : public Env {
     if (Status status = FindProgram(arguments[0], &program); !status.ok()) {
       return Status::Error(status.code(), argv[0] + ": " + status.message());
     }
-    std::wstring command_line;
-    for (const std::wstring& argument : arguments) AppendQuotedArgument(argument, &command_line);
+    std::wstring command_line = QuotedCommandLine(arguments);
 
     OwnedHandle null_input = OpenNullDevice(GENERIC_READ);
     OwnedHandle null_output = OpenNullDevice(GENERIC_WRITE);

@@ -12,7 +12,7 @@
 
 namespace kestrune::testing {
 
-// The kestrune-cli this build made.
+// The kestrune-cli this build made, as this system names it.
 std::string CliProgramPath();
 
 struct CliProcessOptions {

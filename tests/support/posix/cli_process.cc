@@ -42,6 +42,8 @@ std::string Slurp(const std::string& path) {
 
 }  // namespace
 
+std::string CliProgramPath() { return KESTRUNE_CLI_PATH; }
+
 CliProcess::CliProcess(const std::string& program, const CliProcessOptions& options)
     : capture_folder_(options.capture_folder) {
   std::vector<std::string> words{program};

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "platform/windows/command_line.h"
+
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -16,24 +18,6 @@ std::wstring Wide(const std::string& text) {
   std::wstring wide(static_cast<std::size_t>(size), L'\0');
   MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
   return wide;
-}
-
-// One argument quoted so that CommandLineToArgvW gives it back unchanged: backslashes count
-// only before a quote, where they are doubled.
-void AppendQuoted(std::wstring* line, const std::wstring& argument) {
-  line->push_back(L'"');
-  std::size_t backslashes = 0;
-  for (wchar_t c : argument) {
-    if (c == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    line->append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-    backslashes = 0;
-    line->push_back(c);
-  }
-  line->append(backslashes * 2, L'\\');
-  line->push_back(L'"');
 }
 
 HANDLE OpenForChild(const std::wstring& path, bool write) {
@@ -54,17 +38,18 @@ HANDLE ProcessHandle(std::intptr_t process) { return reinterpret_cast<HANDLE>(pr
 
 }  // namespace
 
+// The cross build names the program by its Unix path, which Wine reaches through its Z: drive.
+std::string CliProgramPath() {
+  const std::string built = KESTRUNE_CLI_PATH;
+  return built.starts_with('/') ? "Z:" + built : built;
+}
+
 CliProcess::CliProcess(const std::string& program, const CliProcessOptions& options)
     : capture_folder_(options.capture_folder) {
   if (options.file_size_limit) throw std::invalid_argument("no file size limit on Windows");
-  // The cross build names the program by its Unix path, which Wine reaches through its Z: drive.
-  const std::string windows_program = program.starts_with('/') ? "Z:" + program : program;
-  std::wstring line;
-  AppendQuoted(&line, Wide(windows_program));
-  for (const std::string& argument : options.args) {
-    line.push_back(L' ');
-    AppendQuoted(&line, Wide(argument));
-  }
+  std::vector<std::wstring> arguments{Wide(program)};
+  for (const std::string& argument : options.args) arguments.push_back(Wide(argument));
+  std::wstring line = QuotedCommandLine(arguments);
   // The child inherits the environment as it is at its start: set it around the start.
   std::vector<std::pair<std::wstring, std::optional<std::wstring>>> saved;
   for (const auto& [name, value] : options.environment) {
