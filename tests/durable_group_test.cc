@@ -10,6 +10,7 @@
 #include "engine/produced_outputs.h"
 #include "platform/fault_env.h"
 #include "platform/unsynced_data.h"
+#include "tests/durable_group_test_fixture.h"
 #include "tests/support/cipher_oracle.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_keys.h"
@@ -25,81 +26,8 @@ using testing::kTestHeaderKey;
 using testing::ReadFile;
 using testing::WriteFile;
 
-constexpr char kPassword[] = "group pass";
-
 // Files encrypted through one group, as a batch hands them in.
-class DurableGroupTest : public ::testing::Test {
- protected:
-  // Encrypts the named files (made with `size` random bytes each unless they exist) through one
-  // group with these limits, then settles it; returns the outcomes in the order reported.
-  std::vector<std::pair<std::string, FileOutcome>> EncryptAll(const std::vector<std::string>& names,
-                                                              DurableGroupLimits limits = {},
-                                                              std::size_t size = 300) {
-    std::vector<std::pair<std::string, FileOutcome>> reported;
-    {
-      DurableGroup group(
-          *env_, counters_,
-          [&](const std::string& path, const FileReport& report) {
-            reported.emplace_back(path.substr(path.rfind('/') + 1), report.outcome);
-          },
-          limits);
-      ConversionContext context{*env_, kTestHeaderKey, counters_, nullptr, nullptr, {}};
-      context.group = &group;
-      for (const std::string& name : names) {
-        const std::string path = folder_ / name;
-        if (!name.starts_with("missing") && !std::filesystem::exists(path)) {
-          plains_[name] = Make(path, size);
-        }
-        const FileReport report =
-            EncryptFile(path, EncryptInputs{SecretText(kPassword), {}, kNoDeadline}, context);
-        group.Note(path, report);
-        group.SettleIfFull();
-      }
-    }  // the group settles what is left as it goes
-    return reported;
-  }
-
-  Bytes Make(const std::string& path, std::size_t size) {
-    Bytes bytes = testing::RandomBytes(size, static_cast<std::uint32_t>(plains_.size() + 1));
-    WriteFile(path, bytes);
-    return bytes;
-  }
-
-  // The trace with the folder's path taken out and the temporary names shortened to "tmp".
-  std::vector<std::string> Trace() const {
-    std::vector<std::string> events;
-    const std::string prefix = folder_ / "";
-    for (std::string event : env_->trace()) {
-      for (std::size_t at; (at = event.find(prefix)) != std::string::npos;) {
-        event.erase(at, prefix.size());
-      }
-      // ".kestrune-" + 16 digits + ".tmp" or ".old" becomes "tmp" or "old".
-      for (std::size_t at; (at = event.find(".kestrune-")) != std::string::npos;) {
-        event.replace(at, 30, event.substr(at + 27, 3));
-      }
-      events.push_back(event);
-    }
-    return events;
-  }
-
-  // True when `name` was converted whole (its .psw opens to the plain bytes and it is gone)
-  // or kept (its bytes as made, and no .psw of its own beside it).
-  void ExpectConvertedOrKept(const std::string& name) {
-    SCOPED_TRACE(name);
-    const std::string path = folder_ / name;
-    const bool source_left = std::filesystem::exists(path);
-    if (source_left) {
-      EXPECT_EQ(ReadFile(path), plains_[name]);
-    } else {
-      EXPECT_EQ(testing::OracleDecodeFile(ReadFile(path + ".psw"), kTestHeaderKey), plains_[name]);
-    }
-  }
-
-  testing::TempFolder folder_;
-  std::unique_ptr<FaultEnv> env_ = std::make_unique<FaultEnv>(DefaultEnv());
-  BatchCounters counters_;
-  std::map<std::string, Bytes> plains_;
-};
+class DurableGroupTest : public DurableGroupFixture {};
 
 // No file is flushed on its own: one file-system flush makes every output durable before
 // any is renamed, a second makes the names durable before any source goes.
@@ -159,14 +87,8 @@ TEST_F(DurableGroupTest, SettlesAtItsLimits) {
 // ends converted or kept, the earlier file survives unless its name was converted, nothing
 // temporary is left, and each file counts once.
 TEST_F(DurableGroupTest, AFailureAtAnyStepLosesNothing) {
-  struct Case {
-    const char* name;
-    FaultSwitch Faults::*fault;
-    FaultSwitch when;
-    std::vector<FileOutcome> expected;
-  };
   using O = FileOutcome;
-  const Case cases[] = {
+  const GroupFailureCase cases[] = {
       {"data flush fails",
        &Faults::sync_file_system,
        FaultSwitch::Nth(1),
@@ -188,22 +110,9 @@ TEST_F(DurableGroupTest, AFailureAtAnyStepLosesNothing) {
        FaultSwitch::Nth(3),
        {O::kProcessed, O::kProcessed, O::kWriteError}},
   };
-  for (const Case& c : cases) {
+  for (const GroupFailureCase& c : cases) {
     SCOPED_TRACE(c.name);
-    for (const std::string& name : folder_.Names()) std::filesystem::remove(folder_ / name);
-    plains_.clear();
-    counters_ = {};
-    WriteFile(folder_ / "b.psw", {'e', 'a', 'r', 'l', 'i', 'e', 'r'});
-    env_ = std::make_unique<FaultEnv>(DefaultEnv());
-    env_->faults().*c.fault = c.when;
-    const auto reported = EncryptAll({"a", "b", "c"});
-    ASSERT_EQ(reported.size(), 3u);
-    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(reported[i].second, c.expected[i]) << i;
-    for (const char* name : {"a", "b", "c"}) ExpectConvertedOrKept(name);
-    if (std::filesystem::exists(folder_ / "b")) {
-      EXPECT_EQ(ReadFile(folder_ / "b.psw"), (Bytes{'e', 'a', 'r', 'l', 'i', 'e', 'r'}));
-    }
-    EXPECT_TRUE(testing::WriterFileNames(folder_).empty());
+    ExpectNothingLost(c);
     BatchCounters expected;
     for (FileOutcome outcome : c.expected) expected.Count(outcome);
     EXPECT_EQ(std::vector<int>({counters_.processedCount, counters_.writeErrorCount,
@@ -219,9 +128,9 @@ TEST_F(DurableGroupTest, TwoFilesRestoredToOneNameInOneGroupKeepTheSecondAsItIs)
   const Bytes lower_plain = testing::RandomBytes(300, 1);
   const Bytes upper_plain = testing::RandomBytes(500, 2);
   const Bytes lower =
-      testing::OracleEncodeFile(lower_plain, kTestHeaderKey, kPassword, "", kNoDeadline);
+      testing::OracleEncodeFile(lower_plain, kTestHeaderKey, kGroupPassword, "", kNoDeadline);
   const Bytes upper =
-      testing::OracleEncodeFile(upper_plain, kTestHeaderKey, kPassword, "", kNoDeadline);
+      testing::OracleEncodeFile(upper_plain, kTestHeaderKey, kGroupPassword, "", kNoDeadline);
   WriteFile(folder_ / "a.psw", lower);
   WriteFile(folder_ / "a.PSW", upper);
   ProducedOutputs produced;
@@ -236,7 +145,7 @@ TEST_F(DurableGroupTest, TwoFilesRestoredToOneNameInOneGroupKeepTheSecondAsItIs)
     for (const char* name : {"a.psw", "a.PSW"}) {
       const std::string path = folder_ / name;
       group.Note(path,
-                 DecryptFile(path, DecryptInputs{SecretText(kPassword), "20260101"}, context));
+                 DecryptFile(path, DecryptInputs{SecretText(kGroupPassword), "20260101"}, context));
     }
     ASSERT_TRUE(group.HasWaiting()) << "both joined the group";
   }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "platform/windows/wide_text.h"
 #include "tests/support/temp_folder.h"
 
 namespace kestrune::testing {
@@ -45,22 +46,6 @@ FileTime TimeOf(const std::string& path, bool access) {
   return FromFileTime(access ? accessed : modified);
 }
 
-// The system's words for `error` in UTF-8, without the line ending and final full stop.
-std::string SystemText(DWORD error) {
-  wchar_t* text = nullptr;
-  const DWORD length = ::FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::wstring wide(text != nullptr ? text : L"", length);
-  if (text != nullptr) ::LocalFree(text);
-  while (!wide.empty() && (wide.back() == L'\r' || wide.back() == L'\n' || wide.back() == L' ' ||
-                           wide.back() == L'.')) {
-    wide.pop_back();
-  }
-  const std::u8string utf8 = std::filesystem::path(wide).u8string();
-  return std::string(utf8.begin(), utf8.end());
-}
-
 }  // namespace
 
 void MakeFifo(const std::string& path) {
@@ -73,7 +58,7 @@ UnreadableSource::UnreadableSource(const std::string& path) {
                               nullptr, OPEN_EXISTING, 0, nullptr);
   if (held == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot hold " + path + " open");
   holder_ = held;
-  cause_ = "cannot open: " + SystemText(ERROR_SHARING_VIOLATION);
+  cause_ = "cannot open: " + WindowsError(ERROR_SHARING_VIOLATION).message();
 }
 UnreadableSource::~UnreadableSource() { ::CloseHandle(static_cast<HANDLE>(holder_)); }
 
