@@ -1,0 +1,576 @@
+// The window's rules through a host with no toolkit: opening state, the mode pair, the
+// deadline, Esc and closing, the run button's refusals in order, a whole run on real files
+// (from the button and from the command line), the selection inputs and their evaluation,
+// the password boxes and the clipboard, the master key dialog and the notice popup. The same
+// suite runs on every system, so both hosts stand on rules checked here.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "batch/run_texts.h"
+#include "keys/data_folder.h"
+#include "keys/master_key_store.h"
+#include "keys/master_key_texts.h"
+#include "platform/fault_env.h"
+#include "platform/path_syntax.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_keys.h"
+#include "tests/window/fake_window_host.h"
+#include "ui/window/selection_rules.h"
+#include "ui/window/window_texts.h"
+
+namespace kestrune::ui::testing {
+namespace {
+
+using kestrune::testing::Bytes;
+using kestrune::testing::kTestHeaderKey;
+using kestrune::testing::TempFolder;
+
+// Writes a file, making its folders first.
+void WriteFile(const std::string& path, const Bytes& bytes) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  kestrune::testing::WriteFile(path, bytes);
+}
+
+class WindowLogicTest : public ::testing::Test {
+ protected:
+  WindowLogicTest() {
+    auto& environment = env.faults().environment;
+    environment["ProgramData"] = temp / "programdata";
+    environment["XDG_DATA_HOME"] = temp / "data";
+    environment["XDG_CONFIG_HOME"] = temp / "config";
+    environment["HOME"] = temp / "home";
+  }
+  // The worker writes through the logic's displays: it ends before the logic goes.
+  ~WindowLogicTest() override { worker.WaitForWorker(); }
+
+  MainWindowLogic& Open(std::vector<std::string> arguments = {}) {
+    logic = std::make_unique<MainWindowLogic>(
+        host, MainWindowSettings{env, worker, masterKey, kTestHeaderKey, std::move(arguments)});
+    logic->OnInitDialog();
+    return *logic;
+  }
+  // A click on a check box: the box changes its state, then reports the click.
+  void ClickBox(ControlId id) {
+    host.controls[id].checked = !host.controls[id].checked;
+    logic->OnCommand(id);
+  }
+  const FakeControl& Control(ControlId id) { return host.controls[id]; }
+
+  TempFolder temp;
+  FaultEnv env{DefaultEnv()};
+  BatchWorker worker{env};
+  MasterKeyInForce masterKey;
+  FakeWindowHost host;
+  std::unique_ptr<MainWindowLogic> logic;
+};
+
+TEST_F(WindowLogicTest, OpensInEncryptModeWithTheKeyButtonOrTheBarsButNeverBoth) {
+  for (const bool key_set : {false, true}) {
+    SCOPED_TRACE(key_set ? "with a master key" : "without a master key");
+    host.Reset();
+    masterKey.Set(SecretText(key_set ? "master" : ""));
+    MainWindowLogic& window = Open();
+    EXPECT_EQ(Control(ControlId::kMasterKeyButton).shown, !key_set);
+    EXPECT_EQ(Control(ControlId::kFileProgress).shown, key_set);
+    EXPECT_EQ(Control(ControlId::kOverallProgress).shown, key_set);
+    for (ControlId hidden :
+         {ControlId::kOkButton, ControlId::kExitButton, ControlId::kClipboardCopy,
+          ControlId::kDecryptPassword, ControlId::kDecryptMarker}) {
+      EXPECT_FALSE(Control(hidden).shown) << static_cast<int>(hidden);
+    }
+    EXPECT_TRUE(Control(ControlId::kClipboardCopy).checked);
+    EXPECT_TRUE(Control(ControlId::kEncryptMode).checked);
+    EXPECT_FALSE(Control(ControlId::kDecryptMode).checked);
+    EXPECT_EQ(Control(ControlId::kPasswordCaption).text, kEncryptCaption);
+    EXPECT_EQ(Control(ControlId::kFileCount).text, "0");
+    EXPECT_EQ(window.runMode(), RunMode::kEncrypt);
+    EXPECT_EQ(window.deadlineStamp(), "99991231");
+    EXPECT_EQ(host.focus, ControlId::kPathEdit);
+    EXPECT_TRUE(host.timers.empty());
+  }
+}
+
+TEST_F(WindowLogicTest, TheModeBoxesAreAPairThatAlwaysShowsOneMode) {
+  MainWindowLogic& window = Open();
+  ClickBox(ControlId::kEncryptMode);  // the checked box: decryption
+  EXPECT_EQ(window.runMode(), RunMode::kDecrypt);
+  EXPECT_TRUE(Control(ControlId::kDecryptMode).checked);
+  EXPECT_TRUE(Control(ControlId::kDecryptPassword).shown);
+  EXPECT_FALSE(Control(ControlId::kEncryptPassword).shown);
+  EXPECT_FALSE(Control(ControlId::kAutoGenerate).shown);
+  EXPECT_FALSE(Control(ControlId::kDeadline).enabled);
+  EXPECT_TRUE(Control(ControlId::kDecryptMarker).shown);
+  EXPECT_FALSE(Control(ControlId::kEncryptMarker).shown);
+  EXPECT_EQ(Control(ControlId::kPasswordCaption).text, kDecryptCaption);
+  ClickBox(ControlId::kDecryptMode);  // checked again: back to encryption
+  EXPECT_EQ(window.runMode(), RunMode::kEncrypt);
+  EXPECT_TRUE(Control(ControlId::kEncryptMode).checked);
+  EXPECT_TRUE(Control(ControlId::kDeadline).enabled);
+  ClickBox(ControlId::kDecryptMode);  // the unchecked box: decryption
+  EXPECT_EQ(window.runMode(), RunMode::kDecrypt);
+}
+
+TEST_F(WindowLogicTest, TheDeadlineFollowsThePickerAndAPickerErrorChangesNothing) {
+  MainWindowLogic& window = Open();
+  host.deadline = {PickedDeadline::Kind::kDate, LocalDate{2027, 2, 3}};
+  window.OnDeadlineChanged();
+  EXPECT_EQ(window.deadlineStamp(), "20270203");
+  host.deadline = {PickedDeadline::Kind::kError, {}};
+  window.OnDeadlineChanged();
+  EXPECT_EQ(window.deadlineStamp(), "20270203");
+  host.deadline = {};
+  window.OnDeadlineChanged();
+  EXPECT_EQ(window.deadlineStamp(), "99991231");
+}
+
+TEST_F(WindowLogicTest, EscNeverClosesAndItsCountedPressRevealsTheKeyButton) {
+  masterKey.Set(SecretText("master"));
+  MainWindowLogic& window = Open();
+  for (int press = 1; press < kEscapeRevealCount; ++press) {
+    window.OnCloseCommand(true);
+    EXPECT_FALSE(Control(ControlId::kMasterKeyButton).shown);
+  }
+  window.OnCloseCommand(true);  // the press numbered kEscapeRevealCount
+  EXPECT_TRUE(Control(ControlId::kMasterKeyButton).shown);
+  EXPECT_FALSE(Control(ControlId::kFileProgress).shown);
+  EXPECT_FALSE(Control(ControlId::kOverallProgress).shown);
+  window.OnCloseCommand(true);
+  EXPECT_FALSE(host.ended);
+  EXPECT_EQ(window.escapeCount(), kEscapeRevealCount + 2);
+  window.OnCommand(ControlId::kOkButton);  // Enter
+  EXPECT_FALSE(host.ended);
+  window.OnCloseCommand(false);  // the close box
+  EXPECT_TRUE(host.ended);
+}
+
+TEST_F(WindowLogicTest, TheCloseBoxDoesNothingWhileAScanRuns) {
+  WriteFile(temp / "tree/a", Bytes{1});
+  env.faults().list_folder_delay_ms = 300;
+  MainWindowLogic& window = Open();
+  window.OnDropFiles({temp / "tree"});
+  ASSERT_TRUE(worker.busy());
+  window.OnCloseCommand(false);
+  EXPECT_FALSE(host.ended);
+  ASSERT_TRUE(host.RunTimersUntilIdle(window));
+  window.OnCloseCommand(false);
+  EXPECT_TRUE(host.ended);
+}
+
+// The run button's checks, in their order: each row is refused with its message and starts
+// nothing.
+TEST_F(WindowLogicTest, TheRunButtonRefusesInOrder) {
+  const std::string file = temp / "report.doc";
+  WriteFile(file, Bytes{1, 2, 3});
+  const std::string empty_folder = temp / "empty";
+  std::filesystem::create_directory(empty_folder);
+  struct Case {
+    const char* name;
+    std::string path;
+    bool decrypt;
+    const char* encrypt_password;
+    const char* decrypt_password;
+    const char* master_key;
+    std::optional<LocalDate> deadline;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"no path", "", false, "pw", "pw", "", {}, kNoPathGiven},
+      {"missing path",
+       temp / "none",
+       false,
+       "pw",
+       "pw",
+       "",
+       {},
+       std::string(kPathMissing) + kSelectionCleared},
+      {"only blanks",
+       "   ",
+       false,
+       "pw",
+       "pw",
+       "",
+       {},
+       std::string(kPathMissing) + kSelectionCleared},
+      {"no encryption password", file, false, "", "pw", "", {}, kNoEncryptPassword},
+      {"no decryption password", file, true, "pw", "", "", {}, kNoDecryptPassword},
+      {"master key as password", file, false, "master", "", "master", {}, kPasswordIsMasterKey},
+      {"deadline before today", file, false, "pw", "", "", LocalDate{2026, 3, 8},
+       kDeadlineBeforeToday},
+      {"deadline before today, decrypting", file, true, "", "pw", "", LocalDate{2026, 3, 8},
+       kDeadlineBeforeToday},
+      {"no targets", empty_folder, true, "", "pw", "", {}, kNoFilesToDecrypt},
+  };
+  env.faults().today = LocalDate{2026, 3, 9};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host.Reset();
+    masterKey.Set(SecretText(c.master_key));
+    MainWindowLogic& window = Open();
+    if (c.deadline) {
+      host.deadline = {PickedDeadline::Kind::kDate, *c.deadline};
+      window.OnDeadlineChanged();
+    }
+    if (c.decrypt) ClickBox(ControlId::kDecryptMode);
+    host.SetControlText(ControlId::kPathEdit, c.path);
+    host.SetControlText(ControlId::kEncryptPassword, c.encrypt_password);
+    host.SetControlText(ControlId::kDecryptPassword, c.decrypt_password);
+    window.OnCommand(ControlId::kRunButton);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0], c.message);
+    EXPECT_TRUE(host.notices.empty());
+    EXPECT_FALSE(worker.busy());
+    EXPECT_FALSE(host.TimerRunning(kBatchWatchTimer));
+  }
+  // A deadline of today passes.
+  host.Reset();
+  masterKey.Set(SecretText("master"));
+  MainWindowLogic& window = Open();
+  host.deadline = {PickedDeadline::Kind::kDate, LocalDate{2026, 3, 9}};
+  window.OnDeadlineChanged();
+  host.SetControlText(ControlId::kPathEdit, file);
+  host.SetControlText(ControlId::kEncryptPassword, "pw");
+  window.OnCommand(ControlId::kRunButton);
+  ASSERT_TRUE(host.RunTimersUntilIdle(window));
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0], "ファイルの暗号化が終了しました。\n処理件数[  1]件");
+}
+
+TEST_F(WindowLogicTest, ARunConvertsTheFolderShowsItsProgressAndEndsWithTheSummary) {
+  for (const char* name : {"a.txt", "b.txt", "sub/c.txt"})
+    WriteFile(temp / (std::string("docs/") + name), Bytes(700, 7));
+  MainWindowLogic& window = Open();
+  host.SetControlText(ControlId::kPathEdit, "  \"" + (temp / "docs") + "\"  ");
+  host.SetControlText(ControlId::kEncryptPassword, "パスワード");
+  window.OnTextChanged(ControlId::kEncryptPassword);
+  window.OnCommand(ControlId::kRunButton);
+  // No master key: the red notice first.
+  ASSERT_EQ(host.notices.size(), 1u);
+  EXPECT_EQ(host.notices[0].first, NoticeSlot::kRun);
+  EXPECT_EQ(host.notices[0].second.text, kNoMasterKeyNotice);
+  EXPECT_EQ(host.notices[0].second.display_ms, 2000u);
+  EXPECT_EQ(host.notices[0].second.text_colorref, 0x0000FFu);
+  EXPECT_TRUE(host.TimerRunning(kBatchWatchTimer));
+  ASSERT_TRUE(host.RunTimersUntilIdle(window));
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0], "ファイルの暗号化が終了しました。\n処理件数[  3]件");
+  EXPECT_TRUE(std::filesystem::exists(temp / "docs/sub/c.txt.psw"));
+  EXPECT_FALSE(std::filesystem::exists(temp / "docs/a.txt"));
+  EXPECT_GT(host.worker_calls, 0);
+  EXPECT_GT(host.highest_position[ControlId::kOverallProgress], 0);
+  EXPECT_GT(host.highest_position[ControlId::kFileProgress], 0);
+  EXPECT_EQ(Control(ControlId::kPathEdit).text, "");
+  EXPECT_EQ(Control(ControlId::kFileCount).text, "0");
+  EXPECT_EQ(host.focus, ControlId::kPathEdit);
+  for (ControlId id : {ControlId::kRunButton, ControlId::kBrowseFiles, ControlId::kEncryptMode,
+                       ControlId::kDeadline, ControlId::kMasterKeyButton}) {
+    EXPECT_TRUE(Control(id).enabled) << static_cast<int>(id);
+  }
+}
+
+TEST_F(WindowLogicTest, TwoArgumentsTakeThePathInAndRunAtOnceOneArgumentWaits) {
+  WriteFile(temp / "one/x.txt", Bytes(10, 1));
+  MainWindowLogic& window = Open({temp / "one", "秘密"});
+  EXPECT_EQ(Control(ControlId::kEncryptPassword).text, "秘密");
+  EXPECT_EQ(Control(ControlId::kDecryptPassword).text, "秘密");
+  EXPECT_TRUE(host.TimerRunning(kTakePathAndRunTimer));
+  ASSERT_TRUE(host.RunTimersUntilIdle(window));
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0], "ファイルの暗号化が終了しました。\n処理件数[  1]件");
+  ASSERT_TRUE(std::filesystem::exists(temp / "one/x.txt.psw"));
+
+  host.Reset();
+  MainWindowLogic& waiting = Open({temp / "one/x.txt.psw"});
+  EXPECT_TRUE(host.TimerRunning(kTakePathTimer));
+  ASSERT_TRUE(host.RunTimersUntilIdle(waiting));
+  EXPECT_EQ(waiting.runMode(), RunMode::kDecrypt);
+  EXPECT_EQ(host.focus, ControlId::kDecryptPassword);
+  EXPECT_TRUE(host.messages.empty());
+  EXPECT_FALSE(worker.busy());
+}
+
+TEST_F(WindowLogicTest, DropsListFilesInOrderScanAFolderAndRefuseAMix) {
+  const std::string a = temp / "a.txt";
+  const std::string b = temp / "b.txt";
+  WriteFile(a, Bytes{1});
+  WriteFile(b, Bytes{2});
+  MainWindowLogic& window = Open();
+  ClickBox(ControlId::kDecryptMode);
+  window.OnDropFiles({b, a});
+  ASSERT_EQ(worker.targetList().count(), 2);
+  EXPECT_EQ(worker.targetList()[0], b);
+  EXPECT_EQ(Control(ControlId::kPathEdit).text, b);
+  EXPECT_EQ(Control(ControlId::kFileCount).text, "2");
+  EXPECT_EQ(window.runMode(), RunMode::kEncrypt);
+  EXPECT_EQ(host.focus, ControlId::kEncryptPassword);
+
+  window.OnDropFiles({a, temp.path().string()});
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0], kMixedDropMessage);
+  EXPECT_EQ(worker.targetList().count(), 0);
+  EXPECT_EQ(Control(ControlId::kFileCount).text, "0");
+  EXPECT_EQ(Control(ControlId::kPathEdit).text, "");
+
+  for (const char* name : {"p/x.psw", "p/y.PSW"}) WriteFile(temp / name, Bytes{1});
+  window.OnDropFiles({temp / "p"});
+  EXPECT_EQ(Control(ControlId::kPathEdit).text, temp / "p");
+  EXPECT_TRUE(host.TimerRunning(kScanWatchTimer));
+  ASSERT_TRUE(host.RunTimersUntilIdle(window));
+  EXPECT_EQ(Control(ControlId::kFileCount).text, "2");
+  EXPECT_EQ(window.runMode(), RunMode::kDecrypt);
+  EXPECT_EQ(host.focus, ControlId::kDecryptPassword);
+}
+
+TEST_F(WindowLogicTest, TheFileDialogCountsEveryNameAndTheFolderBrowserScans) {
+  MainWindowLogic& window = Open();
+  const std::string a = temp / "a.txt";
+  const std::string b = temp / "b.txt";
+  host.next_files.push_back(std::vector<std::string>{a, b, a});
+  window.OnCommand(ControlId::kBrowseFiles);
+  EXPECT_EQ(Control(ControlId::kFileCount).text, "3");
+  EXPECT_EQ(worker.targetList().count(), 2);
+  window.OnCommand(ControlId::kBrowseFiles);  // cancelled: the selection stays
+  EXPECT_EQ(worker.targetList().count(), 2);
+
+  window.OnCommand(ControlId::kBrowseFolder);  // cancelled
+  EXPECT_EQ(host.last_folder_title, kFolderBrowserTitle);
+  EXPECT_FALSE(host.window_enabled_while_picking);
+  EXPECT_TRUE(host.window_enabled);
+  EXPECT_EQ(worker.targetList().count(), 2);
+  WriteFile(temp / "tree/one", Bytes{1});
+  WriteFile(temp / "tree/sub/two", Bytes{2});
+  host.next_folders.push_back(temp / "tree");
+  window.OnCommand(ControlId::kBrowseFolder);
+  ASSERT_TRUE(host.RunTimersUntilIdle(window));
+  EXPECT_EQ(Control(ControlId::kFileCount).text, "2");
+  EXPECT_EQ(Control(ControlId::kPathEdit).text, temp / "tree");
+}
+
+TEST_F(WindowLogicTest, ASystemPathRaisesTheSelectionNoticeOnce) {
+  const std::string root = PreferredPathSeparator() == '/' ? "/" : "C:\\";
+  const std::string system_file =
+      root + std::string(SystemTopLevelNames()[0]) + PreferredPathSeparator() + "x";
+  MainWindowLogic& window = Open();
+  window.OnDropFiles({system_file, system_file + "2", root + "home.psw"});
+  ASSERT_EQ(host.notices.size(), 1u);
+  EXPECT_EQ(host.notices[0].first, NoticeSlot::kSelection);
+  EXPECT_EQ(host.notices[0].second.text, kSystemFileNotice);
+  EXPECT_EQ(host.notices[0].second.text_colorref, 0x0000FFu);
+}
+
+TEST_F(WindowLogicTest, AutoGenerateFillsTheBoxAndTheClipboardAndFocusLossCopies) {
+  MainWindowLogic& window = Open();
+  ClickBox(ControlId::kAutoGenerate);
+  const std::string first = Control(ControlId::kEncryptPassword).text;
+  ASSERT_EQ(first.size(), 30u);
+  EXPECT_EQ(first.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"), std::string::npos);
+  EXPECT_EQ(host.clipboard, first);
+  EXPECT_EQ(window.passwords().EncryptPassword().view(), first);
+  EXPECT_FALSE(Control(ControlId::kAutoGenerate).checked);
+  EXPECT_EQ(host.focus, ControlId::kEncryptPassword);
+  ClickBox(ControlId::kAutoGenerate);
+  EXPECT_NE(Control(ControlId::kEncryptPassword).text, first);
+
+  host.clipboard.reset();
+  host.SetControlText(ControlId::kEncryptPassword, "");
+  window.OnFocusLost(ControlId::kEncryptPassword);  // an empty box copies nothing
+  EXPECT_FALSE(host.clipboard);
+  host.SetControlText(ControlId::kEncryptPassword, "秘密1");
+  window.OnTextChanged(ControlId::kEncryptPassword);
+  window.OnFocusLost(ControlId::kEncryptPassword);
+  EXPECT_EQ(host.clipboard, "秘密1");
+  EXPECT_EQ(window.passwords().EncryptPassword().view(),
+            "\x94\xe9\x96\xa7"
+            "1");  // CP932
+  // A character CP932 cannot hold leaves the buffer as it was.
+  host.SetControlText(ControlId::kEncryptPassword, "😀");
+  window.OnTextChanged(ControlId::kEncryptPassword);
+  EXPECT_EQ(window.passwords().EncryptPassword().view(),
+            "\x94\xe9\x96\xa7"
+            "1");
+}
+
+TEST_F(WindowLogicTest, AutoGenerateWithoutARandomSourceSaysSoAndKeepsTheBox) {
+  MainWindowLogic& window = Open();
+  host.SetControlText(ControlId::kEncryptPassword, "typed");
+  window.OnTextChanged(ControlId::kEncryptPassword);
+  env.faults().random_bytes = FaultSwitch::FromNth(1);
+  ClickBox(ControlId::kAutoGenerate);
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0],
+            std::string(kCannotGeneratePassword) + "injected fault: no random source");
+  EXPECT_EQ(Control(ControlId::kEncryptPassword).text, "typed");
+  EXPECT_FALSE(host.clipboard);
+  EXPECT_FALSE(Control(ControlId::kAutoGenerate).checked);
+}
+
+TEST_F(WindowLogicTest, TheMasterKeyButtonAndTheAboutItemOpenTheirDialogs) {
+  MainWindowLogic& window = Open();
+  window.OnCommand(ControlId::kMasterKeyButton);
+  window.OnAboutCommand();
+  EXPECT_EQ(host.master_key_dialogs, 1);
+  EXPECT_EQ(host.about_boxes, 1);
+}
+
+class MasterKeyDialogLogicTest : public WindowLogicTest {
+ protected:
+  MasterKeyDialogLogic& OpenDialog() {
+    dialog = std::make_unique<MasterKeyDialogLogic>(
+        dialog_host,
+        MasterKeyDialogSettings{env, masterKey, kTestHeaderKey, [this] { ++registrations; }});
+    dialog->OnInitDialog();
+    return *dialog;
+  }
+  void Type(const char* key, const char* repeated) {
+    dialog_host.texts[MasterKeyDialogId::kKeyEdit] = key;
+    dialog_host.texts[MasterKeyDialogId::kKeyRepeatEdit] = repeated;
+  }
+  std::string StoredKey() { return std::string(LoadMasterKey(env, kTestHeaderKey).view()); }
+
+  FakeMasterKeyDialogHost dialog_host;
+  std::unique_ptr<MasterKeyDialogLogic> dialog;
+  int registrations = 0;
+};
+
+TEST_F(MasterKeyDialogLogicTest, EmptyAndMismatchedEntriesAreRefusedAndChangeNothing) {
+  MasterKeyDialogLogic& logic = OpenDialog();
+  EXPECT_EQ(dialog_host.focus, MasterKeyDialogId::kKeyEdit);
+  struct Case {
+    const char* key;
+    const char* repeated;
+    const char* message;
+    MasterKeyDialogId focus;
+  };
+  for (const Case& c : {Case{"", "", kEnterKey, MasterKeyDialogId::kKeyEdit},
+                        Case{"abc", "", kEnterKeyAgain, MasterKeyDialogId::kKeyRepeatEdit},
+                        Case{"abc", "abd", kKeysDiffer, MasterKeyDialogId::kKeyEdit}}) {
+    Type(c.key, c.repeated);
+    logic.OnOk();
+    EXPECT_EQ(dialog_host.messages.back(), c.message);
+    EXPECT_EQ(dialog_host.focus, c.focus);
+  }
+  EXPECT_EQ(dialog_host.texts[MasterKeyDialogId::kKeyEdit], "");  // a mismatch empties both
+  EXPECT_EQ(dialog_host.texts[MasterKeyDialogId::kKeyRepeatEdit], "");
+  EXPECT_FALSE(dialog_host.result);
+  EXPECT_EQ(registrations, 0);
+  EXPECT_FALSE(masterKey.set());
+  Type("new", "new");
+  logic.OnCancel();
+  EXPECT_EQ(dialog_host.result, false);
+  EXPECT_FALSE(masterKey.set());
+  EXPECT_EQ(registrations, 0);
+}
+
+TEST_F(MasterKeyDialogLogicTest, AKeyIsCreatedThenKeptThenUpdatedAndEachConfirmationRegisters) {
+  OpenDialog();
+  Type("鍵key", "鍵key");
+  dialog->OnOk();
+  ASSERT_EQ(dialog_host.notices.size(), 1u);
+  EXPECT_EQ(dialog_host.notices[0].text, kKeyCreated);
+  EXPECT_EQ(dialog_host.notices[0].display_ms, 1500u);
+  EXPECT_EQ(dialog_host.notices[0].text_colorref, 0xFF0000u);
+  EXPECT_EQ(dialog_host.result, true);
+  EXPECT_EQ(StoredKey(),
+            "\x8c\xae"
+            "key");  // CP932
+  EXPECT_EQ(std::string(masterKey.Get().view()),
+            "\x8c\xae"
+            "key");
+  EXPECT_EQ(registrations, 1);
+
+  dialog_host = FakeMasterKeyDialogHost();
+  OpenDialog();  // the key in force shows in both boxes
+  EXPECT_EQ(dialog_host.texts[MasterKeyDialogId::kKeyEdit], "鍵key");
+  EXPECT_EQ(dialog_host.texts[MasterKeyDialogId::kKeyRepeatEdit], "鍵key");
+  dialog->OnOk();  // unchanged: no notice, but registered again
+  EXPECT_TRUE(dialog_host.notices.empty());
+  EXPECT_EQ(registrations, 2);
+
+  Type("k2", "k2");
+  dialog->OnOk();
+  ASSERT_EQ(dialog_host.notices.size(), 1u);
+  EXPECT_EQ(dialog_host.notices[0].text, kKeyUpdated);
+  EXPECT_EQ(StoredKey(), "k2");
+  EXPECT_EQ(registrations, 3);
+}
+
+class NoticeLogicTest : public ::testing::Test {
+ protected:
+  NoticeLogicTest() { NoticeLogic::textPainted = 0; }
+  FakeNoticeHost host;
+  NoticeLogic notice{host};
+};
+
+TEST_F(NoticeLogicTest, NothingClosesItBeforeItsTextIsPaintedThenTheFirstEventDoes) {
+  notice.SetMessage({"★マスターキーは作成されました★", 1500, 0xFF0000});
+  notice.OnInitDialog();
+  EXPECT_EQ(host.shown_text, "★マスターキーは作成されました★");
+  EXPECT_EQ(host.colour, 0xFF0000u);
+  EXPECT_EQ(host.timers[kNoticeTimer], 1500);
+  EXPECT_TRUE(host.button_focused);
+  notice.OnCloseEvent();
+  notice.OnTimer(kNoticeTimer);
+  EXPECT_EQ(host.closed, 0);
+  EXPECT_EQ(host.timers[kNoticeTimer], 10);  // looked at again soon
+  notice.OnTimer(123);                       // not its timer
+  notice.OnTextPainted();
+  notice.OnCloseEvent();
+  EXPECT_EQ(host.closed, 1);
+  EXPECT_EQ(NoticeLogic::textPainted, 0);
+  EXPECT_FALSE(host.timers.contains(kNoticeTimer));
+}
+
+TEST_F(NoticeLogicTest, TheTimerClosesAPaintedNoticeAndCancelClosesAtOnce) {
+  notice.SetMessage({"a", 0, 0x0000FF});
+  notice.OnInitDialog();
+  EXPECT_TRUE(host.timers.empty());  // no time: only an event closes it
+  notice.OnCancel();
+  EXPECT_EQ(host.closed, 1);
+  notice.SetMessage({"b", 2000, 0x0000FF});
+  notice.OnInitDialog();
+  notice.OnTextPainted();
+  notice.OnTimer(kNoticeTimer);
+  EXPECT_EQ(host.closed, 2);
+}
+
+TEST(NoticeTextTest, IsCutWithin255BytesAtACharacter) {
+  std::string hiragana;
+  for (int i = 0; i < 100; ++i) hiragana += "あ";  // 300 bytes
+  EXPECT_EQ(CutToBytes(hiragana, kMaxNoticeBytes).size(), 255u);
+  EXPECT_EQ(CutToBytes("ab" + hiragana, 4), "ab");
+  EXPECT_EQ(CutToBytes("short", kMaxNoticeBytes), "short");
+  EXPECT_EQ(CutToBytes("😀x", 4), "😀");
+}
+
+// The run button's path cleaning, on this system's paths.
+TEST(CleanTypedPathTest, DropsBlanksQuotesAndOneSeparatorButNeverARoot) {
+  const bool windows = PreferredPathSeparator() == '\\';
+  struct Case {
+    std::string typed;
+    std::string cleaned;
+  };
+  std::vector<Case> cases = {
+      {"  /data/  ", "/data"},
+      {"/data\r\n", "/data"},
+      {"/data\t", "/data\t"},
+      {"\"/my data/\"", "/my data"},
+      {"\" /a \"", " /a "},
+      {"\"", ""},
+      {"   ", ""},
+      {"/data//", "/data/"},
+      {"/データ表/", "/データ表"},
+  };
+  if (windows) {
+    cases.insert(cases.end(), {{"  C:\\data\\  ", "C:\\data"},
+                               {"\"C:\\my data\\\"", "C:\\my data"},
+                               {"C:\\", "C:\\"},
+                               {"\\\\server\\share\\", "\\\\server\\share\\"},
+                               {"C:\\表\\", "C:\\表"}});
+  } else {
+    cases.push_back({"/", "/"});
+  }
+  for (const Case& c : cases) EXPECT_EQ(CleanTypedPath(c.typed), c.cleaned) << c.typed;
+}
+
+}  // namespace
+}  // namespace kestrune::ui::testing
