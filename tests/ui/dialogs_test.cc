@@ -16,8 +16,8 @@
 #include "platform/single_instance.h"
 #include "tests/support/test_keys.h"
 #include "tests/ui/window_harness.h"
-#include "ui/master_key_dialog.h"
-#include "ui/notice_popup.h"
+#include "ui/qt/master_key_dialog.h"
+#include "ui/qt/notice_popup.h"
 
 namespace kestrune::ui::testing {
 

@@ -19,9 +19,9 @@
 #include <QUrl>
 
 #include "tests/ui/window_harness.h"
-#include "ui/deadline_picker.h"
-#include "ui/notice_popup.h"
-#include "ui/selection_rules.h"
+#include "ui/qt/deadline_picker.h"
+#include "ui/qt/notice_popup.h"
+#include "ui/window/selection_rules.h"
 
 namespace kestrune::ui::testing {
 

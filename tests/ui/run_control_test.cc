@@ -13,8 +13,8 @@
 
 #include "engine/psw_format.h"
 #include "tests/ui/window_harness.h"
-#include "ui/deadline_picker.h"
-#include "ui/notice_popup.h"
+#include "ui/qt/deadline_picker.h"
+#include "ui/qt/notice_popup.h"
 
 namespace kestrune::ui::testing {
 

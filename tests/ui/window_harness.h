@@ -14,10 +14,10 @@
 #include "batch/batch_worker.h"
 #include "platform/fault_env.h"
 #include "tests/support/temp_folder.h"
-#include "ui/dialog_framework.h"
-#include "ui/file_dialogs.h"
-#include "ui/main_window.h"
-#include "ui/session_keys.h"
+#include "ui/qt/dialog_framework.h"
+#include "ui/qt/file_dialogs.h"
+#include "ui/qt/main_window.h"
+#include "ui/window/session_keys.h"
 
 namespace kestrune::ui::testing {
 

@@ -1,0 +1,122 @@
+// The dialog-framework layer: what the window classes need from a dialog toolkit, mapped onto
+// Qt Widgets once. Controls are addressed by their resource ids and placed in dialog units of
+// the dialog's font; window timers are started and stopped by id; colour answers (text
+// colour over a brush) become palettes; message boxes go through a replaceable presenter.
+// Thread rule: the GUI thread only. A Dialog owns its controls (Qt parent ownership).
+#pragma once
+
+#include <QBasicTimer>
+#include <QColor>
+#include <QDialog>
+#include <QFont>
+#include <QRect>
+#include <QString>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <type_traits>
+#include <vector>
+
+#include "ui/window/window_colours.h"
+
+namespace kestrune::ui {
+
+// A Windows COLORREF, 0x00BBGGRR, as a colour.
+QColor FromColorRef(std::uint32_t colorref);
+
+// A colour answer (the text colour, none: unchanged, drawn without a background of its own
+// over the brush) as the widget's palette.
+void ApplyColourRule(QWidget* widget, const ColourRule& rule);
+
+// The dialog font: a chain of Japanese fonts at `point_size`.
+QFont DialogFont(int point_size);
+
+// Dialog units of a font: a horizontal unit is a quarter of the font's average character
+// width, a vertical unit an eighth of its height.
+class DialogUnits {
+ public:
+  explicit DialogUnits(const QFont& font);
+  QRect ToPixels(int x, int y, int width, int height) const;
+  int ToPixelsX(int units) const { return (units * base_x_ + 2) / 4; }
+  int ToPixelsY(int units) const { return (units * base_y_ + 4) / 8; }
+
+ private:
+  int base_x_;
+  int base_y_;
+};
+
+// Where message boxes go. The product shows real modal boxes; tests record the texts.
+class MessagePresenter {
+ public:
+  virtual ~MessagePresenter() = default;
+  // Shows `text` over `owner` and returns when it has been closed.
+  virtual void ShowMessage(QWidget* owner, const QString& text) = 0;
+};
+// The caption every message box has.
+inline constexpr char kMessageCaption[] = "Kestrune";
+// Replaces the presenter (null: the real boxes again). The presenter must outlive its use.
+void SetMessagePresenter(MessagePresenter* presenter);
+// A modal box owned by `owner`: caption "Kestrune", the text, an OK button only, no icon.
+void MessageBoxOk(QWidget* owner, const QString& text);
+
+// A control's resource id: a value of one of the dialogs' id enums (ui/control_ids.h).
+class ResourceId {
+ public:
+  template <class Id>
+  requires std::is_enum_v<Id>
+  constexpr ResourceId(Id id) : value_(static_cast<int>(id)) {}  // implicit: ids read as names
+  constexpr int value() const { return value_; }
+
+ private:
+  int value_;
+};
+
+// A dialog whose controls are addressed by id and laid out in dialog units.
+class Dialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  // `width` and `height` in dialog units of `font`.
+  Dialog(QWidget* parent, const QFont& font, int width, int height);
+
+  // Places `control` (already made with this dialog as parent) at the given dialog units and
+  // records it under `id` (ids below 0 are not recorded) and `name` (its object name).
+  template <class Control>
+  Control* AddControl(ResourceId id, const char* name, Control* control, int x, int y, int width,
+                      int height) {
+    Place(id, name, control, x, y, width, height);
+    return control;
+  }
+  // The control with that id, or null.
+  QWidget* Control(ResourceId id) const;
+  template <class Widget>
+  Widget* ControlAs(ResourceId id) const {
+    return qobject_cast<Widget*>(Control(id));
+  }
+  void SetColours(ResourceId id, const ColourRule& rule) { ApplyColourRule(Control(id), rule); }
+  // The ids of every recorded control.
+  std::vector<int> ControlValues() const;
+  void SetDialogBackground(const QColor& brush);
+  void ShowControl(ResourceId id, bool shown);
+  void EnableControl(ResourceId id, bool enabled);
+  const DialogUnits& units() const { return units_; }
+
+  // Window timers: (re)starts timer `id` with the period; OnTimer(id) runs at each tick.
+  void StartTimer(int id, int milliseconds);
+  void StopTimer(int id);
+  bool TimerRunning(int id) const;
+
+ protected:
+  virtual void OnTimer(int id) { (void)id; }
+  void timerEvent(QTimerEvent* event) override;
+
+ private:
+  void Place(ResourceId id, const char* name, QWidget* control, int x, int y, int width,
+             int height);
+
+  DialogUnits units_;
+  std::map<int, QWidget*> controls_;
+  std::map<int, QBasicTimer> timers_;
+};
+
+}  // namespace kestrune::ui

@@ -1,0 +1,367 @@
+#include "ui/qt/main_window.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QDateEdit>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QUrl>
+
+#include "keys/password_buffers.h"
+#include "ui/qt/about_box.h"
+#include "ui/qt/byte_limit_validator.h"
+#include "ui/qt/deadline_picker.h"
+#include "ui/qt/file_dialogs.h"
+#include "ui/qt/master_key_dialog.h"
+#include "ui/qt/notice_popup.h"
+#include "ui/window/window_colours.h"
+#include "ui/window/window_texts.h"
+
+namespace kestrune::ui {
+namespace {
+
+// The layout was designed for a 9-point font whose kana are narrower than the IPA fonts'. At
+// 8 points (the same dialog units with these fonts) every caption and the long date fit.
+constexpr int kMainWindowPointSize = 8;
+
+QString Utf8(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::vector<std::string> Utf8List(const QStringList& texts) {
+  std::vector<std::string> list;
+  for (const QString& text : texts) list.push_back(text.toUtf8().toStdString());
+  return list;
+}
+
+QLabel* NewLabel(QWidget* parent, const char* text, Qt::Alignment alignment, bool static_edge) {
+  auto* label = new QLabel(QString::fromUtf8(text), parent);
+  label->setAlignment(alignment);
+  if (static_edge) label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  return label;
+}
+
+QPushButton* NewPushLikeBox(QWidget* parent, const char* text) {
+  auto* box = new QPushButton(QString::fromUtf8(text), parent);
+  box->setCheckable(true);
+  box->setAutoDefault(false);
+  return box;
+}
+
+QPushButton* NewButton(QWidget* parent, const char* text) {
+  auto* button = new QPushButton(QString::fromUtf8(text), parent);
+  button->setAutoDefault(false);
+  return button;
+}
+
+QLineEdit* NewMarker(QWidget* parent) {
+  auto* marker = new QLineEdit(parent);
+  marker->setReadOnly(true);
+  marker->setFrame(false);
+  marker->setFocusPolicy(Qt::NoFocus);
+  return marker;
+}
+
+}  // namespace
+
+CKestruneDlg::CKestruneDlg(WindowServices services)
+    : Dialog(nullptr, DialogFont(kMainWindowPointSize), 242, 122),
+      services_(std::move(services)),
+      file_dialogs_(services_.file_dialogs != nullptr ? *services_.file_dialogs
+                                                      : SystemFileDialogs()),
+      logic_(*this, MainWindowSettings{services_.env, services_.worker, services_.masterKey,
+                                       services_.header_key, Utf8List(services_.arguments),
+                                       services_.diagnostics}) {
+  setWindowTitle(QString::fromUtf8(kMainWindowTitle));
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  setAcceptDrops(true);
+  move(0, 0);
+  setWindowIcon(services_.icon);
+  CreateControls();
+  ApplyColours();
+  ConnectEvents();
+  logic_.OnInitDialog();
+}
+
+CKestruneDlg::~CKestruneDlg() = default;
+
+void CKestruneDlg::CreateControls() {
+  // The main window's controls, in tab order.
+  AddControl(ControlId::kEncryptMarker, "encryptMarker", NewMarker(this), 5, 10, 6, 16);
+  AddControl(ControlId::kEncryptMode, "encryptMode", NewPushLikeBox(this, "暗号化"), 14, 9, 40, 18);
+  AddControl(ControlId::kDecryptMarker, "decryptMarker", NewMarker(this), 5, 29, 6, 16);
+  AddControl(ControlId::kDecryptMode, "decryptMode", NewPushLikeBox(this, "復号化"), 14, 28, 40,
+             18);
+  AddControl(ControlId::kUnnumbered, "modeGroup", new QGroupBox(this), 1, 0, 60, 52);
+  AddControl(ControlId::kBrowseFiles, "browseFiles", NewButton(this, "ファイル参照"), 70, 9, 48,
+             18);
+  AddControl(ControlId::kBrowseFolder, "browseFolder", NewButton(this, "フォルダ参照"), 121, 9, 48,
+             18);
+  AddControl(ControlId::kFileCountLabel, "fileCountLabel",
+             NewLabel(this, " ファイル数", Qt::AlignLeft | Qt::AlignVCenter, true), 171, 11, 33,
+             14);
+  auto* file_count =
+      AddControl(ControlId::kFileCount, "fileCount", new QLineEdit(this), 204, 11, 28, 14);
+  file_count->setReadOnly(true);
+  file_count->setAlignment(Qt::AlignCenter);
+  file_count->setFocusPolicy(Qt::NoFocus);
+  auto* path_edit =
+      AddControl(ControlId::kPathEdit, "pathEdit", new QLineEdit(this), 70, 30, 164, 14);
+  path_edit->setValidator(
+      new ByteLimitValidator(services_.env, "UTF-8", kMaxTypedPathBytes, path_edit));
+  AddControl(ControlId::kUnnumbered, "targetGroup", new QGroupBox(this), 63, 0, 177, 52);
+  AddControl(ControlId::kPasswordCaption, "passwordCaption",
+             NewLabel(this, "", Qt::AlignLeft | Qt::AlignVCenter, true), 6, 60, 55, 14);
+  AddControl(ControlId::kAutoGenerate, "autoGenerate", NewPushLikeBox(this, "自動生成"), 62, 59, 34,
+             14);
+  encryptPasswordBox_ = AddControl(ControlId::kEncryptPassword, "encryptPassword",
+                                   new QLineEdit(this), 96, 59, 138, 14);
+  auto* decrypt_password_box = AddControl(ControlId::kDecryptPassword, "decryptPassword",
+                                          new QLineEdit(this), 61, 59, 173, 14);
+  for (QLineEdit* box : {encryptPasswordBox_, decrypt_password_box}) {
+    box->setValidator(new ByteLimitValidator(services_.env, "CP932", kMaxTypedPasswordBytes, box));
+  }
+  AddControl(ControlId::kUnnumbered, "passwordGroup", new QGroupBox(this), 1, 50, 239, 40);
+  AddControl(ControlId::kDeadlineLabel, "deadlineLabel",
+             NewLabel(this, "復号化期限", Qt::AlignCenter, false), 6, 96, 41, 17);
+  deadline_ =
+      AddControl(ControlId::kDeadline, "deadline", new DeadlinePicker(this), 52, 96, 75, 17);
+  AddControl(ControlId::kUnnumbered, "deadlineGroup", new QGroupBox(this), 1, 88, 131, 30);
+  AddControl(ControlId::kMasterKeyButton, "masterKeyButton", NewButton(this, "マスターキー\n設定"),
+             134, 93, 51, 24);
+  AddControl(ControlId::kRunButton, "runButton", NewButton(this, "実行"), 188, 95, 49, 21);
+  AddControl(ControlId::kExitButton, "exitButton", NewButton(this, "終了"), 58, 29, 6, 6);
+  auto* file_progress =
+      AddControl(ControlId::kFileProgress, "fileProgress", new QProgressBar(this), 139, 97, 10, 15);
+  file_progress->setOrientation(Qt::Vertical);
+  auto* overall_progress = AddControl(ControlId::kOverallProgress, "overallProgress",
+                                      new QProgressBar(this), 152, 97, 30, 15);
+  for (QProgressBar* bar : {file_progress, overall_progress}) {
+    bar->setRange(0, 100);
+    bar->setValue(0);
+    bar->setTextVisible(false);
+  }
+  AddControl(ControlId::kClipboardCopy, "clipboardCopy",
+             new QCheckBox(QString::fromUtf8("暗号化パスワード→クリップボード"), this), 57, 6, 8,
+             14);
+  auto* ok =
+      AddControl(ControlId::kOkButton, "okButton", new QPushButton("OK", this), 58, 19, 6, 6);
+  ok->setDefault(true);
+  AddControl(ControlId::kClipboardNotice, "clipboardNotice",
+             NewLabel(this, "パスワードはクリップボードに複写されます",
+                      Qt::AlignLeft | Qt::AlignVCenter, false),
+             63, 77, 128, 8);
+  // The group boxes frame, they never take the focus or cover the controls.
+  for (QGroupBox* group : findChildren<QGroupBox*>()) group->lower();
+}
+
+// Each control takes the answer the window gives to the colour query it would make: editable
+// edit boxes as edits, read-only edit boxes, static texts and check boxes as statics. Push
+// buttons keep their own face and text colours.
+void CKestruneDlg::ApplyColours() {
+  SetDialogBackground(
+      FromColorRef(MainWindowColour(ControlId::kUnnumbered, ColourQuery::kDialog).brush));
+  for (int value : ControlValues()) {
+    const auto id = static_cast<ControlId>(value);
+    QWidget* control = Control(id);
+    std::optional<ColourQuery> query;
+    if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+      query = edit->isReadOnly() ? ColourQuery::kStatic : ColourQuery::kEdit;
+    } else if (qobject_cast<QLabel*>(control) != nullptr ||
+               qobject_cast<QCheckBox*>(control) != nullptr) {
+      query = ColourQuery::kStatic;
+    } else if (auto* button = qobject_cast<QPushButton*>(control)) {
+      if (button->isCheckable()) query = ColourQuery::kStatic;  // check boxes drawn push-like
+    }
+    if (query) SetColours(id, MainWindowColour(id, *query));
+  }
+  for (auto [id, colour] : {std::pair{ControlId::kFileProgress, kFileBarColour},
+                            std::pair{ControlId::kOverallProgress, kOverallBarColour}}) {
+    QWidget* bar = Control(id);
+    QPalette palette = bar->palette();
+    palette.setColor(QPalette::Highlight, FromColorRef(colour));
+    bar->setPalette(palette);
+  }
+}
+
+void CKestruneDlg::ConnectEvents() {
+  for (ControlId id : {ControlId::kEncryptMode, ControlId::kDecryptMode, ControlId::kAutoGenerate,
+                       ControlId::kMasterKeyButton, ControlId::kBrowseFiles,
+                       ControlId::kBrowseFolder, ControlId::kExitButton, ControlId::kRunButton}) {
+    connect(ControlAs<QPushButton>(id), &QPushButton::clicked, this,
+            [this, id] { logic_.OnCommand(id); });
+  }
+  connect(ControlAs<QCheckBox>(ControlId::kClipboardCopy), &QCheckBox::clicked, this,
+          [this] { logic_.OnCommand(ControlId::kClipboardCopy); });
+  for (ControlId id : {ControlId::kEncryptPassword, ControlId::kDecryptPassword}) {
+    connect(ControlAs<QLineEdit>(id), &QLineEdit::textChanged, this,
+            [this, id] { logic_.OnTextChanged(id); });
+  }
+  encryptPasswordBox_->installEventFilter(this);
+  connect(deadline_, &DeadlinePicker::changed, this, [this] { logic_.OnDeadlineChanged(); });
+}
+
+bool CKestruneDlg::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == encryptPasswordBox_ && event->type() == QEvent::FocusOut) {
+    logic_.OnFocusLost(ControlId::kEncryptPassword);
+  }
+  return Dialog::eventFilter(watched, event);
+}
+
+void CKestruneDlg::OnTimer(int id) { logic_.OnTimer(id); }
+
+void CKestruneDlg::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Escape:
+      logic_.OnCloseCommand(true);
+      return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      logic_.OnCommand(ControlId::kOkButton);
+      return;
+    default:
+      Dialog::keyPressEvent(event);
+  }
+}
+
+void CKestruneDlg::reject() { logic_.OnCloseCommand(false); }
+
+void CKestruneDlg::closeEvent(QCloseEvent* event) {
+  // done() hides the window first; a close box or a window-manager close arrives visible.
+  if (!isVisible()) {
+    event->accept();
+    return;
+  }
+  event->ignore();
+  logic_.OnCloseCommand(false);
+}
+
+void CKestruneDlg::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu menu(this);
+  QAction* about = menu.addAction(QString::fromUtf8(kAboutMenuText));
+  about->setObjectName("aboutAction");
+  if (menu.exec(event->globalPos()) == about) logic_.OnAboutCommand();
+}
+
+void CKestruneDlg::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void CKestruneDlg::dropEvent(QDropEvent* event) {
+  std::vector<std::string> paths;
+  for (const QUrl& url : event->mimeData()->urls()) {
+    if (url.isLocalFile()) paths.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+  }
+  event->acceptProposedAction();
+  if (!paths.empty()) logic_.OnDropFiles(paths);
+}
+
+std::string CKestruneDlg::ControlText(ControlId id) const {
+  QWidget* control = Control(id);
+  QString text;
+  if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+    text = edit->text();
+  } else if (auto* label = qobject_cast<QLabel*>(control)) {
+    text = label->text();
+  } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+    text = button->text();
+  }
+  return text.toUtf8().toStdString();
+}
+
+void CKestruneDlg::SetControlText(ControlId id, std::string_view text) {
+  QWidget* control = Control(id);
+  if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+    edit->setText(Utf8(text));
+  } else if (auto* label = qobject_cast<QLabel*>(control)) {
+    label->setText(Utf8(text));
+  } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+    button->setText(Utf8(text));
+  }
+}
+
+void CKestruneDlg::EnableControl(ControlId id, bool enabled) { Dialog::EnableControl(id, enabled); }
+
+void CKestruneDlg::ShowControl(ControlId id, bool shown) { Dialog::ShowControl(id, shown); }
+
+bool CKestruneDlg::IsChecked(ControlId id) const {
+  auto* box = ControlAs<QAbstractButton>(id);
+  return box != nullptr && box->isChecked();
+}
+
+void CKestruneDlg::SetChecked(ControlId id, bool checked) {
+  if (auto* box = ControlAs<QAbstractButton>(id)) box->setChecked(checked);
+}
+
+void CKestruneDlg::FocusControl(ControlId id) {
+  if (QWidget* control = Control(id)) control->setFocus();
+}
+
+void CKestruneDlg::SetProgress(ControlId id, int position) {
+  if (auto* bar = ControlAs<QProgressBar>(id)) bar->setValue(position);
+}
+
+void CKestruneDlg::EnableWindowInput(bool enabled) { setEnabled(enabled); }
+
+void CKestruneDlg::SetDeadlineNone() { deadline_->SetNoDate(); }
+
+PickedDeadline CKestruneDlg::Deadline() const {
+  const std::optional<QDate> date = deadline_->value();
+  if (!date) return {};
+  if (!date->isValid()) return {PickedDeadline::Kind::kError, {}};
+  return {PickedDeadline::Kind::kDate, LocalDate{date->year(), date->month(), date->day()}};
+}
+
+void CKestruneDlg::MessageBoxOk(std::string_view text) { ui::MessageBoxOk(this, Utf8(text)); }
+
+void CKestruneDlg::ShowNotice(NoticeSlot slot, const NoticeRequest& request) {
+  std::unique_ptr<StaticMessage>& notice = slot == NoticeSlot::kRun ? runNotice_ : selectionNotice_;
+  if (!notice) notice = std::make_unique<StaticMessage>(this);
+  notice->SetMessage(request);
+  notice->DoModal();
+}
+
+std::optional<std::vector<std::string>> CKestruneDlg::PickFiles() {
+  const std::optional<QStringList> picked = file_dialogs_.PickFiles(this);
+  if (!picked) return std::nullopt;
+  std::vector<std::string> names;
+  for (const QString& name : *picked) names.push_back(QFile::encodeName(name).toStdString());
+  return names;
+}
+
+std::string CKestruneDlg::PickFolder(std::string_view title) {
+  return QFile::encodeName(file_dialogs_.PickFolder(Utf8(title))).toStdString();
+}
+
+void CKestruneDlg::RunMasterKeyDialog() {
+  MasterKey dialog(this,
+                   MasterKeyServices{services_.env, services_.masterKey, services_.header_key,
+                                     services_.icon, services_.icon_svg, services_.diagnostics});
+  dialog.exec();
+}
+
+void CKestruneDlg::RunAboutBox() {
+  CAboutDlg about(this, services_.icon);
+  about.exec();
+}
+
+void CKestruneDlg::CopyToClipboard(std::string_view text) {
+  if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(Utf8(text));
+}
+
+void CKestruneDlg::EndWindow() { done(QDialog::Rejected); }
+
+}  // namespace kestrune::ui

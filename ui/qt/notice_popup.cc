@@ -1,0 +1,64 @@
+#include "ui/qt/notice_popup.h"
+
+#include <QEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "ui/control_ids.h"
+#include "ui/window/window_colours.h"
+
+namespace kestrune::ui {
+
+int& StaticMessage::textPainted = NoticeLogic::textPainted;
+
+StaticMessage::StaticMessage(QWidget* opener) : Dialog(opener, DialogFont(8), 208, 21) {
+  setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+  // Movement over the popup's margin reaches the popup; movement over the text box is taken
+  // by the box itself, so only the margin closes the popup.
+  setMouseTracking(true);
+  text_box_ = AddControl(NoticeId::kText, "noticeText", new QLineEdit(this), 4, 4, 198, 13);
+  text_box_->setMouseTracking(true);
+  text_box_->setReadOnly(true);
+  text_box_->setAlignment(Qt::AlignCenter);
+  focus_button_ = AddControl(NoticeId::kFocusButton, "noticeFocus",
+                             new QPushButton("Button1", this), 204, 4, 0, 13);
+  text_box_->installEventFilter(this);
+  focus_button_->installEventFilter(this);
+  connect(focus_button_, &QPushButton::clicked, this, [this] { logic_.OnCloseEvent(); });
+  SetDialogBackground(
+      FromColorRef(NoticeColour(NoticeId::kFocusButton, ColourQuery::kDialog, 0).brush));
+  SetColours(NoticeId::kFocusButton, NoticeColour(NoticeId::kFocusButton, ColourQuery::kOther, 0));
+}
+
+void StaticMessage::DoModal() {
+  logic_.OnInitDialog();
+  exec();
+}
+
+void StaticMessage::SetNoticeText(std::string_view text, std::uint32_t text_colorref) {
+  text_box_->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+  SetColours(NoticeId::kText, NoticeColour(NoticeId::kText, ColourQuery::kStatic, text_colorref));
+}
+
+void StaticMessage::FocusButton() { focus_button_->setFocus(); }
+
+bool StaticMessage::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == text_box_ && event->type() == QEvent::Paint && isVisible()) {
+    logic_.OnTextPainted();  // the text is drawn by this very paint
+  } else if (event->type() == QEvent::FocusOut) {
+    logic_.OnCloseEvent();
+  }
+  return Dialog::eventFilter(watched, event);
+}
+
+bool StaticMessage::event(QEvent* event) {
+  if (event->type() == QEvent::Leave) logic_.OnCloseEvent();  // the mouse left the popup
+  return Dialog::event(event);
+}
+
+void StaticMessage::mouseMoveEvent(QMouseEvent* event) {
+  logic_.OnCloseEvent();
+  Dialog::mouseMoveEvent(event);
+}
+
+}  // namespace kestrune::ui

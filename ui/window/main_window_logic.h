@@ -1,0 +1,128 @@
+// MainWindowLogic: every rule of the main window, "ケストルーン暗号", written once over a
+// MainWindowHost: its opening state, the mode pair and ApplyMode, the deadline, Esc and closing,
+// the password boxes with the generator and the clipboard hand-off, the selection inputs and
+// their evaluation, and the run control (the run button's checks, the watch timers 111 and 222,
+// the command-line timers 333 and 444, the summary). The host forwards its events here.
+// Thread rule: the window's thread; the worker reaches the displays only through
+// workerDisplays(), which the host carries into the window's thread. The host and the settings'
+// services must outlive the logic.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "batch/batch_worker.h"
+#include "batch/path_set.h"
+#include "batch/run_checks.h"
+#include "batch/run_mode.h"
+#include "keys/password_buffers.h"
+#include "platform/env.h"
+#include "ui/window/session_keys.h"
+#include "ui/window/window_host.h"
+
+namespace kestrune::ui {
+
+class WindowDisplays;
+
+// The Esc press whose number this is brings the master key button back.
+inline constexpr int kEscapeRevealCount = 5;
+
+inline constexpr int kScanWatchTimer = 111;
+inline constexpr int kBatchWatchTimer = 222;
+inline constexpr int kTakePathTimer = 333;
+inline constexpr int kTakePathAndRunTimer = 444;
+
+// The most bytes a person may type into the path box (UTF-8).
+inline constexpr int kMaxTypedPathBytes = 256;
+
+struct MainWindowSettings {
+  Env& env;
+  BatchWorker& worker;
+  MasterKeyInForce& masterKey;
+  std::string header_key;
+  std::vector<std::string> arguments;   // the program's arguments after its own name, UTF-8
+  std::ostream* diagnostics = nullptr;  // the writer's messages (standard error); may be null
+};
+
+class MainWindowLogic {
+ public:
+  MainWindowLogic(MainWindowHost& host, MainWindowSettings settings);
+  ~MainWindowLogic();
+
+  // Events, forwarded by the host.
+  // The window's controls exist: its opening state and the command line.
+  void OnInitDialog();
+  // A click on a button or a check box (the box already shows its new state).
+  void OnCommand(ControlId id);
+  void OnTextChanged(ControlId id);
+  void OnFocusLost(ControlId id);
+  void OnDeadlineChanged();
+  void OnTimer(int id);
+  // Files dropped on the window, in drop order.
+  void OnDropFiles(const std::vector<std::string>& paths);
+  // The cancel command: Esc (`escape_key`), the close box, the system menu's close, button
+  // 1008. Esc never closes; the others close unless a worker runs.
+  void OnCloseCommand(bool escape_key);
+  // The About item of the window's menu.
+  void OnAboutCommand();
+
+  // Shows RunMode's controls.
+  void ApplyMode();
+  // Looks at a new selection: mode, focus and the system-file notice.
+  void EvaluateSelection();
+  // The run button.
+  void OnRun();
+  void OnBrowseFile();
+  void OnBrowseFolder();
+
+  RunMode runMode() const { return runMode_; }
+  const std::string& todayStamp() const { return todayStamp_; }
+  std::string deadlineStamp() const { return inputs_.deadline(); }
+  int escapeCount() const { return escapeCount_; }
+  const PasswordBuffers& passwords() const { return passwords_; }
+  // The four displays the worker writes (file count, current name, the two bars).
+  WorkerContext& workerDisplays();
+
+ private:
+  void SetModeFromBox(ControlId box, RunMode mode);
+  void OnAutoGenerate();
+  void CopyPasswordToClipboard();
+  // The box's text in CP932, or nothing when a character has no CP932 form.
+  std::optional<SecretText> BoxTextInCp932(ControlId box) const;
+  void ReadPasswordBox(ControlId box);
+
+  void OnScanWatch();
+  void OnBatchWatch();
+  void FinishScanWatch();
+  void SetInputsEnabled(std::initializer_list<ControlId> ids, bool enabled);
+  void ShowSummary();
+  void StartWorkerOrSay();
+  std::optional<SecretText> TakePasswords();
+  void SayRefusal(const RunRefusal& refusal);
+
+  void StartFolderScan(const std::string& folder);
+  void ShowSelection(const std::string& count_text);
+
+  MainWindowHost& host_;
+  MainWindowSettings settings_;
+  Env& env_;
+  BatchWorker& worker_;
+
+  RunMode runMode_ = RunMode::kEncrypt;
+  std::string todayStamp_;
+  int escapeCount_ = 1;
+  int inputsEnabled_ = 1;
+  bool autoGenerateBusy_ = false;
+  int protectedCount_ = 0;
+  int plainCount_ = 0;
+
+  PasswordBuffers passwords_;
+  WindowBatchInputs inputs_;
+  PathSet pathSet_;
+  std::unique_ptr<WindowDisplays> displays_;
+};
+
+}  // namespace kestrune::ui

@@ -1,0 +1,79 @@
+// The main window's selection inputs: files dropped on it, the file dialog and the folder
+// browser. Every selection replaces the previous one; a folder is scanned by the worker.
+#include "batch/folder_expansion.h"
+#include "engine/text.h"
+#include "ui/window/main_window_logic.h"
+#include "ui/window/window_texts.h"
+
+namespace kestrune::ui {
+
+void MainWindowLogic::OnDropFiles(const std::vector<std::string>& paths) {
+  if (worker_.busy()) return;
+  TargetList& targets = worker_.targetList();
+  targets.ResetTargetList();
+  if (paths.size() == 1) {
+    if (NamesFolder(env_, paths[0])) {
+      StartFolderScan(paths[0]);
+      return;
+    }
+    targets.AppendTarget(paths[0]);
+  } else {
+    for (const std::string& path : paths) {
+      if (!path.empty() && NamesFolder(env_, path)) {
+        host_.MessageBoxOk(kMixedDropMessage);
+        targets.ClearTargetList();
+        host_.SetControlText(ControlId::kFileCount, "0");
+        host_.SetControlText(ControlId::kPathEdit, "");
+        return;
+      }
+      targets.AppendTarget(path);
+    }
+  }
+  ShowSelection(FormatThousands(targets.count()));
+}
+
+// The browse buttons, like a drop, do nothing while a worker runs: the batch's watch disables
+// them, but a click queued before its first tick still arrives. Acting on it would reset the
+// list the worker walks and start a worker over the running one.
+void MainWindowLogic::OnBrowseFile() {
+  if (worker_.busy()) return;
+  const std::optional<std::vector<std::string>> picked = host_.PickFiles();
+  if (!picked || picked->empty()) return;
+  pathSet_.PathSetRemoveAll();
+  for (const std::string& name : *picked) pathSet_.PathSetAdd(name);
+  const auto picked_count = static_cast<std::int64_t>(picked->size());
+
+  TargetList& targets = worker_.targetList();
+  targets.ResetTargetList();
+  while (std::optional<std::string_view> path = pathSet_.PathSetNext()) {
+    if (!targets.AppendTarget(*path)) break;
+  }
+  pathSet_.PathSetRemoveAll();
+  ShowSelection(FormatThousands(picked_count));
+}
+
+void MainWindowLogic::OnBrowseFolder() {
+  if (worker_.busy()) return;
+  host_.EnableWindowInput(false);
+  const std::string folder = host_.PickFolder(kFolderBrowserTitle);
+  host_.EnableWindowInput(true);
+  if (folder.empty()) return;
+  worker_.targetList().ResetTargetList();
+  StartFolderScan(folder);
+}
+
+void MainWindowLogic::StartFolderScan(const std::string& folder) {
+  host_.StartTimer(kScanWatchTimer, 1);
+  worker_.scanRoot() = folder;
+  host_.SetControlText(ControlId::kPathEdit, folder);
+  StartWorkerOrSay();
+}
+
+void MainWindowLogic::ShowSelection(const std::string& count_text) {
+  const std::string* first = worker_.targetList().FirstEntry();
+  host_.SetControlText(ControlId::kPathEdit, first != nullptr ? *first : std::string());
+  host_.SetControlText(ControlId::kFileCount, count_text);
+  EvaluateSelection();
+}
+
+}  // namespace kestrune::ui

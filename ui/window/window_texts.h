@@ -1,0 +1,28 @@
+// The texts the windows' logic shows or sets at run time, in UTF-8. The captions that a
+// dialog's layout carries from the start are with the hosts' layouts. Constants only.
+#pragma once
+
+#include <string>
+
+namespace kestrune::ui {
+
+inline constexpr char kMainWindowTitle[] = "ケストルーン暗号";
+inline constexpr char kEncryptCaption[] = "  暗号化パスワード";
+inline constexpr char kDecryptCaption[] = "  復号化パスワード";
+inline constexpr char kAboutMenuText[] = "バージョン情報 Kestrune(&A)...";
+inline constexpr char kAboutBoxTitle[] = "Kestrune Version V2.0";
+inline constexpr char kMasterKeyDialogTitle[] = "マスターキーの設定";
+inline constexpr char kMixedDropMessage[] =
+    "\"複数のフォルダ\"または\"フォルダとファイルの組み合わせ\"はドロップできません。"
+    "情報はクリアされます。";
+inline constexpr char kFolderBrowserTitle[] = "暗号化・復号化フォルダの選択";
+inline constexpr char kSystemFileNotice[] = "★システムファイルが指定されている可能性があります★";
+inline constexpr char kCannotGeneratePassword[] = "パスワードを自動生成できませんでした。\n";
+inline constexpr char kCannotStartWork[] = "処理を開始できませんでした。\n";
+inline constexpr char kCannotSaveMasterKey[] = "マスターキーを保存できませんでした。\n";
+
+// The About box's maker line (product, version, year and maker) and contact line.
+std::string AboutMakerLine();
+std::string AboutContactLine();
+
+}  // namespace kestrune::ui
