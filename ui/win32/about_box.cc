@@ -1,13 +1,11 @@
 #include "ui/win32/about_box.h"
 
-#include <string>
-
-#include "build_settings.h"
 #include "ui/control_ids.h"
 #include "ui/win32/colour_brushes.h"
 #include "ui/win32/dialog_window.h"
 #include "ui/win32/resource_ids.h"
 #include "ui/win32/window_text.h"
+#include "ui/window/window_texts.h"
 
 namespace kestrune::ui {
 
@@ -25,10 +23,8 @@ class AboutBox final : public DialogWindow {
     }
     switch (message) {
       case WM_INITDIALOG:
-        SetWindowTextUtf8(Control(static_cast<int>(AboutBoxId::kMakerLine)),
-                          std::string("ケストルーン ") + build::kVersion + " © 2026 Brevanta");
-        SetWindowTextUtf8(Control(static_cast<int>(AboutBoxId::kContactLine)),
-                          std::string("お問合せ ") + build::kContactAddress);
+        SetWindowTextUtf8(Control(static_cast<int>(AboutBoxId::kMakerLine)), AboutMakerLine());
+        SetWindowTextUtf8(Control(static_cast<int>(AboutBoxId::kContactLine)), AboutContactLine());
         CentreOverOwner();
         return TRUE;
       case WM_COMMAND:
