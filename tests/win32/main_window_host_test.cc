@@ -1,0 +1,623 @@
+// The Win32 window: the real dialogs from the program's resources over the real window logic,
+// driven in this process with window messages (clicks, texts, drops, timers, colour queries),
+// their modal windows answered as they appear, and the real Kestrune.exe started twice. Needs
+// an X server (tools/with-xvfb) and a prefix from tools/wine-window-prefix.
+#include <windows.h>
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+#include <shlobj.h>
+
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "batch/batch_worker.h"
+#include "engine/header_key.h"
+#include "keys/data_folder.h"
+#include "keys/master_key_store.h"
+#include "platform/env.h"
+#include "platform/windows/wide_text.h"
+#include "tests/support/cli_process.h"
+#include "tests/support/scoped_environment.h"
+#include "tests/support/temp_folder.h"
+#include "ui/control_ids.h"
+#include "ui/win32/main_window.h"
+#include "ui/win32/window_text.h"
+#include "ui/window/notice_logic.h"
+
+namespace kestrune::ui {
+namespace {
+
+using testing::Bytes;
+using testing::TempFolder;
+
+// How long a step may take before a test gives up on it (a hang fails, it does not block).
+constexpr ULONGLONG kPatience = 30000;
+
+std::wstring Wide(std::string_view utf8) { return WideForDisplay(utf8); }
+
+// Runs this thread's messages until `done` holds; false when kPatience has passed first.
+bool PumpUntil(const std::function<bool()>& done) {
+  const ULONGLONG start = ::GetTickCount64();
+  while (!done()) {
+    if (::GetTickCount64() - start > kPatience) return false;
+    MSG message;
+    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      ::TranslateMessage(&message);
+      ::DispatchMessageW(&message);
+    }
+    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+  }
+  return true;
+}
+
+std::wstring ClassOf(HWND window) {
+  wchar_t name[64] = {};
+  ::GetClassNameW(window, name, 64);
+  return name;
+}
+
+// Answers the modal windows of this thread while a test waits on them, from a thread timer
+// that every modal loop dispatches: a message box ("Kestrune") is recorded and closed with OK;
+// a notice popup is recorded, and moved over by the mouse when `touch_notices` is set; a dialog
+// with a script runs the script's next step whenever it takes input (no box of its own open).
+// A notice still open after kPatience is cancelled and counted in `notices_forced`.
+class ModalAnswerer {
+ public:
+  struct MessageBoxSeen {
+    std::string caption;
+    std::string text;
+  };
+
+  ModalAnswerer() {
+    current_ = this;
+    timer_ = ::SetTimer(nullptr, 0, 20, &ModalAnswerer::Tick);
+  }
+  ~ModalAnswerer() {
+    ::KillTimer(nullptr, timer_);
+    current_ = nullptr;
+  }
+
+  void Script(const std::wstring& caption, std::vector<std::function<void(HWND)>> steps) {
+    scripts_[caption] = std::move(steps);
+  }
+  std::size_t StepsLeft(const std::wstring& caption) const {
+    const auto it = scripts_.find(caption);
+    return it == scripts_.end() ? 0 : it->second.size();
+  }
+
+  bool touch_notices = true;
+  std::vector<MessageBoxSeen> message_boxes;
+  std::vector<std::string> notices;
+  int notices_forced = 0;
+
+ private:
+  static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
+    if (current_ != nullptr) current_->Look();
+  }
+
+  static BOOL CALLBACK Collect(HWND window, LPARAM windows) {
+    reinterpret_cast<std::vector<HWND>*>(windows)->push_back(window);
+    return TRUE;
+  }
+
+  void Look() {
+    std::vector<HWND> windows;
+    ::EnumThreadWindows(::GetCurrentThreadId(), &ModalAnswerer::Collect,
+                        reinterpret_cast<LPARAM>(&windows));
+    for (HWND window : windows) {
+      if (!::IsWindowVisible(window) || ClassOf(window) != L"#32770") continue;
+      const std::wstring caption = WindowTextWide(window);
+      if (caption == L"Kestrune") {
+        AnswerMessageBox(window);
+      } else if (caption.empty() && ::GetDlgItem(window, static_cast<int>(NoticeId::kText))) {
+        WatchNotice(window);
+      } else if (auto it = scripts_.find(caption);
+                 it != scripts_.end() && !it->second.empty() && ::IsWindowEnabled(window)) {
+        const std::function<void(HWND)> step = it->second.front();
+        it->second.erase(it->second.begin());
+        step(window);
+      }
+    }
+  }
+
+  void AnswerMessageBox(HWND box) {
+    if (!answered_.insert(box).second) return;
+    std::string text;
+    for (HWND child = ::GetWindow(box, GW_CHILD); child != nullptr;
+         child = ::GetWindow(child, GW_HWNDNEXT)) {
+      if (ClassOf(child) == L"Static" && ::GetWindowTextLengthW(child) > 0) {
+        text += WindowTextUtf8(child);
+      }
+    }
+    message_boxes.push_back({WindowTextUtf8(box), text});
+    ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+  }
+
+  void WatchNotice(HWND notice) {
+    const std::string text =
+        WindowTextUtf8(::GetDlgItem(notice, static_cast<int>(NoticeId::kText)));
+    if (auto [it, first] = notices_open_.try_emplace(notice, ::GetTickCount64()); first) {
+      notices.push_back(text);
+    } else if (::GetTickCount64() - it->second > kPatience) {
+      ++notices_forced;
+      ::PostMessageW(notice, WM_COMMAND, IDCANCEL, 0);
+    }
+    if (touch_notices) ::PostMessageW(notice, WM_MOUSEMOVE, 0, MAKELPARAM(2, 2));
+  }
+
+  static inline ModalAnswerer* current_ = nullptr;
+  UINT_PTR timer_ = 0;
+  std::map<std::wstring, std::vector<std::function<void(HWND)>>> scripts_;
+  std::set<HWND> answered_;
+  std::map<HWND, ULONGLONG> notices_open_;
+};
+
+// A DROPFILES block for WM_DROPFILES, as the shell hands it over (freed by DragFinish).
+HDROP MakeDrop(const std::vector<std::string>& paths) {
+  std::wstring names;
+  for (const std::string& path : paths) names += Wide(path) + L'\0';
+  names += L'\0';
+  HGLOBAL memory = ::GlobalAlloc(GHND, sizeof(DROPFILES) + names.size() * sizeof(wchar_t));
+  auto* drop = static_cast<DROPFILES*>(::GlobalLock(memory));
+  drop->pFiles = sizeof(DROPFILES);
+  drop->fWide = TRUE;
+  std::memcpy(reinterpret_cast<BYTE*>(drop) + sizeof(DROPFILES), names.data(),
+              names.size() * sizeof(wchar_t));
+  ::GlobalUnlock(memory);
+  return static_cast<HDROP>(memory);
+}
+
+std::string ClipboardText() {
+  std::string text;
+  if (!::OpenClipboard(nullptr)) return "(clipboard busy)";
+  if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
+    if (const auto* wide = static_cast<const wchar_t*>(::GlobalLock(data))) {
+      text = WideToUtf8(wide);
+      ::GlobalUnlock(data);
+    }
+  }
+  ::CloseClipboard();
+  return text;
+}
+
+class MainWindowHostTest : public ::testing::Test {
+ protected:
+  MainWindowHostTest() : env_(*DefaultEnv()), header_key_(ResolveHeaderKey(env_)) {
+    environment_.PlaceDataFolderBelow(data_.path().string());
+    // Whatever the file-type registration writes stays in the test's folders.
+    environment_.Set("XDG_DATA_HOME", data_ / "xdg-data");
+    environment_.Set("XDG_CONFIG_HOME", data_ / "xdg-config");
+  }
+  ~MainWindowHostTest() override {
+    window_.reset();
+    worker_.reset();
+  }
+
+  void OpenWindow() {
+    worker_ = std::make_unique<BatchWorker>(env_);
+    window_ = std::make_unique<MainWindow>(MainWindowSettings{.env = env_,
+                                                              .worker = *worker_,
+                                                              .masterKey = master_key_,
+                                                              .header_key = header_key_,
+                                                              .arguments = {},
+                                                              .diagnostics = nullptr});
+    ASSERT_NE(window_->Open(), nullptr)
+        << "the dialog could not be made (error " << ::GetLastError()
+        << "; 1400 means no X server: run under tools/with-xvfb)";
+    ::SetForegroundWindow(window_->window());
+  }
+
+  HWND Control(ControlId id) const { return window_->Control(static_cast<int>(id)); }
+  std::string Text(ControlId id) const { return WindowTextUtf8(Control(id)); }
+  void SetText(ControlId id, std::string_view text) {
+    ::SendMessageW(Control(id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Wide(text).c_str()));
+  }
+  void Click(ControlId id) { ::SendMessageW(Control(id), BM_CLICK, 0, 0); }
+  bool Visible(ControlId id) const { return ::IsWindowVisible(Control(id)) != FALSE; }
+  bool Checked(ControlId id) const {
+    return ::SendMessageW(Control(id), BM_GETCHECK, 0, 0) == BST_CHECKED;
+  }
+  // Types the characters one by one, as the keyboard would.
+  void Type(ControlId id, std::wstring_view characters) {
+    for (wchar_t character : characters) {
+      ::SendMessageW(Control(id), WM_CHAR, character, 1);
+    }
+  }
+  // The cancel command the way Esc gives it: the key down while the command is handled.
+  void PressEscape() {
+    BYTE keys[256];
+    ::GetKeyboardState(keys);
+    keys[VK_ESCAPE] = 0x80;
+    ::SetKeyboardState(keys);
+    ::SendMessageW(window_->window(), WM_COMMAND, IDCANCEL, 0);
+    keys[VK_ESCAPE] = 0;
+    ::SetKeyboardState(keys);
+  }
+  bool WorkerIdle() {
+    return !worker_->busy() && !window_->TimerRunning(111) && !window_->TimerRunning(222);
+  }
+  std::vector<std::string> MessageTexts() const {
+    std::vector<std::string> texts;
+    for (const auto& box : answerer_.message_boxes) texts.push_back(box.text);
+    return texts;
+  }
+
+  Env& env_;
+  std::string header_key_;
+  TempFolder data_;
+  testing::ScopedEnvironment environment_;
+  MasterKeyInForce master_key_;
+  ModalAnswerer answerer_;
+  std::unique_ptr<BatchWorker> worker_;
+  std::unique_ptr<MainWindow> window_;
+};
+
+TEST_F(MainWindowHostTest, OpensFromItsResourceInTheStateOfAStartWithoutMasterKey) {
+  OpenWindow();
+  HWND window = window_->window();
+  EXPECT_EQ(WindowTextUtf8(window), "ケストルーン暗号");
+  const LONG_PTR extended = ::GetWindowLongPtrW(window, GWL_EXSTYLE);
+  EXPECT_TRUE(extended & WS_EX_ACCEPTFILES);
+  EXPECT_TRUE(extended & WS_EX_APPWINDOW);
+  // Every numbered control is there.
+  for (int id : {1,    1000, 1001, 1002, 1003, 1004, 1005, 1006, 1007, 1008, 1009, 1010,
+                 1011, 1012, 1013, 1014, 1015, 1016, 1017, 1018, 1021, 1022, 1024}) {
+    EXPECT_NE(::GetDlgItem(window, id), nullptr) << "control " << id;
+  }
+  // 242 x 122 dialog units of the dialog's own font make the client area.
+  RECT units{0, 0, 242, 122};
+  ::MapDialogRect(window, &units);
+  RECT client{};
+  ::GetClientRect(window, &client);
+  EXPECT_EQ(client.right, units.right);
+  EXPECT_EQ(client.bottom, units.bottom);
+
+  EXPECT_TRUE(Visible(ControlId::kMasterKeyButton));
+  EXPECT_FALSE(Visible(ControlId::kFileProgress));
+  EXPECT_FALSE(Visible(ControlId::kOverallProgress));
+  EXPECT_FALSE(Visible(ControlId::kOkButton));
+  EXPECT_FALSE(Visible(ControlId::kExitButton));
+  EXPECT_FALSE(Visible(ControlId::kClipboardCopy));
+  EXPECT_TRUE(Checked(ControlId::kClipboardCopy));
+  EXPECT_TRUE(Checked(ControlId::kEncryptMode));
+  EXPECT_FALSE(Checked(ControlId::kDecryptMode));
+  EXPECT_EQ(Text(ControlId::kPasswordCaption), "  暗号化パスワード");
+  EXPECT_EQ(Text(ControlId::kFileCount), "0");
+  EXPECT_EQ(::GetFocus(), Control(ControlId::kPathEdit));
+  SYSTEMTIME deadline{};
+  EXPECT_EQ(::SendMessageW(Control(ControlId::kDeadline), DTM_GETSYSTEMTIME, 0,
+                           reinterpret_cast<LPARAM>(&deadline)),
+            GDT_NONE);
+
+  // The system menu ends with a separator and the About item.
+  HMENU menu = ::GetSystemMenu(window, FALSE);
+  const int items = ::GetMenuItemCount(menu);
+  ASSERT_GE(items, 2);
+  EXPECT_EQ(::GetMenuItemID(menu, items - 1), 16u);
+  wchar_t about[64] = {};
+  ::GetMenuStringW(menu, items - 1, about, 64, MF_BYPOSITION);
+  EXPECT_EQ(WideToUtf8(about), "バージョン情報 Kestrune(&A)...");
+}
+
+TEST_F(MainWindowHostTest, WithAMasterKeyTheBarsShowAndEscRevealsTheButtonButNeverCloses) {
+  master_key_.Set(SecretText("mk"));
+  OpenWindow();
+  EXPECT_FALSE(Visible(ControlId::kMasterKeyButton));
+  EXPECT_TRUE(Visible(ControlId::kFileProgress));
+  EXPECT_TRUE(Visible(ControlId::kOverallProgress));
+
+  for (int press = 1; press < kEscapeRevealCount; ++press) {
+    PressEscape();
+    EXPECT_FALSE(Visible(ControlId::kMasterKeyButton)) << "Esc press " << press;
+  }
+  PressEscape();
+  EXPECT_TRUE(Visible(ControlId::kMasterKeyButton));
+  EXPECT_FALSE(Visible(ControlId::kFileProgress));
+  EXPECT_FALSE(Visible(ControlId::kOverallProgress));
+  PressEscape();
+  EXPECT_FALSE(window_->endedWith().has_value()) << "Esc closed the window";
+
+  // The close box (the dialog posts its cancel command): no key down, no worker.
+  ::SendMessageW(window_->window(), WM_SYSCOMMAND, SC_CLOSE, 0);
+  ASSERT_TRUE(PumpUntil([&] { return window_->endedWith().has_value(); }));
+  EXPECT_EQ(window_->endedWith(), IDCANCEL);
+}
+
+TEST_F(MainWindowHostTest, ModeBoxesSwitchTheControls) {
+  OpenWindow();
+  Click(ControlId::kEncryptMode);  // the checked box: switches to decryption
+  EXPECT_TRUE(Checked(ControlId::kDecryptMode));
+  EXPECT_FALSE(Checked(ControlId::kEncryptMode));
+  EXPECT_TRUE(Visible(ControlId::kDecryptPassword));
+  EXPECT_FALSE(Visible(ControlId::kEncryptPassword));
+  EXPECT_FALSE(Visible(ControlId::kAutoGenerate));
+  EXPECT_FALSE(::IsWindowEnabled(Control(ControlId::kDeadline)));
+  EXPECT_TRUE(Visible(ControlId::kDecryptMarker));
+  EXPECT_FALSE(Visible(ControlId::kEncryptMarker));
+  EXPECT_EQ(Text(ControlId::kPasswordCaption), "  復号化パスワード");
+
+  Click(ControlId::kEncryptMode);
+  EXPECT_TRUE(Checked(ControlId::kEncryptMode));
+  EXPECT_FALSE(Checked(ControlId::kDecryptMode));
+  EXPECT_TRUE(Visible(ControlId::kEncryptPassword));
+  EXPECT_TRUE(Visible(ControlId::kAutoGenerate));
+  EXPECT_FALSE(Visible(ControlId::kDecryptPassword));
+  EXPECT_TRUE(::IsWindowEnabled(Control(ControlId::kDeadline)));
+  EXPECT_EQ(Text(ControlId::kPasswordCaption), "  暗号化パスワード");
+}
+
+TEST_F(MainWindowHostTest, RunButtonRefusalsComeAsMessageBoxes) {
+  TempFolder files;
+  testing::WriteText(files / "a.txt", "text");
+  struct Case {
+    std::string path;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"", "ファイル名またはフォルダ名が指定されていません。"},
+      {files / "missing.txt",
+       "指定したファイルまたはフォルダは存在しません。情報はクリアされます。"},
+      {files / "a.txt", "暗号化のパスワードが指定されていません。"},
+  };
+  OpenWindow();
+  for (const Case& c : cases) {
+    answerer_.message_boxes.clear();
+    SetText(ControlId::kPathEdit, c.path);
+    Click(ControlId::kRunButton);
+    ASSERT_EQ(answerer_.message_boxes.size(), 1u) << c.path;
+    EXPECT_EQ(answerer_.message_boxes[0].caption, "Kestrune");
+    EXPECT_EQ(answerer_.message_boxes[0].text, c.message);
+  }
+  EXPECT_EQ(testing::ReadText(files / "a.txt"), "text");
+}
+
+TEST_F(MainWindowHostTest, DroppedFilesAreListedInDropOrderAndAMixedDropIsRefused) {
+  TempFolder files;
+  testing::WriteText(files / "b.txt.psw", "x");
+  testing::WriteText(files / "a.txt.psw", "y");
+  ::CreateDirectoryW(Wide(files / "sub").c_str(), nullptr);
+  OpenWindow();
+
+  ::SendMessageW(window_->window(), WM_DROPFILES,
+                 reinterpret_cast<WPARAM>(MakeDrop({files / "b.txt.psw", files / "a.txt.psw"})), 0);
+  EXPECT_EQ(Text(ControlId::kPathEdit), files / "b.txt.psw");
+  EXPECT_EQ(Text(ControlId::kFileCount), "2");
+  EXPECT_TRUE(Checked(ControlId::kDecryptMode)) << "protected files select decryption";
+  EXPECT_EQ(::GetFocus(), Control(ControlId::kDecryptPassword));
+
+  ::SendMessageW(window_->window(), WM_DROPFILES,
+                 reinterpret_cast<WPARAM>(MakeDrop({files / "a.txt.psw", files / "sub"})), 0);
+  ASSERT_EQ(MessageTexts().size(), 1u);
+  EXPECT_EQ(MessageTexts()[0],
+            "\"複数のフォルダ\"または\"フォルダとファイルの組み合わせ\"はドロップできません。"
+            "情報はクリアされます。");
+  EXPECT_EQ(Text(ControlId::kFileCount), "0");
+  EXPECT_EQ(Text(ControlId::kPathEdit), "");
+}
+
+TEST_F(MainWindowHostTest, ADroppedFolderIsScannedByTheWorkerAndCounted) {
+  TempFolder files;
+  for (const char* name : {"one.txt", "two.txt", "three.txt"})
+    testing::WriteText(files / name, name);
+  OpenWindow();
+  Click(ControlId::kEncryptMode);  // decryption, so the scan's end has something to change
+  ::SendMessageW(window_->window(), WM_DROPFILES,
+                 reinterpret_cast<WPARAM>(MakeDrop({files.path().string()})), 0);
+  EXPECT_EQ(Text(ControlId::kPathEdit), files.path().string());
+  ASSERT_TRUE(PumpUntil([&] { return WorkerIdle(); }));
+  EXPECT_EQ(Text(ControlId::kFileCount), "3");
+  EXPECT_TRUE(Checked(ControlId::kEncryptMode)) << "plain files select encryption";
+  EXPECT_TRUE(::IsWindowEnabled(Control(ControlId::kRunButton)));
+}
+
+// A whole run through the window, both ways: the worker's displays reach the window while the
+// run button's timers follow it, and the files really change.
+TEST_F(MainWindowHostTest, RunsEncryptAndDecryptAFolderToTheirSummaries) {
+  TempFolder files;
+  const std::vector<std::string> names = {"a.bin", "b.bin", "c.bin"};
+  std::map<std::string, Bytes> contents;
+  std::uint32_t seed = 1;
+  for (const std::string& name : names) {
+    contents[name] = testing::RandomBytes(3000 * seed, seed);
+    testing::WriteFile(files / name, contents[name]);
+    ++seed;
+  }
+  OpenWindow();
+
+  SetText(ControlId::kPathEdit, files.path().string());
+  SetText(ControlId::kEncryptPassword, "secret");
+  Click(ControlId::kRunButton);
+  ASSERT_TRUE(PumpUntil([&] { return !answerer_.message_boxes.empty(); }));
+  EXPECT_EQ(answerer_.notices, std::vector<std::string>{"★マスタキーの適用なしで暗号化されます★"});
+  EXPECT_EQ(MessageTexts(),
+            std::vector<std::string>{"ファイルの暗号化が終了しました。\n処理件数[  3]件"});
+  EXPECT_EQ(files.Names(), (std::vector<std::string>{"a.bin.psw", "b.bin.psw", "c.bin.psw"}));
+  EXPECT_EQ(Text(ControlId::kPathEdit), "");
+  EXPECT_TRUE(::IsWindowEnabled(Control(ControlId::kRunButton)));
+
+  answerer_.message_boxes.clear();
+  Click(ControlId::kDecryptMode);
+  SetText(ControlId::kPathEdit, files.path().string());
+  SetText(ControlId::kDecryptPassword, "secret");
+  Click(ControlId::kRunButton);
+  ASSERT_TRUE(PumpUntil([&] { return !answerer_.message_boxes.empty(); }));
+  EXPECT_EQ(MessageTexts(),
+            std::vector<std::string>{"ファイルの復号化が終了しました。\n処理件数[  3]件"});
+  EXPECT_EQ(files.Names(), names);
+  for (const std::string& name : names)
+    EXPECT_EQ(testing::ReadFile(files / name), contents[name]) << name;
+}
+
+// The colours the window gives each kind of control, as a device context receives them.
+TEST_F(MainWindowHostTest, ColourQueriesGetTheTablesTextColourAndBrush) {
+  constexpr COLORREF kUntouched = 0x123456;
+  struct Case {
+    UINT message;
+    int id;  // 0: the dialog itself
+    std::optional<COLORREF> text;
+    COLORREF brush;
+  };
+  const std::vector<Case> cases = {
+      {WM_CTLCOLOREDIT, 1011, 0xFFFFFF, 0x000000},    {WM_CTLCOLOREDIT, 1012, 0x585858, 0x000000},
+      {WM_CTLCOLORSTATIC, 1010, 0xFF0000, 0xC8C8C8},  {WM_CTLCOLORSTATIC, 1014, 0x00FF00, 0x00FF00},
+      {WM_CTLCOLORSTATIC, 1021, 0x00FF00, 0x000000},  {WM_CTLCOLORSTATIC, 1022, 0x000000, 0xC8C8C8},
+      {WM_CTLCOLORSTATIC, 1024, 0xE1E100, 0x000000},  {WM_CTLCOLORSTATIC, 1017, 0xFFFFFF, 0xC8C8C8},
+      {WM_CTLCOLORSTATIC, 1001, 0xFFFFFF, 0x000000},  {WM_CTLCOLORDLG, 0, std::nullopt, 0xC8C8C8},
+      {WM_CTLCOLORBTN, 1009, std::nullopt, 0x000000},
+  };
+  OpenWindow();
+  HDC dc = ::CreateCompatibleDC(nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "message " << c.message << ", control " << c.id);
+    ::SetTextColor(dc, kUntouched);
+    ::SetBkMode(dc, OPAQUE);
+    HWND asking = c.id == 0 ? window_->window() : ::GetDlgItem(window_->window(), c.id);
+    const auto brush = reinterpret_cast<HBRUSH>(::SendMessageW(window_->window(), c.message,
+                                                               reinterpret_cast<WPARAM>(dc),
+                                                               reinterpret_cast<LPARAM>(asking)));
+    ASSERT_NE(brush, nullptr);
+    LOGBRUSH drawn{};
+    ASSERT_EQ(::GetObjectW(brush, sizeof drawn, &drawn), static_cast<int>(sizeof drawn));
+    EXPECT_EQ(drawn.lbStyle, static_cast<UINT>(BS_SOLID));
+    EXPECT_EQ(drawn.lbColor, c.brush);
+    EXPECT_EQ(::GetTextColor(dc), c.text.value_or(kUntouched));
+    EXPECT_EQ(::GetBkMode(dc), TRANSPARENT);
+  }
+  ::DeleteDC(dc);
+}
+
+TEST_F(MainWindowHostTest, ANoticeClosesAfterItsTimeOrAtTheMouseOnceDrawn) {
+  OpenWindow();
+  answerer_.touch_notices = false;
+  window_->ShowNotice(NoticeSlot::kSelection, {"★時間で閉じる★", 300, kNoticeRed});
+  EXPECT_EQ(answerer_.notices, std::vector<std::string>{"★時間で閉じる★"});
+
+  // No time at all: only a close event ends it.
+  answerer_.touch_notices = true;
+  window_->ShowNotice(NoticeSlot::kRun, {"★マウスで閉じる★", 0, kNoticeBlue});
+  EXPECT_EQ(answerer_.notices.size(), 2u);
+  EXPECT_EQ(answerer_.notices.back(), "★マウスで閉じる★");
+  EXPECT_EQ(answerer_.notices_forced, 0) << "a notice had to be cancelled";
+}
+
+TEST_F(MainWindowHostTest, MasterKeyDialogRefusesThenSavesAFirstKey) {
+  const std::wstring title = L"マスターキーの設定";
+  const auto box = [](HWND dialog, MasterKeyDialogId id) {
+    return ::GetDlgItem(dialog, static_cast<int>(id));
+  };
+  std::string repeat_after_mismatch = "(not read)";
+  answerer_.Script(title,
+                   {
+                       [](HWND dialog) { ::PostMessageW(dialog, WM_COMMAND, IDOK, 0); },
+                       [&](HWND dialog) {
+                         ::SetWindowTextW(box(dialog, MasterKeyDialogId::kKeyEdit), L"鍵abc");
+                         ::SetWindowTextW(box(dialog, MasterKeyDialogId::kKeyRepeatEdit), L"鍵abd");
+                         ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+                       },
+                       [&](HWND dialog) {
+                         repeat_after_mismatch =
+                             WindowTextUtf8(box(dialog, MasterKeyDialogId::kKeyRepeatEdit));
+                         ::SetWindowTextW(box(dialog, MasterKeyDialogId::kKeyEdit), L"鍵abc");
+                         ::SetWindowTextW(box(dialog, MasterKeyDialogId::kKeyRepeatEdit), L"鍵abc");
+                         ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+                       },
+                   });
+  OpenWindow();
+  Click(ControlId::kMasterKeyButton);  // returns when the dialog has closed
+
+  EXPECT_EQ(answerer_.StepsLeft(title), 0u);
+  EXPECT_EQ(MessageTexts(), (std::vector<std::string>{"マスターキーを入力してください",
+                                                      "再入力したキーが一致しません"}));
+  EXPECT_EQ(repeat_after_mismatch, "");
+  EXPECT_EQ(answerer_.notices, std::vector<std::string>{"★マスターキーは作成されました★"});
+  // In force, and saved in CP932 in Master.Key.
+  std::string key_cp932;
+  ASSERT_TRUE(env_.ConvertText("UTF-8", "CP932", "鍵abc", &key_cp932).ok());
+  EXPECT_EQ(master_key_.Get().view(), key_cp932);
+  EXPECT_EQ(LoadMasterKey(env_, header_key_).view(), key_cp932);
+}
+
+TEST_F(MainWindowHostTest, AGeneratedPasswordGoesToTheClipboard) {
+  OpenWindow();
+  Click(ControlId::kAutoGenerate);
+  const std::string password = Text(ControlId::kEncryptPassword);
+  ASSERT_EQ(password.size(), 30u);
+  EXPECT_EQ(password.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"), std::string::npos);
+  EXPECT_FALSE(Checked(ControlId::kAutoGenerate));
+  EXPECT_EQ(ClipboardText(), password);
+  EXPECT_EQ(window_->logic().passwords().EncryptPassword().view(), password);
+}
+
+TEST_F(MainWindowHostTest, TypingIsHeldToTheByteLimitsButTheProgramsTextIsNot) {
+  OpenWindow();
+  Type(ControlId::kEncryptPassword, std::wstring(31, L'a'));
+  EXPECT_EQ(Text(ControlId::kEncryptPassword), std::string(30, 'a'));
+
+  // A CP932 double-byte character counts as two; one with no CP932 form is refused.
+  SetText(ControlId::kEncryptPassword, std::string(29, 'b'));
+  Type(ControlId::kEncryptPassword, L"あ");
+  EXPECT_EQ(Text(ControlId::kEncryptPassword), std::string(29, 'b'));
+  SetText(ControlId::kEncryptPassword, "");
+  Type(ControlId::kEncryptPassword, L"\u00E4x");
+  EXPECT_EQ(Text(ControlId::kEncryptPassword), "x");
+
+  // The program's text stays whole, and can be shortened from the keyboard.
+  SetText(ControlId::kDecryptPassword, std::string(40, 'c'));
+  EXPECT_EQ(Text(ControlId::kDecryptPassword), std::string(40, 'c'));
+  ::SendMessageW(Control(ControlId::kDecryptPassword), EM_SETSEL, 40, 40);
+  Type(ControlId::kDecryptPassword, L"\b");
+  EXPECT_EQ(Text(ControlId::kDecryptPassword), std::string(39, 'c'));
+  EXPECT_EQ(window_->logic().passwords().DecryptPassword().view(), std::string(39, 'c'));
+
+  // The path box counts UTF-8 bytes.
+  SetText(ControlId::kPathEdit, std::string(255, 'p'));
+  ::SendMessageW(Control(ControlId::kPathEdit), EM_SETSEL, 255, 255);
+  Type(ControlId::kPathEdit, L"\u00E9");
+  EXPECT_EQ(Text(ControlId::kPathEdit), std::string(255, 'p'));
+  Type(ControlId::kPathEdit, L"q");
+  EXPECT_EQ(Text(ControlId::kPathEdit), std::string(255, 'p') + "q");
+}
+
+std::string WindowProgram() {
+  const std::string built = KESTRUNE_WINDOW_PROGRAM_PATH;
+  return built.starts_with('/') ? "Z:" + built : built;
+}
+
+HWND FindMainWindowOfAnotherProcess() {
+  HWND found = nullptr;
+  while ((found = ::FindWindowExW(nullptr, found, L"#32770", L"ケストルーン暗号")) != nullptr) {
+    DWORD process = 0;
+    ::GetWindowThreadProcessId(found, &process);
+    if (process != ::GetCurrentProcessId()) return found;
+  }
+  return nullptr;
+}
+
+TEST_F(MainWindowHostTest, ASecondStartEndsAtOnceWhileTheFirstRuns) {
+  TempFolder capture;
+  testing::CliProcessOptions options;
+  options.capture_folder = capture.path().string();
+  testing::CliProcess first(WindowProgram(), options);
+  HWND first_window = nullptr;
+  ASSERT_TRUE(PumpUntil([&] {
+    return (first_window = FindMainWindowOfAnotherProcess()) != nullptr;
+  })) << "the first Kestrune.exe showed no window";
+
+  testing::CliProcess second(WindowProgram(), options);
+  EXPECT_EQ(second.Wait(), 0);
+  EXPECT_TRUE(first.Running());
+  EXPECT_EQ(FindMainWindowOfAnotherProcess(), first_window);
+
+  ::PostMessageW(first_window, WM_CLOSE, 0, 0);
+  EXPECT_EQ(first.Wait(), 0);
+}
+
+}  // namespace
+}  // namespace kestrune::ui

@@ -1,0 +1,46 @@
+#include "ui/win32/about_box.h"
+
+#include "ui/control_ids.h"
+#include "ui/win32/colour_brushes.h"
+#include "ui/win32/dialog_window.h"
+#include "ui/win32/resource_ids.h"
+#include "ui/win32/window_text.h"
+#include "ui/window/window_texts.h"
+
+namespace kestrune::ui {
+
+namespace {
+
+class AboutBox final : public DialogWindow {
+ public:
+  void Run(HWND owner) { RunModal(IDD_ABOUT_BOX, owner); }
+
+ private:
+  INT_PTR OnMessage(UINT message, WPARAM wparam, LPARAM lparam) override {
+    if (const std::optional<ColourQuery> query = ColourQueryOf(message)) {
+      const auto id = static_cast<AboutBoxId>(ColourQueryControlId(message, lparam));
+      return AnswerColourQuery(reinterpret_cast<HDC>(wparam), AboutBoxColour(id, *query));
+    }
+    switch (message) {
+      case WM_INITDIALOG:
+        SetWindowTextUtf8(Control(static_cast<int>(AboutBoxId::kMakerLine)), AboutMakerLine());
+        SetWindowTextUtf8(Control(static_cast<int>(AboutBoxId::kContactLine)), AboutContactLine());
+        CentreOverOwner();
+        return TRUE;
+      case WM_COMMAND:
+        if (LOWORD(wparam) == IDOK || LOWORD(wparam) == IDCANCEL) EndRun(LOWORD(wparam));
+        return TRUE;
+      default:
+        return FALSE;
+    }
+  }
+};
+
+}  // namespace
+
+void RunAboutBox(HWND owner) {
+  AboutBox box;
+  box.Run(owner);
+}
+
+}  // namespace kestrune::ui

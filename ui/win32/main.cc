@@ -1,0 +1,50 @@
+// Kestrune.exe: the desktop window on Windows. One instance per logon session (a second start
+// ends at once and silently), then the master key, the main window run until it closes, and
+// the target list freed.
+#include <windows.h>
+
+#include <commctrl.h>
+#include <objbase.h>
+
+#include <iostream>
+#include <memory>
+
+#include "batch/batch_worker.h"
+#include "engine/header_key.h"
+#include "keys/master_key_store.h"
+#include "platform/env.h"
+#include "platform/terminal.h"
+#include "ui/win32/main_window.h"
+#include "ui/window/session_keys.h"
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  // Owned until the process ends; never released or closed before.
+  HANDLE instance = ::CreateMutexW(nullptr, TRUE, L"Kestrune");
+  if (instance == nullptr || ::GetLastError() == ERROR_ALREADY_EXISTS) return 0;
+
+  // The folder browser and the Open dialog need COM on this thread.
+  const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  INITCOMMONCONTROLSEX controls{};
+  controls.dwSize = sizeof controls;
+  controls.dwICC = ICC_DATE_CLASSES | ICC_PROGRESS_CLASS;
+  ::InitCommonControlsEx(&controls);
+
+  kestrune::Env& env = *kestrune::DefaultEnv();
+  const std::string header_key = kestrune::ResolveHeaderKey(env);
+  kestrune::ui::MasterKeyInForce master_key;
+  master_key.Set(kestrune::LoadMasterKey(env, header_key));
+  kestrune::BatchWorker worker(env);
+  {
+    kestrune::ui::MainWindow window(
+        kestrune::ui::MainWindowSettings{.env = env,
+                                         .worker = worker,
+                                         .masterKey = master_key,
+                                         .header_key = header_key,
+                                         .arguments = kestrune::ProgramArguments(0, nullptr),
+                                         .diagnostics = &std::cerr});
+    window.Run();
+  }
+  worker.targetList().ClearTargetList();
+  if (SUCCEEDED(com)) ::CoUninitialize();
+  return 0;
+}

@@ -1,0 +1,41 @@
+// NoticePopup: the notice popup, dialog 131, as a NoticeHost: one line of coloured text over its
+// owner, closed by NoticeLogic's rules (its time, the mouse over it, a focus change, Esc).
+// Show() is modal. The main window's two popups live for the whole process (ProcessNotice);
+// the master key dialog makes its own for each notice. Window's thread only.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+#include "ui/win32/dialog_window.h"
+#include "ui/window/notice_logic.h"
+#include "ui/window/window_host.h"
+
+namespace kestrune::ui {
+
+class NoticePopup final : public NoticeHost, public DialogWindow {
+ public:
+  NoticePopup() : logic_(*this) {}
+
+  // Shows `request` centred over `owner` and returns when the popup has closed.
+  void Show(HWND owner, const NoticeRequest& request);
+
+  // NoticeHost.
+  void SetNoticeText(std::string_view text, std::uint32_t text_colorref) override;
+  void StartTimer(int id, int milliseconds) override;
+  void StopTimer(int id) override;
+  void FocusButton() override;
+  void EndNotice() override;
+
+ private:
+  INT_PTR OnMessage(UINT message, WPARAM wparam, LPARAM lparam) override;
+
+  NoticeLogic logic_;
+  std::uint32_t text_colour_ = 0;
+};
+
+// The process's popup of `slot`, made on first use and kept until the process ends.
+NoticePopup& ProcessNotice(NoticeSlot slot);
+
+}  // namespace kestrune::ui
