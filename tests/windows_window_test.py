@@ -1,0 +1,207 @@
+#!/usr/bin/env python3
+"""The real Kestrune.exe under Wine, driven from outside as a person would (window_probe.exe).
+
+  windows_window_test.py --linux-cli PATH --window PATH --probe PATH --wine-run PATH --prefix PATH
+
+Needs an X server (DISPLAY; ./test runs it under tools/with-xvfb). Checks:
+  - `Kestrune.exe FOLDER PASSWORD` with a Japanese password runs at once and shows the summary;
+    every .psw file it made is the same byte for byte as the Linux kestrune-cli's with the
+    same password;
+  - confirming a first master key in the window's dialog registers the .psw type for the user;
+    the registered open command, run on a .psw file as the shell does for a double click,
+    starts the window with that path, which then picks decryption.
+The prefix's Master.Key and file-type entries are put back as they were. Exit status 0 when
+all hold; each failure is named on standard error.
+"""
+
+import argparse
+import os
+import random
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+from pathlib import Path
+
+PASSWORD = "暗号パスワード１"
+MASTER_KEY = "鍵のテスト"
+MAIN_TITLE = "ケストルーン暗号"
+KEY_DIALOG_TITLE = "マスターキーの設定"
+PLAIN_FILES = {
+    "見積書.txt": 1000,
+    "一バイト.bin": 1,
+    "二五六.dat": 256,
+    "下位フォルダ/画像 一.jpg": 70000,
+}
+PATH_EDIT = 1011
+PASSWORD_CAPTION = 1024
+MASTER_KEY_BUTTON = 1005
+KEY_EDIT = 1010
+KEY_REPEAT_EDIT = 1011
+OK_BUTTON = 1
+OPEN_COMMAND_KEY = r"HKCU\Software\Classes\Kestrune\shell\open\command"
+
+failures = []
+
+
+def check(condition, what):
+    if not condition:
+        failures.append(what)
+        print(f"FAILED: {what}", file=sys.stderr)
+    return condition
+
+
+def windows_path(path):
+    """The path as a Windows program under Wine names it: Z: is the Linux root."""
+    return "Z:" + str(Path(path).resolve()).replace("/", "\\")
+
+
+def tree_bytes(root):
+    root = Path(root)
+    return {str(p.relative_to(root)): p.read_bytes() for p in sorted(root.rglob("*")) if p.is_file()}
+
+
+class Wine:
+    def __init__(self, args):
+        self.wine_run = args.wine_run
+        self.prefix = Path(args.prefix)
+        self.window = args.window
+        self.probe_exe = args.probe
+        self.environment = dict(os.environ)
+        self.environment.pop("KESTRUNE_HEADER_KEY", None)
+
+    def start(self, program, *args):
+        return subprocess.Popen([self.wine_run, str(self.prefix), program, *args],
+                                env=self.environment, stdin=subprocess.DEVNULL,
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+
+    def run(self, program, *args, timeout=120):
+        return subprocess.run([self.wine_run, str(self.prefix), program, *args],
+                              env=self.environment, stdin=subprocess.DEVNULL,
+                              capture_output=True, timeout=timeout)
+
+    def probe(self, *args, timeout=120):
+        result = self.run(self.probe_exe, *args, timeout=timeout)
+        return result.returncode, result.stdout.decode("utf-8", errors="replace")
+
+    def machine_key(self):
+        return self.prefix / "drive_c/ProgramData/Brevanta/Kestrune/Master.Key"
+
+
+def close_window(wine, process, label):
+    wine.probe("close", MAIN_TITLE)
+    try:
+        status = process.wait(timeout=60)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        status = None
+    check(status == 0, f"{label}: the window closes with status 0 (got {status})")
+
+
+def run_from_command_line(args, wine, work):
+    plain = work / "plain"
+    rng = random.Random(20261216)
+    for name, size in PLAIN_FILES.items():
+        (plain / name).parent.mkdir(parents=True, exist_ok=True)
+        (plain / name).write_bytes(rng.randbytes(size))
+    linux_root, windows_root = work / "linux", work / "windows"
+    shutil.copytree(plain, linux_root)
+    shutil.copytree(plain, windows_root)
+    password_file = work / "password.txt"
+    password_file.write_text(PASSWORD + "\n", encoding="utf-8")
+    linux_data = work / "linux-data"
+    linux_data.mkdir()
+    environment = dict(os.environ, LANG="C.UTF-8", ProgramData=str(linux_data))
+    environment.pop("KESTRUNE_HEADER_KEY", None)
+    on_linux = subprocess.run([args.linux_cli, "encrypt", "--password-file", str(password_file),
+                               str(linux_root)], env=environment, capture_output=True)
+    check(on_linux.returncode == 0, f"Linux encrypt exits 0: {on_linux.stderr!r}")
+
+    window = wine.start(wine.window, windows_path(windows_root), PASSWORD)
+    status, summary = wine.probe("answer", "Kestrune", "90000")
+    check(status == 0, "the window shows a message box at the end of the run")
+    expected = f"ファイルの暗号化が終了しました。\n処理件数[{len(PLAIN_FILES):3d}]件"
+    check(summary.replace("\r\n", "\n") == expected, f"the summary reads {summary!r}")
+    close_window(wine, window, "command-line run")
+    linux_files = tree_bytes(linux_root)
+    windows_files = tree_bytes(windows_root)
+    check(sorted(linux_files) == sorted(name + ".psw" for name in PLAIN_FILES),
+          f"Linux made one .psw per file: {sorted(linux_files)}")
+    check(linux_files == windows_files,
+          "the window's .psw files are the Linux program's, byte for byte")
+    return windows_root
+
+
+def open_command(wine, psw_file):
+    window = wine.start(wine.window)
+    check(wine.probe("wait", MAIN_TITLE, "30000")[0] == 0, "the window opens")
+    wine.probe("click", MAIN_TITLE, str(MASTER_KEY_BUTTON))
+    check(wine.probe("wait", KEY_DIALOG_TITLE, "30000")[0] == 0, "the master key dialog opens")
+    for control in (KEY_EDIT, KEY_REPEAT_EDIT):
+        wine.probe("settext", KEY_DIALOG_TITLE, str(control), MASTER_KEY)
+    wine.probe("click", KEY_DIALOG_TITLE, str(OK_BUTTON))
+    check(wine.probe("gone", KEY_DIALOG_TITLE, "30000")[0] == 0,
+          "the master key dialog closes after the created notice")
+    close_window(wine, window, "master key")
+    check(wine.machine_key().is_file(), "the master key is saved in the machine folder")
+
+    query = wine.run("reg", "query", OPEN_COMMAND_KEY, "/ve")
+    text = query.stdout.decode("utf-8", errors="replace")
+    line = next((l for l in text.splitlines() if "REG_SZ" in l), "")
+    command = line.split("REG_SZ", 1)[1].strip() if line else ""
+    program = command.split('"')[1] if command.count('"') >= 4 else ""
+    check(command == f'"{program}" "%1"' and program.lower().endswith("kestrune.exe"),
+          f"the open command is the program's path and \"%1\", quoted: {command!r}")
+    if not program:
+        return
+    # The shell puts the file's path in place of %1.
+    opened = wine.start(program, windows_path(psw_file))
+    check(wine.probe("wait", MAIN_TITLE, "30000")[0] == 0, "the open command starts the window")
+    deadline = time.monotonic() + 20
+    caption = ""
+    while time.monotonic() < deadline:
+        caption = wine.probe("text", MAIN_TITLE, str(PASSWORD_CAPTION))[1]
+        if caption == "  復号化パスワード":
+            break
+        time.sleep(0.2)
+    check(wine.probe("text", MAIN_TITLE, str(PATH_EDIT))[1] == windows_path(psw_file),
+          "the path box holds the opened file's path")
+    check(caption == "  復号化パスワード", f"a .psw file picks decryption: {caption!r}")
+    close_window(wine, opened, "open command")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    for name in ("--linux-cli", "--window", "--probe", "--wine-run", "--prefix"):
+        parser.add_argument(name, required=True)
+    args = parser.parse_args()
+    if not os.environ.get("DISPLAY"):
+        print("windows_window_test: no X server (DISPLAY); run it under tools/with-xvfb",
+              file=sys.stderr)
+        return 1
+    wine = Wine(args)
+    saved_key = wine.machine_key().read_bytes() if wine.machine_key().is_file() else None
+    if saved_key is not None:
+        wine.machine_key().unlink()
+    try:
+        with tempfile.TemporaryDirectory(prefix="kestrune-window-") as scratch:
+            work = Path(scratch)
+            encrypted = run_from_command_line(args, wine, work)
+            open_command(wine, next(encrypted.rglob("*.psw")))
+    finally:
+        if wine.machine_key().is_file():
+            wine.machine_key().unlink()
+        if saved_key is not None:
+            wine.machine_key().write_bytes(saved_key)
+        wine.run("reg", "delete", r"HKCU\Software\Classes\Kestrune", "/f")
+        wine.run("reg", "delete", r"HKCU\Software\Classes\.psw", "/f")
+    if failures:
+        print(f"windows_window_test: {len(failures)} check(s) failed", file=sys.stderr)
+        return 1
+    print("windows_window_test: all checks hold")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
