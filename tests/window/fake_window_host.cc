@@ -58,7 +58,7 @@ void FakeWindowHost::ShowNotice(NoticeSlot slot, const NoticeRequest& request) {
 
 std::optional<std::vector<std::string>> FakeWindowHost::PickFiles() {
   if (next_files.empty()) return std::nullopt;
-  std::optional<std::vector<std::string>> answer = next_files.front();
+  std::vector<std::string> answer = std::move(next_files.front());
   next_files.pop_front();
   return answer;
 }

@@ -73,8 +73,8 @@ class FakeWindowHost final : public MainWindowHost {
   PickedDeadline deadline;
   std::vector<std::string> messages;
   std::vector<std::pair<NoticeSlot, NoticeRequest>> notices;
-  std::deque<std::optional<std::vector<std::string>>> next_files;  // none left: cancelled
-  std::deque<std::string> next_folders;                            // none left: cancelled
+  std::deque<std::vector<std::string>> next_files;  // none left: cancelled
+  std::deque<std::string> next_folders;             // none left: cancelled
   std::string last_folder_title;
   bool window_enabled = true;
   bool window_enabled_while_picking = true;
