@@ -9,6 +9,7 @@
 #include <shlobj.h>
 
 #include <cstring>
+#include <cwchar>
 #include <functional>
 #include <map>
 #include <memory>
@@ -18,9 +19,11 @@
 #include <vector>
 
 #include "batch/batch_worker.h"
+#include "batch/run_texts.h"
 #include "engine/header_key.h"
 #include "keys/data_folder.h"
 #include "keys/master_key_store.h"
+#include "keys/master_key_texts.h"
 #include "platform/env.h"
 #include "platform/windows/wide_text.h"
 #include "tests/support/cli_process.h"
@@ -30,6 +33,7 @@
 #include "ui/win32/main_window.h"
 #include "ui/win32/window_text.h"
 #include "ui/window/notice_logic.h"
+#include "ui/window/window_texts.h"
 
 namespace kestrune::ui {
 namespace {
@@ -93,6 +97,8 @@ class ModalAnswerer {
   }
 
   bool touch_notices = true;
+  // Called once for each notice, when it is first seen open (before it is touched).
+  std::function<void(HWND)> on_notice;
   std::vector<MessageBoxSeen> message_boxes;
   std::vector<std::string> notices;
   int notices_forced = 0;
@@ -145,6 +151,7 @@ class ModalAnswerer {
         WindowTextUtf8(::GetDlgItem(notice, static_cast<int>(NoticeId::kText)));
     if (auto [it, first] = notices_open_.try_emplace(notice, ::GetTickCount64()); first) {
       notices.push_back(text);
+      if (on_notice) on_notice(notice);
     } else if (::GetTickCount64() - it->second > kPatience) {
       ++notices_forced;
       ::PostMessageW(notice, WM_COMMAND, IDCANCEL, 0);
@@ -186,6 +193,147 @@ std::string ClipboardText() {
   ::CloseClipboard();
   return text;
 }
+
+// Whether each caption of a dialog fits its control: every static text, button and check box
+// with a text, measured in the control's own font (WM_GETFONT) against its client area less
+// what the control's kind keeps for itself. A line that does not fit is reported with the
+// control's id and the pixels.
+class CaptionMeasure {
+ public:
+  // `skipped`: ids of controls that never show their text (hidden for good).
+  void MeasureDialog(HWND dialog, const std::string& name, const std::set<int>& skipped = {}) {
+    for (HWND control = ::GetWindow(dialog, GW_CHILD); control != nullptr;
+         control = ::GetWindow(control, GW_HWNDNEXT)) {
+      const int id = ::GetDlgCtrlID(control);
+      if (skipped.contains(id) || ::GetWindowTextLengthW(control) == 0) continue;
+      const std::wstring kind = ClassOf(control);
+      if (kind == L"Button") {
+        MeasureButton(control, name);
+      } else if (kind == L"Static") {
+        MeasureStatic(control, name);
+      }
+    }
+  }
+
+  // `text` on one line in `control`'s font, within `room` pixels.
+  void ExpectLineFits(HWND control, const std::string& name, const std::wstring& text, int room) {
+    DrawingContext dc(control);
+    SIZE size{};
+    ::GetTextExtentPoint32W(dc.dc, text.c_str(), static_cast<int>(text.size()), &size);
+    Check(control, name, text, size.cx, room, "wide");
+    ++measured_;
+  }
+
+  std::vector<std::string> misfits;
+  int measured() const { return measured_; }
+
+ private:
+  struct DrawingContext {
+    explicit DrawingContext(HWND control) : window(control), dc(::GetDC(control)) {
+      const auto font = reinterpret_cast<HFONT>(::SendMessageW(control, WM_GETFONT, 0, 0));
+      before = ::SelectObject(dc, font != nullptr ? font : ::GetStockObject(SYSTEM_FONT));
+      ::GetTextMetricsW(dc, &metrics);
+      ::GetClientRect(control, &client);
+    }
+    ~DrawingContext() {
+      ::SelectObject(dc, before);
+      ::ReleaseDC(window, dc);
+    }
+    HWND window;
+    HDC dc;
+    HGDIOBJ before = nullptr;
+    TEXTMETRICW metrics{};
+    RECT client{};
+  };
+
+  void Check(HWND control, const std::string& name, const std::wstring& text, LONG needed,
+             LONG room, const char* dimension) {
+    if (needed <= room) return;
+    misfits.push_back(name + " control " + std::to_string(::GetDlgCtrlID(control)) + " \"" +
+                      WideToUtf8(text) + "\" is " + std::to_string(needed) + " px " + dimension +
+                      ", room for " + std::to_string(room));
+  }
+
+  static std::vector<std::wstring> Lines(const std::wstring& text) {
+    std::vector<std::wstring> lines(1);
+    for (wchar_t c : text) {
+      if (c == L'\n') {
+        lines.emplace_back();
+      } else if (c != L'\r') {
+        lines.back() += c;
+      }
+    }
+    return lines;
+  }
+
+  void MeasureButton(HWND control, const std::string& name) {
+    const LONG_PTR style = ::GetWindowLongPtrW(control, GWL_STYLE);
+    const LONG_PTR type = style & BS_TYPEMASK;
+    if (type == BS_GROUPBOX) return;
+    DrawingContext dc(control);
+    const bool push_like =
+        type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON || (style & BS_PUSHLIKE) != 0;
+    const int edge_x = ::GetSystemMetrics(SM_CXEDGE);
+    const int edge_y = ::GetSystemMetrics(SM_CYEDGE);
+    LONG room_x = dc.client.right;
+    LONG room_y = dc.client.bottom;
+    if (push_like) {
+      // Across, the 3-D edge and the focus rectangle drawn inside it; down, the edge.
+      room_x -= 2 * 2 * edge_x;
+      room_y -= 2 * edge_y;
+    } else {
+      // The box glyph and the gap before the text.
+      room_x -= ::GetSystemMetrics(SM_CXMENUCHECK) + dc.metrics.tmAveCharWidth / 2;
+    }
+    const std::vector<std::wstring> lines = (style & BS_MULTILINE) != 0
+                                                ? Lines(WindowTextWide(control))
+                                                : std::vector{WindowTextWide(control)};
+    for (const std::wstring& line : lines) {
+      SIZE size{};
+      ::GetTextExtentPoint32W(dc.dc, line.c_str(), static_cast<int>(line.size()), &size);
+      Check(control, name, line, size.cx, room_x, "wide");
+    }
+    Check(control, name, WindowTextWide(control),
+          static_cast<LONG>(lines.size()) * dc.metrics.tmHeight, room_y, "high");
+    ++measured_;
+  }
+
+  void MeasureStatic(HWND control, const std::string& name) {
+    const LONG_PTR style = ::GetWindowLongPtrW(control, GWL_STYLE);
+    const LONG_PTR type = style & SS_TYPEMASK;
+    if (type != SS_LEFT && type != SS_CENTER && type != SS_RIGHT && type != SS_SIMPLE &&
+        type != SS_LEFTNOWORDWRAP) {
+      return;  // an icon or a frame, no text
+    }
+    // A sunken edge (SS_SUNKEN, WS_EX_STATICEDGE) is outside the client area.
+    DrawingContext dc(control);
+    const std::wstring text = WindowTextWide(control);
+    const bool one_line =
+        (style & SS_CENTERIMAGE) != 0 || type == SS_SIMPLE || type == SS_LEFTNOWORDWRAP;
+    if (one_line) {
+      SIZE size{};
+      ::GetTextExtentPoint32W(dc.dc, text.c_str(), static_cast<int>(text.size()), &size);
+      Check(control, name, text, size.cx, dc.client.right, "wide");
+      Check(control, name, text, dc.metrics.tmHeight, dc.client.bottom, "high");
+    } else {
+      // Wrapped at words as the static draws it: every line must be within the height.
+      RECT wrapped{0, 0, dc.client.right, 0};
+      const UINT no_prefix = (style & SS_NOPREFIX) != 0 ? DT_NOPREFIX : 0;
+      ::DrawTextW(dc.dc, text.c_str(), static_cast<int>(text.size()), &wrapped,
+                  DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | no_prefix);
+      SIZE one_line_size{};
+      ::GetTextExtentPoint32W(dc.dc, text.c_str(), static_cast<int>(text.size()), &one_line_size);
+      const std::string wrapped_note = "high once wrapped (" + std::to_string(one_line_size.cx) +
+                                       " px wide on one line, " + std::to_string(dc.client.right) +
+                                       " px across)";
+      Check(control, name, text, wrapped.right, dc.client.right, "wide");
+      Check(control, name, text, wrapped.bottom, dc.client.bottom, wrapped_note.c_str());
+    }
+    ++measured_;
+  }
+
+  int measured_ = 0;
+};
 
 class MainWindowHostTest : public ::testing::Test {
  protected:
@@ -491,6 +639,87 @@ TEST_F(MainWindowHostTest, ColourQueriesGetTheTablesTextColourAndBrush) {
     EXPECT_EQ(::GetBkMode(dc), TRANSPARENT);
   }
   ::DeleteDC(dc);
+}
+
+// Every caption the windows show fits its control with the mapped Japanese font: the main
+// window in both modes (OK 1, exit 1008 and the clipboard box 1002 are hidden for good), the
+// master key dialog, the About box and the notices; and the picker's field holds the longest
+// long date of a year in Japanese, the window's language.
+TEST_F(MainWindowHostTest, EveryCaptionFitsItsControl) {
+  CaptionMeasure measure;
+  OpenWindow();
+  HWND window = window_->window();
+  measure.MeasureDialog(window, "encrypt mode", {1, 1002, 1008});
+  Click(ControlId::kEncryptMode);  // to decryption
+  measure.MeasureDialog(window, "decrypt mode", {1, 1002, 1008});
+
+  // The picker's field: its client area less the drop-down button (a scroll bar's width), the
+  // none box (the box glyph with an edge's gap each side) and a margin of 2 px each side.
+  // (Wine's comctl32 does not answer DTM_GETDATETIMEPICKERINFO.)
+  HWND picker = Control(ControlId::kDeadline);
+  RECT field{};
+  ::GetClientRect(picker, &field);
+  const int field_room = field.right - ::GetSystemMetrics(SM_CXVSCROLL) -
+                         (::GetSystemMetrics(SM_CXMENUCHECK) + 2 * ::GetSystemMetrics(SM_CXEDGE)) -
+                         2 * 2;
+  std::wstring longest;
+  SIZE longest_size{};
+  {
+    HDC dc = ::GetDC(picker);
+    HGDIOBJ before =
+        ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(picker, WM_GETFONT, 0, 0)));
+    for (SYSTEMTIME day{.wYear = 2026, .wMonth = 1, .wDay = 1}; day.wYear == 2026;) {
+      wchar_t text[80] = {};
+      ::GetDateFormatEx(L"ja-JP", DATE_LONGDATE, &day, nullptr, text, 80, nullptr);
+      SIZE size{};
+      ::GetTextExtentPoint32W(dc, text, static_cast<int>(std::wcslen(text)), &size);
+      if (size.cx > longest_size.cx) {
+        longest = text;
+        longest_size = size;
+      }
+      FILETIME as_file{};
+      ::SystemTimeToFileTime(&day, &as_file);
+      ULARGE_INTEGER ticks{.LowPart = as_file.dwLowDateTime, .HighPart = as_file.dwHighDateTime};
+      ticks.QuadPart += 24ULL * 60 * 60 * 10000000;
+      as_file = {ticks.LowPart, ticks.HighPart};
+      ::FileTimeToSystemTime(&as_file, &day);
+    }
+    ::SelectObject(dc, before);
+    ::ReleaseDC(picker, dc);
+  }
+  measure.ExpectLineFits(picker, "date picker", longest, field_room);
+
+  answerer_.Script(L"マスターキーの設定", {[&](HWND dialog) {
+                     measure.MeasureDialog(dialog, "master key dialog");
+                     ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+                   }});
+  Click(ControlId::kMasterKeyButton);
+  answerer_.Script(L"Kestrune Version V2.0", {[&](HWND box) {
+                     measure.MeasureDialog(box, "About box");
+                     ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+                   }});
+  window_->RunAboutBox();
+  EXPECT_EQ(answerer_.StepsLeft(L"マスターキーの設定"), 0u);
+  EXPECT_EQ(answerer_.StepsLeft(L"Kestrune Version V2.0"), 0u);
+
+  // The notices' one line, in the text box less its margins.
+  answerer_.on_notice = [&](HWND notice) {
+    HWND text = ::GetDlgItem(notice, static_cast<int>(NoticeId::kText));
+    const LRESULT margins = ::SendMessageW(text, EM_GETMARGINS, 0, 0);
+    RECT client{};
+    ::GetClientRect(text, &client);
+    measure.ExpectLineFits(text, "notice", WindowTextWide(text),
+                           client.right - LOWORD(margins) - HIWORD(margins));
+  };
+  for (const char* notice : {kNoMasterKeyNotice, kSystemFileNotice, kKeyCreated, kKeyUpdated}) {
+    window_->ShowNotice(NoticeSlot::kRun, {notice, 0, kNoticeRed});
+  }
+  EXPECT_EQ(answerer_.notices.size(), 4u);
+
+  // 11 captioned controls of the main window in each mode, the picker, 5 of the master key
+  // dialog, 3 of the About box and 4 notices.
+  EXPECT_EQ(measure.measured(), 11 + 11 + 1 + 5 + 3 + 4);
+  for (const std::string& misfit : measure.misfits) ADD_FAILURE() << misfit;
 }
 
 TEST_F(MainWindowHostTest, ANoticeClosesAfterItsTimeOrAtTheMouseOnceDrawn) {
