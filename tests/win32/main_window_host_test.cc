@@ -668,9 +668,13 @@ TEST_F(MainWindowHostTest, EveryCaptionFitsItsControl) {
     HDC dc = ::GetDC(picker);
     HGDIOBJ before =
         ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(picker, WM_GETFONT, 0, 0)));
-    for (SYSTEMTIME day{.wYear = 2026, .wMonth = 1, .wDay = 1}; day.wYear == 2026;) {
+    SYSTEMTIME day{};
+    day.wYear = 2026;
+    day.wMonth = 1;
+    day.wDay = 1;
+    while (day.wYear == 2026) {
       wchar_t text[80] = {};
-      ::GetDateFormatEx(L"ja-JP", DATE_LONGDATE, &day, nullptr, text, 80, nullptr);
+      ::GetDateFormatEx(L"ja-JP", 0, &day, kDeadlineDateFormat, text, 80, nullptr);
       SIZE size{};
       ::GetTextExtentPoint32W(dc, text, static_cast<int>(std::wcslen(text)), &size);
       if (size.cx > longest_size.cx) {

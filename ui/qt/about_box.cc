@@ -10,7 +10,9 @@
 
 namespace kestrune::ui {
 
-CAboutDlg::CAboutDlg(QWidget* parent, const QIcon& icon) : Dialog(parent, DialogFont(9), 171, 31) {
+// At 8 points, as the main window: the IPA fonts are wider than the face the box was laid out
+// for, and its two lines fit only so.
+CAboutDlg::CAboutDlg(QWidget* parent, const QIcon& icon) : Dialog(parent, DialogFont(8), 171, 31) {
   setWindowTitle(QString::fromUtf8(kAboutBoxTitle));
   setWindowIcon(icon);
   auto* picture = AddControl(AboutBoxId::kUnnumbered, "aboutIcon", new QLabel(this), 5, 5, 20, 20);

@@ -2,6 +2,7 @@
 
 #include "ui/control_ids.h"
 #include "ui/win32/colour_brushes.h"
+#include "ui/win32/dialog_font.h"
 #include "ui/win32/dialog_window.h"
 #include "ui/win32/resource_ids.h"
 #include "ui/win32/window_text.h"
@@ -23,6 +24,7 @@ class AboutBox final : public DialogWindow {
     }
     switch (message) {
       case WM_INITDIALOG:
+        FitStandInFont(window());
         SetWindowTextUtf8(Control(static_cast<int>(AboutBoxId::kMakerLine)), AboutMakerLine());
         SetWindowTextUtf8(Control(static_cast<int>(AboutBoxId::kContactLine)), AboutContactLine());
         CentreOverOwner();

@@ -9,6 +9,7 @@
 #include "ui/win32/about_box.h"
 #include "ui/win32/clipboard.h"
 #include "ui/win32/colour_brushes.h"
+#include "ui/win32/dialog_font.h"
 #include "ui/win32/file_dialogs.h"
 #include "ui/win32/master_key_dialog.h"
 #include "ui/win32/message_box.h"
@@ -175,6 +176,9 @@ void MainWindow::ServeWorkerCallsWhile(const std::function<bool()>& busy, int po
 }
 
 void MainWindow::OnInitDialog() {
+  FitStandInFont(window());
+  ::SendMessageW(ControlOf(ControlId::kDeadline), DTM_SETFORMATW, 0,
+                 reinterpret_cast<LPARAM>(kDeadlineDateFormat));
   AddAboutItem(window());
   SetApplicationIcons(window());
   // The bars show these colours only unthemed, as the manifest keeps them.

@@ -18,6 +18,10 @@
 
 namespace kestrune::ui {
 
+// The deadline picker's long date as Japanese systems write it: year, month and day, without
+// the weekday some locales' long format adds (which does not fit the picker), in every locale.
+inline constexpr wchar_t kDeadlineDateFormat[] = L"yyyy'年'M'月'd'日'";
+
 class MainWindow final : public MainWindowHost, public DialogWindow {
  public:
   explicit MainWindow(MainWindowSettings settings);

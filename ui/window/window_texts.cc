@@ -5,7 +5,7 @@
 namespace kestrune::ui {
 
 std::string AboutMakerLine() {
-  return std::string("ケストルーン ") + build::kVersion + " © 2026 Brevanta";
+  return std::string("ケストルーン ") + build::kVersion + " 2026 Brevanta";
 }
 
 std::string AboutContactLine() { return std::string("お問合せ ") + build::kContactAddress; }
