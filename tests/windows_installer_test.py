@@ -14,6 +14,8 @@ Checks:
   - the uninstaller (the entry's quiet command) removes everything setup added, but a user's
     file in the install folder stays, and so does the folder that holds it, and so does
     Master.Key in ProgramData\\Brevanta\\Kestrune; without such a file the folder goes too;
+  - while kestrune-cli.exe runs, the uninstaller removes neither its entry, nor its shortcut,
+    nor itself, and once the program has ended it removes everything;
   - setup /S /AllUsers installs for every user (%ProgramFiles%, the entry in HKLM, the shortcut
     in the common Start menu; Wine runs every program elevated) and its uninstaller removes it;
   - the .zip holds exactly the two programs, byte for byte.
@@ -26,6 +28,7 @@ import os
 import re
 import subprocess
 import sys
+import tempfile
 import time
 import zipfile
 from pathlib import Path
@@ -51,8 +54,15 @@ class Wine:
         self.prefix = prefix
 
     def run(self, *args, timeout=300):
-        return subprocess.run([self.wine_run, self.prefix, *args], capture_output=True,
-                              stdin=subprocess.DEVNULL, timeout=timeout)
+        """Runs a Windows program and waits for it alone. Its output goes through files, not
+        pipes: a program Wine starts on the way (explorer.exe for the desktop) inherits them
+        and keeps them open, and a pipe would not end while it runs."""
+        with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+            status = subprocess.run([self.wine_run, self.prefix, *args], stdin=subprocess.DEVNULL,
+                                    stdout=out, stderr=err, timeout=timeout).returncode
+            out.seek(0)
+            err.seek(0)
+            return subprocess.CompletedProcess(args, status, out.read(), err.read())
 
     def variable(self, name):
         """A variable of the Windows environment, e.g. LOCALAPPDATA."""
@@ -264,6 +274,34 @@ def install_and_uninstall(args, wine, install, other_install, *setup_options):
         check_uninstalled(wine, install, folder_stays=False)
 
 
+def uninstall_while_a_program_runs(args, wine, install):
+    """A program that is running cannot be removed: the uninstaller stops with its entry, its
+    shortcut and itself in place, and once the program has ended it removes everything."""
+    result = wine.run(args.setup, "/S")
+    check(result.returncode == 0, f"setup /S exits 0: {result!r}")
+    values = wine.registry_values(install.key)
+    empty = Path(args.work) / "empty"
+    empty.mkdir()
+    # Waits for a password on its standard input until that is closed.
+    busy = subprocess.Popen([wine.wine_run, wine.prefix, install.folder_windows + "\\kestrune-cli.exe",
+                             "encrypt", "--password-stdin", "Z:" + str(empty).replace("/", "\\")],
+                            stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL)
+    try:
+        time.sleep(2)
+        check(busy.poll() is None, f"kestrune-cli.exe waits for its password: {busy.returncode}")
+        if uninstall(wine, install, values):
+            left = names_in(install.folder)
+            check(left == ["Uninstall.exe", "kestrune-cli.exe"],
+                  f"the running program and the uninstaller stay: {left}")
+            check(wine.registry_values(install.key) == values, "the uninstall entry stays")
+            check(install.shortcut.exists(), "the shortcut stays")
+    finally:
+        busy.communicate(b"", timeout=60)
+    if uninstall(wine, install, values):
+        check_uninstalled(wine, install, folder_stays=False)
+
+
 def check_zip(args):
     with zipfile.ZipFile(args.zip) as archive:
         names = sorted(archive.namelist())
@@ -285,6 +323,8 @@ def main():
         setattr(args, option, os.path.abspath(getattr(args, option)))
 
     check_zip(args)
+    work = tempfile.TemporaryDirectory(prefix="kestrune-installer-")
+    args.work = work.name
     wine = Wine(args.wine_run, args.prefix)
     user = Install(wine, "for this user", "LOCALAPPDATA", "\\Programs\\Kestrune", "APPDATA",
                    "HKCU")
@@ -294,10 +334,12 @@ def main():
     try:
         user_files_survive_uninstall(args, wine, user, machine)
         install_and_uninstall(args, wine, user, machine)
+        uninstall_while_a_program_runs(args, wine, user)
         install_and_uninstall(args, wine, machine, user, "/AllUsers")
     finally:
         for install in (user, machine):
             remove_leftovers(wine, install)
+        work.cleanup()
 
     if failures:
         print(f"{len(failures)} check(s) failed", file=sys.stderr)
