@@ -4,6 +4,8 @@
 // package are defined here once: the package build installs the same texts system-wide. Only our
 // own entries are written; every other line of mimeapps.list is kept byte for byte. Runs on the
 // caller's thread; the Env and the diagnostics stream must outlive the call.
+// On Windows RegisterFileType writes the user's classes in the registry instead
+// (keys/windows/file_type_registration.h); the freedesktop texts here are Linux's alone.
 #pragma once
 
 #include <ostream>

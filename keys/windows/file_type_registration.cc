@@ -1,0 +1,53 @@
+#include "keys/windows/file_type_registration.h"
+
+#include <string_view>
+
+#include "keys/file_type_registration.h"
+#include "platform/path_syntax.h"
+
+namespace kestrune {
+namespace {
+
+void Note(std::ostream* diagnostics, const std::string& line) {
+  if (diagnostics != nullptr) *diagnostics << "file-type registration: " << line << '\n';
+}
+
+}  // namespace
+
+void RegisterFileTypeIn(UserClasses& classes, const std::string& program_path,
+                        std::ostream* diagnostics) {
+  if (!IsAbsolutePath(program_path)) {
+    return Note(diagnostics,
+                "not registered: the program's path \"" + program_path + "\" is not absolute");
+  }
+  const std::string type = kPswFileTypeName;
+  const std::string quoted_program = "\"" + program_path + "\"";
+  const struct {
+    std::string key;
+    std::string text;
+  } entries[] = {
+      {".psw", type},
+      {type, "暗号化ドキュメント"},
+      {type + "\\DefaultIcon", quoted_program + ",0"},
+      {type + "\\shell", "open"},
+      {type + "\\shell\\open\\command", quoted_program + " \"%1\""},
+  };
+  for (const auto& entry : entries) {
+    if (Status set = classes.SetDefaultValue(entry.key, entry.text); !set.ok()) {
+      Note(diagnostics, "cannot set " + std::string(kUserClassesRootName) + "\\" + entry.key +
+                            ": " + set.message());
+    }
+  }
+  classes.NotifyAssociationsChanged();
+}
+
+// The icon is the program's own resource on Windows: the SVG is Linux's.
+bool RegisterFileType(Env& env, const std::string& program_path, std::string_view icon_svg,
+                      std::ostream* diagnostics) {
+  (void)env;
+  (void)icon_svg;
+  RegisterFileTypeIn(*SystemUserClasses(), program_path, diagnostics);
+  return true;
+}
+
+}  // namespace kestrune
