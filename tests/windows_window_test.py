@@ -71,15 +71,22 @@ class Wine:
         self.environment = dict(os.environ)
         self.environment.pop("KESTRUNE_HEADER_KEY", None)
 
+    # Wine's programs write to files, never pipes: explorer.exe, started on the way, inherits
+    # and keeps open whatever its starter had, so a pipe would never reach its end.
     def start(self, program, *args):
         return subprocess.Popen([self.wine_run, str(self.prefix), program, *args],
                                 env=self.environment, stdin=subprocess.DEVNULL,
-                                stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def run(self, program, *args, timeout=120):
-        return subprocess.run([self.wine_run, str(self.prefix), program, *args],
-                              env=self.environment, stdin=subprocess.DEVNULL,
-                              capture_output=True, timeout=timeout)
+        with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+            result = subprocess.run([self.wine_run, str(self.prefix), program, *args],
+                                    env=self.environment, stdin=subprocess.DEVNULL, stdout=out,
+                                    stderr=err, timeout=timeout)
+            out.seek(0)
+            err.seek(0)
+            return subprocess.CompletedProcess(result.args, result.returncode, out.read(),
+                                               err.read())
 
     def probe(self, *args, timeout=120):
         result = self.run(self.probe_exe, *args, timeout=timeout)

@@ -28,9 +28,12 @@ void Print(const std::wstring& text) {
             nullptr);
 }
 
+// Asked of the window itself: GetWindowText gives only a caption for a window of another
+// process, never the text an edit box holds.
 std::wstring TextOf(HWND window) {
-  std::vector<wchar_t> buffer(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1);
-  GetWindowTextW(window, buffer.data(), static_cast<int>(buffer.size()));
+  const auto length = static_cast<std::size_t>(::SendMessageW(window, WM_GETTEXTLENGTH, 0, 0));
+  std::vector<wchar_t> buffer(length + 1);
+  ::SendMessageW(window, WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()));
   return buffer.data();
 }
 
