@@ -186,17 +186,24 @@ def check_window_starts(wine, install):
                               stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                               stderr=subprocess.DEVNULL)
     try:
+        # taskkill may find the process before its dialog exists (its first top-level window
+        # is not the dialog): it is asked again until the program has ended.
         deadline = time.monotonic() + 60
         closed = None
         while window.poll() is None and time.monotonic() < deadline:
-            closed = wine.run("taskkill", "/im", "Kestrune.exe")
-            if closed.returncode == 0:
-                break
-            time.sleep(0.5)
+            attempt = wine.run("taskkill", "/im", "Kestrune.exe")
+            if attempt.returncode == 0:
+                closed = attempt
+                try:
+                    window.wait(timeout=3)
+                except subprocess.TimeoutExpired:
+                    pass
+            else:
+                time.sleep(0.5)
         check(closed is not None and closed.returncode == 0,
               f"the installed window comes up and takes WM_CLOSE: {closed!r}, "
               f"ended: {window.poll()}")
-        check(window.wait(timeout=60) == 0, f"the window ends with 0: {window.returncode}")
+        check(window.wait(timeout=10) == 0, f"the window ends with 0: {window.returncode}")
     finally:
         if window.poll() is None:
             wine.run("taskkill", "/f", "/im", "Kestrune.exe")
