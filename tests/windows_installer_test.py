@@ -33,20 +33,12 @@ import time
 import zipfile
 from pathlib import Path
 
+from wine_test_support import check, exit_status, run_with_output_in_files
+
 UNINSTALL_KEY = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Kestrune"
 PROGRAMS = ("Kestrune.exe", "kestrune-cli.exe")
 INSTALLED = sorted([*PROGRAMS, "Uninstall.exe"])
 SHORTCUT = "Microsoft\\Windows\\Start Menu\\Programs\\Kestrune.lnk"
-
-failures = []
-
-
-def check(condition, what):
-    if not condition:
-        failures.append(what)
-        print(f"FAILED: {what}", file=sys.stderr)
-    return condition
-
 
 class Wine:
     def __init__(self, wine_run, prefix):
@@ -54,15 +46,8 @@ class Wine:
         self.prefix = prefix
 
     def run(self, *args, timeout=300):
-        """Runs a Windows program and waits for it alone. Its output goes through files, not
-        pipes: a program Wine starts on the way (explorer.exe for the desktop) inherits them
-        and keeps them open, and a pipe would not end while it runs."""
-        with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
-            status = subprocess.run([self.wine_run, self.prefix, *args], stdin=subprocess.DEVNULL,
-                                    stdout=out, stderr=err, timeout=timeout).returncode
-            out.seek(0)
-            err.seek(0)
-            return subprocess.CompletedProcess(args, status, out.read(), err.read())
+        """Runs a Windows program and waits for it alone."""
+        return run_with_output_in_files([self.wine_run, self.prefix, *args], timeout=timeout)
 
     def variable(self, name):
         """A variable of the Windows environment, e.g. LOCALAPPDATA."""
@@ -348,11 +333,7 @@ def main():
             remove_leftovers(wine, install)
         work.cleanup()
 
-    if failures:
-        print(f"{len(failures)} check(s) failed", file=sys.stderr)
-        return 1
-    print("the installer, its uninstaller and the .zip do what they should")
-    return 0
+    return exit_status("the installer, its uninstaller and the .zip do what they should")
 
 
 if __name__ == "__main__":

@@ -33,6 +33,8 @@ import tempfile
 import time
 from pathlib import Path
 
+from wine_test_support import check, exit_status, tree_bytes, windows_path
+
 PASSWORD = "暗号パスワード１"  # 16 bytes in CP932
 OTHER_PASSWORD = "別のパスワード"
 MASTER_KEY = "マスター鍵２"  # 12 bytes in CP932
@@ -46,31 +48,6 @@ PLAIN_FILES = {
 }
 ENCRYPTED_TITLE = "ファイルの暗号化が終了しました。"
 DECRYPTED_TITLE = "ファイルの復号化が終了しました。"
-
-failures = []
-
-
-def check(condition, what):
-    if not condition:
-        failures.append(what)
-        print(f"FAILED: {what}", file=sys.stderr)
-    return condition
-
-
-def windows_path(path):
-    """The path as a Windows program under Wine names it: Z: is the Linux root."""
-    return "Z:" + str(Path(path).resolve()).replace("/", "\\")
-
-
-def tree_bytes(root):
-    """Every regular file below root as {relative path: bytes}."""
-    root = Path(root)
-    return {
-        str(path.relative_to(root)): path.read_bytes()
-        for path in sorted(root.rglob("*"))
-        if path.is_file() and not path.is_symlink()
-    }
-
 
 class Programs:
     def __init__(self, args, work):
@@ -406,11 +383,7 @@ def main():
                 machine_key.parent.mkdir(parents=True, exist_ok=True)
                 machine_key.write_bytes(saved_key)
 
-    if failures:
-        print(f"{len(failures)} check(s) failed", file=sys.stderr)
-        return 1
-    print("Linux and Windows programs agree on every file")
-    return 0
+    return exit_status("Linux and Windows programs agree on every file")
 
 
 if __name__ == "__main__":

@@ -24,6 +24,9 @@ import tempfile
 import time
 from pathlib import Path
 
+from wine_test_support import (check, exit_status, run_with_output_in_files, tree_bytes,
+                               windows_path)
+
 PASSWORD = "暗号パスワード１"
 MASTER_KEY = "鍵のテスト"
 MAIN_TITLE = "ケストルーン暗号"
@@ -42,26 +45,6 @@ KEY_REPEAT_EDIT = 1011
 OK_BUTTON = 1
 OPEN_COMMAND_KEY = r"HKCU\Software\Classes\Kestrune\shell\open\command"
 
-failures = []
-
-
-def check(condition, what):
-    if not condition:
-        failures.append(what)
-        print(f"FAILED: {what}", file=sys.stderr)
-    return condition
-
-
-def windows_path(path):
-    """The path as a Windows program under Wine names it: Z: is the Linux root."""
-    return "Z:" + str(Path(path).resolve()).replace("/", "\\")
-
-
-def tree_bytes(root):
-    root = Path(root)
-    return {str(p.relative_to(root)): p.read_bytes() for p in sorted(root.rglob("*")) if p.is_file()}
-
-
 class Wine:
     def __init__(self, args):
         self.wine_run = args.wine_run
@@ -71,22 +54,16 @@ class Wine:
         self.environment = dict(os.environ)
         self.environment.pop("KESTRUNE_HEADER_KEY", None)
 
-    # Wine's programs write to files, never pipes: explorer.exe, started on the way, inherits
-    # and keeps open whatever its starter had, so a pipe would never reach its end.
+    # The window's output goes nowhere and the others' to files, never pipes (see
+    # run_with_output_in_files).
     def start(self, program, *args):
         return subprocess.Popen([self.wine_run, str(self.prefix), program, *args],
                                 env=self.environment, stdin=subprocess.DEVNULL,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def run(self, program, *args, timeout=120):
-        with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
-            result = subprocess.run([self.wine_run, str(self.prefix), program, *args],
-                                    env=self.environment, stdin=subprocess.DEVNULL, stdout=out,
-                                    stderr=err, timeout=timeout)
-            out.seek(0)
-            err.seek(0)
-            return subprocess.CompletedProcess(result.args, result.returncode, out.read(),
-                                               err.read())
+        return run_with_output_in_files([self.wine_run, str(self.prefix), program, *args],
+                                        env=self.environment, timeout=timeout)
 
     def probe(self, *args, timeout=120):
         result = self.run(self.probe_exe, *args, timeout=timeout)
@@ -203,11 +180,7 @@ def main():
             wine.machine_key().write_bytes(saved_key)
         wine.run("reg", "delete", r"HKCU\Software\Classes\Kestrune", "/f")
         wine.run("reg", "delete", r"HKCU\Software\Classes\.psw", "/f")
-    if failures:
-        print(f"windows_window_test: {len(failures)} check(s) failed", file=sys.stderr)
-        return 1
-    print("windows_window_test: all checks hold")
-    return 0
+    return exit_status("windows_window_test: all checks hold")
 
 
 if __name__ == "__main__":

@@ -193,18 +193,11 @@ void MainWindow::OnInitDialog() {
 }
 
 void MainWindow::OnCommandMessage(int id, int code) {
-  switch (id) {
-    case IDOK:  // Enter: nothing
-      return;
-    case IDCANCEL:  // Esc, the close box, the system menu's close
-      logic_->OnCloseCommand(EscapeKeyDown());
-      return;
-    case static_cast<int>(ControlId::kExitButton):
-      if (code == BN_CLICKED) logic_->OnCloseCommand(false);
-      return;
-    default:
-      break;
+  if (id == IDCANCEL) {  // Esc, the close box, the system menu's close
+    logic_->OnCloseCommand(EscapeKeyDown());
+    return;
   }
+  // Enter comes as a click on the hidden OK button (1), whose command does nothing.
   const auto control = static_cast<ControlId>(id);
   switch (code) {
     case BN_CLICKED:
