@@ -170,8 +170,8 @@ int RunConvertCommand(const CliOptions& options, std::istream& in, std::ostream&
       (void)targets.AppendTarget(path);
       continue;
     }
-    err << kCliName << ": " << path
-        << ": skipped: " << (encrypting ? "already a .psw file" : "not a .psw file") << '\n';
+    display.Message(std::string(kCliName) + ": " + path +
+                    ": skipped: " + (encrypting ? "already a .psw file" : "not a .psw file"));
   }
   if (const std::optional<RunRefusal> refusal = CheckRunTargets(targets)) {
     return Refuse(err, RefusalMessage(*refusal, mode));
