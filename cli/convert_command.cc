@@ -18,6 +18,7 @@
 #include "engine/psw_format.h"
 #include "engine/text.h"
 #include "keys/master_key_store.h"
+#include "platform/file_system_root.h"
 
 namespace kestrune {
 namespace {
@@ -127,6 +128,14 @@ int RunConvertCommand(const CliOptions& options, std::istream& in, std::ostream&
   for (const std::string& path : options.paths) given.push_back({path, path});
   if (const std::optional<RunRefusal> refusal = CheckRunPaths(env, given)) {
     return Refuse(err, RefusalMessage(*refusal, mode));
+  }
+  // A whole file system is never converted by accident: refused before any password is asked.
+  for (const std::string& path : options.paths) {
+    if (IsFileSystemRoot(path)) {
+      return Refuse(err, path +
+                             ": the root of a whole file system (a drive or a mount point) is "
+                             "never converted; name the folders or files inside it instead");
+    }
   }
 
   const SecretText master_key = LoadMasterKey(env, services.header_key);

@@ -16,6 +16,7 @@
 
 #include "keys/data_folder.h"
 #include "platform/fault_env.h"
+#include "platform/path_syntax.h"
 #include "tests/cli_test_fixture.h"
 #include "tests/support/cipher_oracle.h"
 #include "tests/support/cli_process.h"
@@ -410,6 +411,23 @@ TEST_F(CliTest, AFileWithOtherNamesIsAReadErrorInBothDirections) {
   EXPECT_EQ(ReadFile(folder_ / "a/pay.txt.psw"), sealed);
   EXPECT_EQ(ReadFile(folder_ / "backup/pay.txt.psw"), sealed);
   EXPECT_FALSE(std::filesystem::exists(folder_ / "a/pay.txt"));
+}
+
+// A file system's root is refused before any password is asked or read, also among other
+// paths; no password is given, so a run that went on would end at the prompt.
+TEST_F(CliTest, AFileSystemRootIsRefusedBeforeAnyPassword) {
+  const std::string root = PreferredPathSeparator() == '/' ? "/" : "C:\\";
+  const Bytes plain = MakeFile("a.txt", 10);
+  for (const char* command : {"encrypt", "decrypt"}) {
+    Result result = Run({command, folder_ / "a.txt", root});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, "kestrune-cli: " + root +
+                              ": the root of a whole file system (a drive or a mount point) is "
+                              "never converted; name the folders or files inside it instead\n");
+    EXPECT_EQ(result.out, "");
+  }
+  EXPECT_THAT(prompt_.prompts, ElementsAre());
+  EXPECT_EQ(ReadFile(folder_ / "a.txt"), plain);
 }
 
 TEST_F(CliTest, FailedWriteKeepsTheOriginalAndExitsOne) {
