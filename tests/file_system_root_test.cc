@@ -31,13 +31,20 @@ TEST(FileSystemRootTest, RootsAndMountPointsAreRootsAndNothingElseIs) {
       {"", false},
   };
   if (PreferredPathSeparator() == '/') {
-    // /proc is a file system of its own on every Linux system.
+    // /proc is a file system of its own on every Linux system; a link is followed to what it
+    // names.
+    std::filesystem::create_directory_symlink("/", folder / "to-root");
+    std::filesystem::create_directory_symlink("/proc", folder / "to-proc");
+    std::filesystem::create_directory_symlink(folder / "sub", folder / "to-sub");
     cases.insert(cases.end(), {{"/", true},
                                {"//", true},
                                {"/proc", true},
                                {"/proc/", true},
                                {"/proc/self/..", true},
-                               {"/usr/..", true}});
+                               {"/usr/..", true},
+                               {folder / "to-root", true},
+                               {folder / "to-proc", true},
+                               {folder / "to-sub", false}});
   } else {
     cases.insert(cases.end(), {{"C:\\", true},
                                {"C:/", true},
