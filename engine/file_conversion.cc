@@ -69,8 +69,8 @@ class FileConversion {
 
   // A file with other names (hard links) is left alone: converting it under one name would
   // leave its content under the others, readable or to be restored again. Asked of the opened
-  // file, which is what would be converted, before anything is written.
-  // `consequence` says what converting one name would do.
+  // file, which is what would be converted, before anything is written; `consequence` says
+  // what converting one name would do.
   std::optional<FileReport> RefuseOtherNames(std::string_view consequence) {
     const std::uint64_t names = source_info_.link_count;
     if (names <= 1) return std::nullopt;
@@ -248,8 +248,9 @@ FileReport EncryptFile(const std::string& source_path, const EncryptInputs& inpu
     return conversion.Report(FileOutcome::kPassedOver, "the running program itself");
   }
   if (auto refusal = conversion.RefuseOtherNames(
-          "encrypting one would leave its content readable under the others"))
+          "encrypting one would leave its content readable under the others")) {
     return *refusal;
+  }
 
   const std::int64_t size = conversion.source_info().size;
   const std::int64_t chunks = size / static_cast<std::int64_t>(kChunkBytes);
@@ -289,8 +290,9 @@ FileReport DecryptFile(const std::string& source_path, const DecryptInputs& inpu
   const std::string output_path = RestoredPathFor(source_path);
   if (auto outcome = conversion.OpenSource(source_path.size())) return *outcome;
   if (auto refusal = conversion.RefuseOtherNames(
-          "decrypting one would leave the others behind, still encrypted"))
+          "decrypting one would leave the others behind, still encrypted")) {
     return *refusal;
+  }
 
   SealedHeader sealed{};
   std::size_t got = 0;
