@@ -23,7 +23,7 @@ struct CliProcessOptions {
   // RLIMIT_FSIZE in the child, with SIGXFSZ ignored so a write past it fails with EFBIG.
   std::optional<std::uint64_t> file_size_limit;
   // POSIX only: the child runs as this user id, with the same group id and no other group.
-  std::optional<std::uint32_t> run_as_user;
+  std::optional<std::uint32_t> run_as_user = std::nullopt;
   // Where out.txt and err.txt are written.
   std::string capture_folder;
 };
