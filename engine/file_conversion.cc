@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <utility>
 
 #include "engine/cipher.h"
 #include "engine/header_verdict.h"
