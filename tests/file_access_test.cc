@@ -67,8 +67,12 @@ bool ReadableBy(std::uint32_t user, const std::string& path) {
 
 class FileAccessTest : public ::testing::Test {
  protected:
-  // nobody and daemon may pass through the folder (and list nothing in it).
-  FileAccessTest() { SetAccessList("-m u:65534:x,u:1:x", folder_.path().string()); }
+  // nobody and daemon may pass through the folder (and list nothing in it). Giving files to
+  // other users and groups, and running programs as them, takes root.
+  void SetUp() override {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to give files away and run as nobody";
+    SetAccessList("-m u:65534:x,u:1:x", folder_.path().string());
+  }
 
   // Files made in the folder from now on get an entry granting `user` read access.
   void FolderGrantsReadTo(std::uint32_t user) {
@@ -188,7 +192,10 @@ TEST_F(FileAccessTest, SourcesListAndGroupGoToTheOutput) {
 
 class FileAccessCliTest : public FileAccessTest {
  protected:
-  FileAccessCliTest() {
+  void SetUp() override {
+    FileAccessTest::SetUp();
+    if (IsSkipped()) return;
+    ::chmod(outside_.path().c_str(), 0755);
     testing::WriteText(pw_, kPassword);
     ::chmod(pw_.c_str(), 0644);
     std::filesystem::create_directory(data_);
@@ -218,7 +225,6 @@ class FileAccessCliTest : public FileAccessTest {
 };
 
 TEST_F(FileAccessCliTest, TheRealProgramGivesOutputsTheirSourcesAccess) {
-  ::chmod(outside_.path().c_str(), 0755);
   FolderGrantsReadTo(kNobody);
   const std::string owner_only = MakeSource("owner-only", 0600);
   const std::string listed = MakeSource("listed", 0640, 0, "u:1:r");
@@ -242,7 +248,6 @@ TEST_F(FileAccessCliTest, TheRealProgramGivesOutputsTheirSourcesAccess) {
 // user's own group, which gets nothing (nor do the folder default's named entries, through the
 // mask), rather than what the source gave its group.
 TEST_F(FileAccessCliTest, AGroupTheUserIsNotInLeavesTheGroupClassEmpty) {
-  ::chmod(outside_.path().c_str(), 0755);
   const std::string own = folder_ / "nobodys";
   std::filesystem::create_directory(own);
   ASSERT_EQ(::chown(own.c_str(), kNobody, kNobody), 0);
