@@ -18,7 +18,8 @@ constexpr char kCannotOpen[] = "(%s)が書き込み用にオープンできま�
 constexpr char kNoResources[] = "システムリソースが不足しています\n";
 constexpr char kDiskFull[] = "ハードディスクの容量が不足しています\n";
 
-// Temporary files are private to the owner until CloseOutput gives them their final bits.
+// Temporary files are private to the owner until they are given the source's access (when the
+// writer has it) or CloseOutput gives them their final bits.
 constexpr std::uint32_t kTemporaryPermissions = 0600;
 constexpr int kTemporaryNameTries = 16;
 
@@ -116,6 +117,11 @@ bool OutputWriter::Open() {
   if (!status.ok()) {
     temporary_path_.clear();
     return Fail("cannot create a file in " + folder_ + ": " + status.message());
+  }
+  if (initial_access_) {
+    if (Status access = file_->SetAccess(*initial_access_); !access.ok()) {
+      return Fail("cannot give the new file the source's access rights: " + access.message());
+    }
   }
 
   buffer_ = AllocateBuffer(preferred_buffer_bytes_, &buffer_bytes_);

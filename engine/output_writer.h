@@ -18,6 +18,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/produced_outputs.h"
 #include "platform/env.h"
@@ -56,6 +57,11 @@ class OutputWriter {
   // The first call creates the temporary file (and any missing folders of the path). Returns
   // `length` when the bytes were taken, 0 when length <= 0, -1 on failure.
   [[nodiscard]] int WriteOutput(const std::uint8_t* bytes, std::int32_t length);
+  // The temporary file gets `access` as soon as it is created, before any byte is written to
+  // it (in place of the owner-only file it starts as): the source's own, so the output is never
+  // readable by anyone who could not read its source. A file that cannot be given it is
+  // removed and the write fails. Call before the first WriteOutput.
+  void SetInitialAccess(FileAccess access) { initial_access_ = std::move(access); }
   // Both times and the permission bits the finished file gets; applied by CloseOutput.
   void SetFinalAttributes(FileTime modified, std::uint32_t permissions);
   // Only the permission bits; the times stay as writing left them. Applied by CloseOutput.
@@ -123,6 +129,7 @@ class OutputWriter {
   std::size_t fill_ = 0;
   std::uint64_t written_ = 0;       // bytes sent to the file
   std::uint64_t written_back_ = 0;  // bytes the disk was asked to start on
+  std::optional<FileAccess> initial_access_;
   std::optional<FileTime> final_time_;
   std::optional<std::uint32_t> final_permissions_;
   std::string failure_;

@@ -41,6 +41,13 @@ class FaultSourceFile final : public SourceFile {
     return target_->Stat(info);
   }
 
+  Status ReadAccess(FileAccess* access) override {
+    if (env_->Fires("read_access", env_->faults().read_access)) {
+      return Injected(Status::Code::kOther, "read access");
+    }
+    return target_->ReadAccess(access);
+  }
+
  private:
   FaultEnv* env_;
   std::string path_;
@@ -89,6 +96,14 @@ class FaultOutputFile final : public OutputFile {
   Status SetTimes(FileTime time) override { return target_->SetTimes(time); }
   Status SetPermissions(std::uint32_t permissions) override {
     return target_->SetPermissions(permissions);
+  }
+  Status SetAccess(const FileAccess& access) override {
+    if (env_->Fires("set_access", env_->faults().set_access)) {
+      return Injected(Status::Code::kAccessDenied, "set access");
+    }
+    Status status = target_->SetAccess(access);
+    if (status.ok()) env_->Record("access " + path_);
+    return status;
   }
   Status Close() override {
     Status status = target_->Close();

@@ -34,6 +34,7 @@ struct FaultSwitch {
 struct Faults {
   FaultSwitch open_source;    // OpenSource fails (as if access were denied)
   FaultSwitch stat_source;    // SourceFile::Stat fails
+  FaultSwitch read_access;    // SourceFile::ReadAccess fails
   FaultSwitch stat_path;      // StatPath fails with an I/O error
   FaultSwitch read_error;     // SourceFile::Read fails with an I/O error
   FaultSwitch short_read;     // SourceFile::Read returns half of what it would
@@ -43,6 +44,7 @@ struct Faults {
   // file system at that moment (replace, grow or delete a file under the run).
   std::function<void(const std::string& source_path)> after_read;
   FaultSwitch create_output;  // CreateOutput fails (as if access were denied)
+  FaultSwitch set_access;     // OutputFile::SetAccess fails (as if the system refused it)
   FaultSwitch write;          // OutputFile::Append fails with "no space"
   // OutputFile::Append succeeds, but writing its bytes back to the disk fails later: the
   // file's next Sync and the next Sync of each file-system handle opened before it say so.
@@ -84,10 +86,10 @@ class FaultEnv final : public Env {
   explicit FaultEnv(Env* target) : target_(target) {}
 
   Faults& faults() { return faults_; }
-  // "create P", "sync P", "close P", "rename A -> B", "link A -> B", "remove P",
-  // "remove-unlocked P", "sync-folder P", "open-fs P", "syncfs P" (P: the folder the handle was
-  // opened on), "mkdir P", "run ARGV..." (programs that ran and exited with 0), in call order
-  // (successful calls only). Locks are the wrapped Env's own: on POSIX, two opens of one file
+  // "create P", "access P" (SetAccess), "sync P", "close P", "rename A -> B", "link A -> B",
+  // "remove P", "remove-unlocked P", "sync-folder P", "open-fs P", "syncfs P" (P: the folder the
+  // handle was opened on), "mkdir P", "run ARGV..." (programs that ran and exited with 0), in call
+  // order (successful calls only). Locks are the wrapped Env's own: on POSIX, two opens of one file
   // in this process conflict as two processes would.
   std::vector<std::string> trace() const;
   // How many times an operation was called, by the names of the Faults fields.

@@ -22,6 +22,7 @@
 #include "platform/standard_thread.h"
 #include "platform/windows/code_page_text.h"
 #include "platform/windows/command_line.h"
+#include "platform/windows/file_access.h"
 #include "platform/windows/long_path.h"
 #include "platform/windows/owned_handle.h"
 #include "platform/windows/wide_text.h"
@@ -167,6 +168,13 @@ class WindowsSourceFile final : public SourceFile {
 
   Status Stat(FileInfo* info) override { return InfoOfHandle(handle_.get(), info); }
 
+  Status ReadAccess(FileAccess* access) override {
+    FileInfo info;
+    if (Status status = InfoOfHandle(handle_.get(), &info); !status.ok()) return status;
+    *access = FileAccess{info.permissions, std::nullopt, {}};
+    return ReadOwnDaclThroughHandle(handle_.get(), &access->access_list);
+  }
+
  private:
   OwnedHandle handle_;
 };
@@ -205,6 +213,11 @@ class WindowsOutputFile final : public OutputFile {
   // Windows keeps one permission bit of its own: read-only, for a file without owner write.
   Status SetPermissions(std::uint32_t permissions) override {
     return SetReadOnlyThroughHandle(handle_.get(), (permissions & 0200) == 0);
+  }
+
+  // The read-only bit is left to SetPermissions, once the bytes are written (CreateOutput).
+  Status SetAccess(const FileAccess& access) override {
+    return SetOwnDaclThroughHandle(handle_.get(), access.access_list);
   }
 
   Status Close() override {
@@ -328,8 +341,9 @@ class WindowsEnv final : public Env {
     (void)permissions;
     OwnedHandle handle;
     if (Status status =
-            OpenPath(path, GENERIC_WRITE | DELETE | FILE_READ_ATTRIBUTES, FILE_SHARE_DELETE,
-                     CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, &handle);
+            OpenPath(path, GENERIC_WRITE | DELETE | FILE_READ_ATTRIBUTES | READ_CONTROL | WRITE_DAC,
+                     FILE_SHARE_DELETE, CREATE_NEW,
+                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, &handle);
         !status.ok()) {
       return status;
     }
