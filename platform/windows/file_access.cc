@@ -39,10 +39,20 @@ bool HasOwnEntries(PSECURITY_DESCRIPTOR descriptor, PACL dacl) {
   return false;
 }
 
+// Wine keeps no DACL of a file: it shows one made from the Unix permission bits and, given
+// one, turns it back into bits that are wider than the source's (0600 came out 0770). There
+// the file's own bits stay the only access, as the output had before DACLs were copied.
+bool FileDaclsAreMadeUp() {
+  static const bool made_up =
+      ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+  return made_up;
+}
+
 }  // namespace
 
 Status ReadOwnDaclThroughHandle(HANDLE handle, std::vector<std::uint8_t>* dacl) {
   dacl->clear();
+  if (FileDaclsAreMadeUp()) return Status::Ok();
   LocalMemory descriptor;
   PACL list = nullptr;
   const DWORD error = ::GetSecurityInfo(handle, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
