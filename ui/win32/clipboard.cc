@@ -27,7 +27,7 @@ void CopyTextToClipboard(HWND owner, std::string_view text) {
     }
     ::CloseClipboard();
   }
-  SecureWipe(wide.data(), wide.size() * sizeof(wchar_t));
+  SecureWipe(wide);
 }
 
 }  // namespace kestrune::ui
