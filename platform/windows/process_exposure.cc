@@ -2,9 +2,8 @@
 // blanked in the process's own buffers: the one GetCommandLineW and the process environment
 // block share, the ANSI one GetCommandLineA returns, and the C runtime's copies.
 #include <windows.h>
-// After windows.h, which they need:
+// After windows.h, which it needs:
 #include <corecrt_startup.h>
-#include <werapi.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -15,8 +14,14 @@
 #include "platform/secure_wipe.h"
 #include "platform/windows/command_line.h"
 
+// kernel32's; mingw-w64's werapi.h, which declares it, does not compile on its own.
+extern "C" HRESULT WINAPI WerSetFlags(DWORD flags);
+
 namespace kestrune {
 namespace {
+
+// WER_FAULT_REPORTING_FLAG_NOHEAP: error reports leave the process's heap out.
+constexpr DWORD kErrorReportsWithoutHeap = 1;
 
 // Blanks (spaces) the argument's characters, so the line still parses into the others.
 void BlankWideArgument(wchar_t* line, int index) {
@@ -56,7 +61,7 @@ void BlankAnsiArgument(char* line, int index) {
 
 void KeepSecretsOutOfDumps() {
   ::SetErrorMode(::GetErrorMode() | SEM_NOGPFAULTERRORBOX);
-  (void)::WerSetFlags(WER_FAULT_REPORTING_FLAG_NOHEAP);
+  (void)::WerSetFlags(kErrorReportsWithoutHeap);
 }
 
 void BlankCommandLineArgument(int argc, char** argv, int index) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <cwchar>
 #include <iostream>
 #include <streambuf>
 #include <string>
@@ -190,7 +191,10 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) {
   int count = 0;
   wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
   if (wide == nullptr) return arguments;
+  arguments.reserve(static_cast<std::size_t>(count));
   for (int i = 1; i < count; ++i) arguments.push_back(WideToUtf8(wide[i]));
+  // One may be a password (the window's PATH PASSWORD): the parsed copy is wiped.
+  for (int i = 0; i < count; ++i) SecureWipe(wide[i], std::wcslen(wide[i]) * sizeof(wchar_t));
   ::LocalFree(wide);
   return arguments;
 }
