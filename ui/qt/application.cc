@@ -68,16 +68,16 @@ int CKestruneApp::InitInstance(int argc, char** argv) {
   if (!instance) return 0;
 
   QApplication application(argc, argv);
+  // Qt has taken its own options out of argv. PATH PASSWORD: the window keeps the password
+  // and wipes it; other processes no longer see it on the command line.
+  std::vector<std::string> arguments = ProgramArguments(argc, argv);
+  if (arguments.size() == 2) BlankCommandLineArgument(argc, argv, 2);
   PrepareApplication();
   const std::string header_key = ResolveHeaderKey(env_);
   MasterKeyInForce master_key;
   master_key.Set(LoadMasterKey(env_, header_key));
 
   BatchWorker worker(env_);
-  // Qt has taken its own options out of argv. PATH PASSWORD: the window keeps the password
-  // and wipes it; other processes no longer see it on the command line.
-  std::vector<std::string> arguments = ProgramArguments(argc, argv);
-  if (arguments.size() == 2) BlankCommandLineArgument(argc, argv, 2);
   {
     CKestruneDlg window(WindowServices{env_, worker, master_key, header_key, ApplicationIcon(),
                                        ApplicationIconSvg(), std::move(arguments), nullptr,

@@ -23,6 +23,10 @@
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   kestrune::KeepSecretsOutOfDumps();
+  // PATH PASSWORD: the window keeps the password and wipes it; other processes no longer see
+  // it on the command line.
+  std::vector<std::string> arguments = kestrune::ProgramArguments(0, nullptr);
+  if (arguments.size() == 2) kestrune::BlankCommandLineArgument(0, nullptr, 2);
   // Owned until the process ends; never released or closed before.
   HANDLE instance = ::CreateMutexW(nullptr, TRUE, L"Kestrune");
   if (instance == nullptr || ::GetLastError() == ERROR_ALREADY_EXISTS) return 0;
@@ -39,10 +43,6 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   kestrune::ui::MasterKeyInForce master_key;
   master_key.Set(kestrune::LoadMasterKey(env, header_key));
   kestrune::BatchWorker worker(env);
-  // PATH PASSWORD: the window keeps the password and wipes it; other processes no longer see
-  // it on the command line.
-  std::vector<std::string> arguments = kestrune::ProgramArguments(0, nullptr);
-  if (arguments.size() == 2) kestrune::BlankCommandLineArgument(0, nullptr, 2);
   {
     kestrune::ui::MainWindow window(
         kestrune::ui::MainWindowSettings{.env = env,
