@@ -1,11 +1,16 @@
 // Secrets and modes: a wipe that clears a text's whole buffer; no password in what the
-// command line prints, whatever goes wrong; no core dump of a process that may hold one;
-// nothing the product creates is writable by others, even under umask 0.
+// command line prints, whatever goes wrong; no core dump of a process that may hold one; the
+// terminal prompt's refusal of an over-long line; nothing the product creates is writable by
+// others, even under umask 0.
 #include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <gmock/gmock.h>
@@ -20,6 +25,7 @@
 #include "keys/master_key_store.h"
 #include "platform/process_exposure.h"
 #include "platform/secure_wipe.h"
+#include "platform/terminal.h"
 #include "tests/support/cli_process.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/scripted_prompt.h"
@@ -74,6 +80,64 @@ TEST(PasswordExposureTest, NoRunPrintsThePassword) {
     (void)process.Wait();
     EXPECT_THAT(process.out() + process.err(), Not(HasSubstr(kPassword))) << run.args[1];
   }
+}
+
+// The terminal prompt on a real terminal (a pseudo-terminal the child has as its controlling
+// one): a line longer than its buffer is refused, and read to its end, so that the next
+// prompt gets the next line and none of the long one.
+TEST(TerminalPromptTest, ALineLongerThanTheBufferIsRefusedAndLeavesNothingBehind) {
+  int terminal = -1;
+  const pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::unique_ptr<SecretPrompt> prompt = NewTerminalPrompt();
+    SecretText first;
+    SecretText second;
+    const Status too_long = prompt->ReadSecret("Password: ", &first);
+    const Status next = prompt->ReadSecret("Password: ", &second);
+    ::_exit((too_long.ok() ? 1 : 0) | (too_long.message() == kSecretLineTooLong ? 0 : 2) |
+            (first.empty() ? 0 : 4) | (next.ok() ? 0 : 8) | (second.view() == "short" ? 0 : 16));
+  }
+  // Each line is typed once its prompt has turned echo off: the prompt flushes what was typed
+  // before (TCSAFLUSH). What the child writes is read meanwhile, or it could block.
+  std::string shown;
+  const auto type_at_prompt = [&](int prompts, const std::string& line) {
+    for (int waited = 0; waited < 1000; ++waited) {
+      struct pollfd ready {
+        terminal, POLLIN, 0
+      };
+      char output[256];
+      if (::poll(&ready, 1, 10) == 1) {
+        const ssize_t got = ::read(terminal, output, sizeof output);
+        if (got > 0) shown.append(output, static_cast<std::size_t>(got));
+      }
+      struct termios mode {};
+      int seen = 0;
+      for (std::size_t at = shown.find("Password: "); at != std::string::npos;
+           at = shown.find("Password: ", at + 1)) {
+        ++seen;
+      }
+      if (seen >= prompts && ::tcgetattr(terminal, &mode) == 0 && (mode.c_lflag & ECHO) == 0) {
+        return ::write(terminal, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+      }
+    }
+    return false;
+  };
+  EXPECT_TRUE(type_at_prompt(1, std::string(kMaxSecretLineBytes + 500, 'a') + "\n")) << shown;
+  EXPECT_TRUE(type_at_prompt(2, "short\n")) << shown;
+  int status = 0;
+  for (int waited = 0; waited < 1000 && ::waitpid(child, &status, WNOHANG) == 0; ++waited) {
+    ::usleep(10'000);
+  }
+  if (::waitpid(child, &status, WNOHANG) == 0) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+  }
+  ::close(terminal);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status) & 3, 0) << "the long line is not refused as too long";
+  EXPECT_EQ(WEXITSTATUS(status) & 4, 0) << "the refused line was handed back";
+  EXPECT_EQ(WEXITSTATUS(status) & 24, 0) << "the next prompt did not get the next line alone";
 }
 
 // The soft and hard "Max core file size" of a process, as the kernel shows it to others.
