@@ -1,10 +1,12 @@
 #include "engine/output_writer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <new>
 
 #include "engine/text.h"
 #include "platform/path_syntax.h"
+#include "platform/secure_wipe.h"
 
 namespace kestrune {
 namespace {
@@ -150,6 +152,7 @@ int OutputWriter::WriteOutput(const std::uint8_t* bytes, std::int32_t length) {
   if (fill_ + size < buffer_bytes_) {
     std::copy_n(bytes, size, buffer_.get() + fill_);
     fill_ += size;
+    buffer_used_ = std::max(buffer_used_, fill_);
     return length;
   }
   // Bytes that do not fit go straight from the caller's memory: no copy.
@@ -163,6 +166,14 @@ int OutputWriter::WriteOutput(const std::uint8_t* bytes, std::int32_t length) {
     return -1;
   }
   return length;
+}
+
+void OutputWriter::ReleaseBuffer() {
+  // Decrypted bytes pass through it: none stays behind in freed memory.
+  if (buffer_) SecureWipe(buffer_.get(), buffer_used_);
+  buffer_.reset();
+  buffer_bytes_ = 0;
+  buffer_used_ = 0;
 }
 
 Status OutputWriter::Send(const std::uint8_t* bytes, std::size_t size) {
@@ -209,8 +220,7 @@ int OutputWriter::CloseOutput() {
     }
   }
   // The file stays open: its lock marks the temporary as alive until it is renamed or removed.
-  buffer_.reset();
-  buffer_bytes_ = 0;
+  ReleaseBuffer();
   state_ = ok ? State::kClosed : State::kFailed;
   return ok ? 0 : -1;
 }
@@ -305,7 +315,7 @@ void OutputWriter::Finish() {
 }
 
 void OutputWriter::Discard() {
-  buffer_.reset();
+  ReleaseBuffer();
   fill_ = 0;
   // The name goes first: the lock the open file holds guards it until then.
   if (!temporary_path_.empty()) (void)env_.RemoveFile(temporary_path_);

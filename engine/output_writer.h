@@ -104,6 +104,8 @@ class OutputWriter {
 
   bool Open();
   [[nodiscard]] Status Send(const std::uint8_t* bytes, std::size_t size);
+  // Wipes the bytes the buffer has held and frees it.
+  void ReleaseBuffer();
   bool Fail(std::string failure);
   void Say(std::string_view message_template);
   std::string NewWriterFilePath(std::string_view suffix);
@@ -127,6 +129,7 @@ class OutputWriter {
   std::unique_ptr<std::uint8_t[]> buffer_;
   std::size_t buffer_bytes_ = 0;
   std::size_t fill_ = 0;
+  std::size_t buffer_used_ = 0;     // the most bytes the buffer has held: what its wipe covers
   std::uint64_t written_ = 0;       // bytes sent to the file
   std::uint64_t written_back_ = 0;  // bytes the disk was asked to start on
   std::optional<FileAccess> initial_access_;

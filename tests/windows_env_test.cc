@@ -21,6 +21,7 @@
 #include "engine/file_conversion.h"
 #include "platform/env.h"
 #include "platform/path_syntax.h"
+#include "platform/process_exposure.h"
 #include "platform/windows/command_line.h"
 #include "platform/windows/long_path.h"
 #include "platform/windows/owned_handle.h"
@@ -420,10 +421,9 @@ TEST_F(WindowsEnvTest, RunProgramPassesArgumentsVerbatimAndTellsHowItEnded) {
   EXPECT_EQ(env_.RunProgram({}).code(), Status::Code::kNotFound);
 }
 
-// What the child's own parser (CommandLineToArgvW, as the C runtime parses) makes of the line:
-// every argument back as it was, for awkward ones and for random mixes of blanks, tabs,
-// quotes, backslashes and Japanese.
-TEST(WindowsCommandLineTest, TheSystemsParserGivesEveryArgumentBack) {
+// Argument lists with awkward arguments, and random mixes of blanks, tabs, quotes, backslashes
+// and Japanese.
+std::vector<std::vector<std::wstring>> AwkwardArgumentLists() {
   std::vector<std::vector<std::wstring>> lists = {
       {L"program.exe", L"plain", L"", L"two words", L"say \"hi\"", L"trailing\\", L"a folder\\",
        L"a\\\\\"b", L"\\\\server\\share\\", L"tab\there", L"\"", L"\\", L"\u65E5\u672C \u8A9E"},
@@ -441,15 +441,60 @@ TEST(WindowsCommandLineTest, TheSystemsParserGivesEveryArgumentBack) {
     }
     lists.push_back(arguments);
   }
-  for (const std::vector<std::wstring>& arguments : lists) {
+  return lists;
+}
+
+std::vector<std::wstring> SystemParsed(const std::wstring& line) {
+  int count = 0;
+  wchar_t** parsed = ::CommandLineToArgvW(line.c_str(), &count);
+  if (parsed == nullptr) return {L"(no parse)"};
+  std::vector<std::wstring> arguments(parsed, parsed + count);
+  ::LocalFree(parsed);
+  return arguments;
+}
+
+// What the child's own parser (CommandLineToArgvW, as the C runtime parses) makes of the line:
+// every argument back as it was.
+TEST(WindowsCommandLineTest, TheSystemsParserGivesEveryArgumentBack) {
+  for (const std::vector<std::wstring>& arguments : AwkwardArgumentLists()) {
     const std::wstring line = QuotedCommandLine(arguments);
-    int count = 0;
-    wchar_t** parsed = ::CommandLineToArgvW(line.c_str(), &count);
-    ASSERT_NE(parsed, nullptr);
-    const std::vector<std::wstring> back(parsed, parsed + count);
-    ::LocalFree(parsed);
-    EXPECT_EQ(back, arguments) << Utf8(std::filesystem::path(line).u8string());
+    EXPECT_EQ(SystemParsed(line), arguments) << Utf8(std::filesystem::path(line).u8string());
   }
+}
+
+// Blanking the characters CommandLineArgumentSpan names takes exactly that argument out of
+// what the system's parser reads, whatever the quoting; an index past the end names nothing.
+TEST(WindowsCommandLineTest, AnArgumentsSpanIsWhereTheSystemsParserReadsIt) {
+  std::vector<std::wstring> lines = {
+      L"\"C:\\Program Files\\k.exe\"next a\"b c\"d \"\"\"e\" f\\\\\"g h\"",
+      L"k.exe   \t\"\"  x\\\"y  ", L"\"k.exe\" a\"\"\"b c"};
+  for (const std::vector<std::wstring>& arguments : AwkwardArgumentLists()) {
+    lines.push_back(QuotedCommandLine(arguments));
+  }
+  for (const std::wstring& line : lines) {
+    const std::vector<std::wstring> arguments = SystemParsed(line);
+    const std::string shown = Utf8(std::filesystem::path(line).u8string());
+    for (int index = 1; index < static_cast<int>(arguments.size()); ++index) {
+      const std::optional<CommandLineSpan> span = CommandLineArgumentSpan(line, index);
+      ASSERT_TRUE(span.has_value()) << shown << " argument " << index;
+      std::wstring blanked = line;
+      blanked.replace(span->start, span->length, span->length, L' ');
+      std::vector<std::wstring> expected = arguments;
+      expected.erase(expected.begin() + index);
+      EXPECT_EQ(SystemParsed(blanked), expected) << shown << " argument " << index;
+    }
+    EXPECT_FALSE(CommandLineArgumentSpan(line, static_cast<int>(arguments.size())).has_value())
+        << shown;
+  }
+}
+
+// The start-up call: no crash dialog for this process (what Wine shows of it; the heap left out
+// of error reports is asked of WerSetFlags, which Wine accepts without keeping).
+TEST(WindowsProcessExposureTest, TheStartUpCallTurnsTheCrashDialogOff) {
+  const UINT before = ::GetErrorMode();
+  KeepSecretsOutOfDumps();
+  EXPECT_NE(::GetErrorMode() & SEM_NOGPFAULTERRORBOX, 0u);
+  EXPECT_EQ(::GetErrorMode() & before, before) << "the modes set before stay";
 }
 
 TEST(WindowsTextTest, ConvertsToCp932AsIconvDoes) {

@@ -26,6 +26,7 @@
 #include <thread>
 
 #include "platform/env.h"
+#include "platform/secure_wipe.h"
 #include "platform/standard_thread.h"
 
 namespace kestrune {
@@ -587,7 +588,7 @@ class PosixEnv final : public Env {
     }
     ::iconv_close(cd);
     if (result == static_cast<std::size_t>(-1)) {
-      std::memset(out.data(), 0, out.size());
+      SecureWipe(out);
       if (error_number == EILSEQ || error_number == EINVAL) {
         return Status::Error(Status::Code::kOther,
                              "a character has no form in " + std::string(to_encoding));

@@ -42,6 +42,8 @@ class CliProcess {
   int Wait();
   std::string out() const;
   std::string err() const;
+  // The child: its pid, or its process handle on Windows.
+  std::intptr_t native() const { return process_; }
 
  private:
   void Reap(int wait_status);

@@ -8,16 +8,25 @@
 
 #include <iostream>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "batch/batch_worker.h"
 #include "engine/header_key.h"
 #include "keys/master_key_store.h"
 #include "platform/env.h"
+#include "platform/process_exposure.h"
 #include "platform/terminal.h"
 #include "ui/win32/main_window.h"
 #include "ui/window/session_keys.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  kestrune::KeepSecretsOutOfDumps();
+  // PATH PASSWORD: the window keeps the password and wipes it; other processes no longer see
+  // it on the command line.
+  std::vector<std::string> arguments = kestrune::ProgramArguments(0, nullptr);
+  if (arguments.size() == 2) kestrune::BlankCommandLineArgument(0, nullptr, 2);
   // Owned until the process ends; never released or closed before.
   HANDLE instance = ::CreateMutexW(nullptr, TRUE, L"Kestrune");
   if (instance == nullptr || ::GetLastError() == ERROR_ALREADY_EXISTS) return 0;
@@ -40,7 +49,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
                                          .worker = worker,
                                          .masterKey = master_key,
                                          .header_key = header_key,
-                                         .arguments = kestrune::ProgramArguments(0, nullptr),
+                                         .arguments = std::move(arguments),
                                          .diagnostics = &std::cerr});
     window.Run();
   }

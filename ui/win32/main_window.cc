@@ -151,7 +151,7 @@ void MainWindow::RunAboutBox() { ui::RunAboutBox(window()); }
 
 void MainWindow::CopyToClipboard(std::string_view text) {
   HWND focus = ::GetFocus();
-  CopyTextToClipboard(focus != nullptr ? focus : window(), text);
+  CopySecretTextToClipboard(focus != nullptr ? focus : window(), text);
 }
 
 void MainWindow::EndWindow() { EndRun(IDCANCEL); }

@@ -37,17 +37,12 @@ bool IsUserEdit(UINT message) {
   }
 }
 
-void Wipe(std::wstring& text) { SecureWipe(text.data(), text.size() * sizeof(wchar_t)); }
-
 // The text in the limit's encoding, or nothing when a character has no form there.
 std::optional<SecretText> Encoded(const TypedLimit& limit, std::wstring_view text) {
   std::string utf8 = WideToUtf8(text);
-  std::optional<std::string> encoded = EncodeTypedText(limit.env, utf8, limit.encoding);
+  std::optional<SecretText> encoded = EncodeTypedText(limit.env, utf8, limit.encoding);
   SecureWipe(utf8);
-  if (!encoded) return std::nullopt;
-  SecretText secret(*encoded);
-  SecureWipe(*encoded);
-  return secret;
+  return encoded;
 }
 
 // Whether an edit from `before` to `after` breaks the limit. A text the program put in may
@@ -83,8 +78,8 @@ LRESULT CALLBACK LimitProcedure(HWND edit, UINT message, WPARAM wparam, LPARAM l
     ::SendMessageW(edit, EM_SETSEL, selection_start, selection_end);
     ::MessageBeep(MB_OK);
   }
-  Wipe(before);
-  Wipe(after);
+  SecureWipe(before);
+  SecureWipe(after);
   return answer;
 }
 
