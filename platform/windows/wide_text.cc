@@ -72,10 +72,12 @@ Status WindowsError(DWORD error) {
       code = Code::kNoSpace;
       break;
     case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
     case ERROR_WRITE_PROTECT:
       code = Code::kAccessDenied;
+      break;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      code = Code::kInUse;
       break;
     case ERROR_FILENAME_EXCED_RANGE:
       code = Code::kTooLong;
