@@ -24,6 +24,7 @@
 #include "platform/windows/command_line.h"
 #include "platform/windows/long_path.h"
 #include "platform/windows/owned_handle.h"
+#include "platform/windows/system_library.h"
 #include "platform/windows/wide_text.h"
 
 namespace kestrune {
@@ -530,10 +531,16 @@ class WindowsEnv final : public Env {
   }
 
   Status RandomBytes(std::uint8_t* bytes, std::size_t size) override {
+    static const auto generate_random =
+        SystemFunction<decltype(::BCryptGenRandom)>(L"bcrypt.dll", "BCryptGenRandom");
+    if (generate_random == nullptr) {
+      return Status::Error(Status::Code::kOther,
+                           "the system's random source is missing (bcrypt.dll)");
+    }
     while (size > 0) {
       const ULONG piece = static_cast<ULONG>(std::min(size, kLargestTransfer));
       const NTSTATUS result =
-          ::BCryptGenRandom(nullptr, bytes, piece, BCRYPT_USE_SYSTEM_PREFERRED_RNG);
+          generate_random(nullptr, bytes, piece, BCRYPT_USE_SYSTEM_PREFERRED_RNG);
       if (result < 0) {
         return Status::Error(Status::Code::kOther,
                              "the system's random source failed (status " +

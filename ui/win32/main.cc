@@ -3,7 +3,6 @@
 // the target list freed.
 #include <windows.h>
 
-#include <commctrl.h>
 #include <objbase.h>
 
 #include <iostream>
@@ -13,21 +12,19 @@
 #include "engine/header_key.h"
 #include "keys/master_key_store.h"
 #include "platform/env.h"
+#include "platform/library_search.h"
 #include "platform/terminal.h"
 #include "ui/win32/main_window.h"
 #include "ui/window/session_keys.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  kestrune::LoadLibrariesOnlyFromSystem();
   // Owned until the process ends; never released or closed before.
   HANDLE instance = ::CreateMutexW(nullptr, TRUE, L"Kestrune");
   if (instance == nullptr || ::GetLastError() == ERROR_ALREADY_EXISTS) return 0;
 
   // The folder browser and the Open dialog need COM on this thread.
   const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-  INITCOMMONCONTROLSEX controls{};
-  controls.dwSize = sizeof controls;
-  controls.dwICC = ICC_DATE_CLASSES | ICC_PROGRESS_CLASS;
-  ::InitCommonControlsEx(&controls);
 
   kestrune::Env& env = *kestrune::DefaultEnv();
   const std::string header_key = kestrune::ResolveHeaderKey(env);
