@@ -24,6 +24,7 @@
 #include "platform/windows/command_line.h"
 #include "platform/windows/long_path.h"
 #include "platform/windows/owned_handle.h"
+#include "platform/windows/wide_text.h"
 #include "tests/support/cli_process.h"
 
 namespace kestrune {
@@ -219,20 +220,70 @@ TEST_F(WindowsEnvTest, ReparsePointsAreListedAsLinksAndNeverFollowed) {
   }
 }
 
-// Another program's handle on the file, opened without delete sharing.
-OwnedHandle HoldWithoutDeleteSharing(const std::string& path) {
-  return OwnedHandle(::CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                   OPEN_EXISTING, 0, nullptr));
-}
+// Another program (file_holder.exe) holding the file open, sharing only reading, until the
+// object goes.
+class HeldByAnotherProgram {
+ public:
+  explicit HeldByAnotherProgram(const std::string& path) {
+    SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    HANDLE child_input = nullptr;
+    HANDLE child_output = nullptr;
+    HANDLE input = nullptr;
+    HANDLE output = nullptr;
+    if (!::CreatePipe(&child_input, &input, &inherited, 0) ||
+        !::CreatePipe(&output, &child_output, &inherited, 0)) {
+      return;
+    }
+    input_ = OwnedHandle(input);
+    output_ = OwnedHandle(output);
+    OwnedHandle child_ends[] = {OwnedHandle(child_input), OwnedHandle(child_output)};
+    ::SetHandleInformation(input, HANDLE_FLAG_INHERIT, 0);
+    ::SetHandleInformation(output, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = child_input;
+    startup.hStdOutput = child_output;
+    startup.hStdError = child_output;
+    const std::string built = KESTRUNE_FILE_HOLDER_PATH;
+    const std::wstring program = Wide(built.starts_with('/') ? "Z:" + built : built);
+    std::wstring command_line = L"file_holder \"" + Wide(path) + L"\"";
+    PROCESS_INFORMATION process{};
+    if (!::CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, TRUE,
+                          CREATE_NO_WINDOW, nullptr, nullptr, &startup, &process)) {
+      return;
+    }
+    process_ = OwnedHandle(process.hProcess);
+    ::CloseHandle(process.hThread);
+    char said[5] = {};
+    DWORD got = 0;
+    holding_ = ::ReadFile(output_.get(), said, sizeof said, &got, nullptr) && got == sizeof said &&
+               std::memcmp(said, "held\n", sizeof said) == 0;
+  }
+  ~HeldByAnotherProgram() {
+    input_ = OwnedHandle();  // its standard input ends: it lets the file go and exits
+    if (process_.valid()) ::WaitForSingleObject(process_.get(), 60000);
+  }
 
+  bool holding() const { return holding_; }
+
+ private:
+  OwnedHandle input_;
+  OwnedHandle output_;
+  OwnedHandle process_;
+  bool holding_ = false;
+};
+
+// Held past the retry's budget (the holder lets go only at the end), the source is a delete
+// error, kept whole, with no output and no temporary beside it.
 TEST_F(WindowsEnvTest, AFileHeldOpenElsewhereIsNotDeletedAndItsConversionIsUndone) {
   const std::string file = Path("held.txt");
   WriteFile(file, "plain text");
-  OwnedHandle other = HoldWithoutDeleteSharing(file);
-  ASSERT_TRUE(other.valid());
+  HeldByAnotherProgram other(file);
+  ASSERT_TRUE(other.holding());
 
   Status status = env_.RemoveFile(file);
-  EXPECT_EQ(status.code(), Status::Code::kAccessDenied);
+  EXPECT_EQ(status.code(), Status::Code::kInUse) << status.message();
   EXPECT_FALSE(status.message().empty());
   EXPECT_TRUE(env_.PathExists(file));
 
@@ -242,10 +293,56 @@ TEST_F(WindowsEnvTest, AFileHeldOpenElsewhereIsNotDeletedAndItsConversionIsUndon
       EncryptFile(file, EncryptInputs{SecretText("pw"), {}, kNoDeadline}, context);
   EXPECT_EQ(report.outcome, FileOutcome::kDeleteError) << report.cause;
   EXPECT_EQ(counters.deleteErrorCount, 1);
-  // The source stays whole and the output goes again: nothing is left in two copies.
-  other = OwnedHandle();
   EXPECT_EQ(ReadFile(file), "plain text");
-  EXPECT_FALSE(env_.PathExists(file + ".psw"));
+  std::vector<FolderEntry> entries;
+  ASSERT_TRUE(env_.ListFolder(folder_, &entries).ok());
+  ASSERT_EQ(entries.size(), 1u) << "no output and no temporary: " << entries.back().name;
+  EXPECT_EQ(entries[0].name, "held.txt");
+}
+
+// A name the system's own path rules would trim ("report.docx " to "report.docx") is the file
+// converted, and its trimmed twin is never touched. The files are made and read back through
+// the wide API with "\\?\" paths, not through the Env.
+TEST_F(WindowsEnvTest, NamesEndingInABlankOrADotAreTheFilesConverted) {
+  const std::wstring folder = Wide(folder_);
+  ASSERT_TRUE(::CreateDirectoryW((folder + L"\\dir.").c_str(), nullptr));
+  ASSERT_TRUE(::CreateDirectoryW((folder + L"\\dir").c_str(), nullptr));
+  const auto write = [&](const std::wstring& name, std::string_view bytes) {
+    OwnedHandle file(::CreateFileW((folder + L"\\" + name).c_str(), GENERIC_WRITE, 0, nullptr,
+                                   CREATE_NEW, 0, nullptr));
+    ASSERT_TRUE(file.valid()) << ::GetLastError();
+    DWORD written = 0;
+    ASSERT_TRUE(
+        ::WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
+  };
+  const std::pair<std::string, std::string> cases[] = {
+      {"report.docx ", "report.docx"}, {"notes.", "notes"}, {"dir./inner.txt", "dir/inner.txt"}};
+  for (const auto& [odd, twin] : cases) {
+    SCOPED_TRACE(odd);
+    std::wstring odd_wide;
+    std::wstring twin_wide;
+    ASSERT_TRUE(Utf8ToWide(odd, &odd_wide) && Utf8ToWide(twin, &twin_wide));
+    for (auto* name : {&odd_wide, &twin_wide})
+      std::replace(name->begin(), name->end(), L'/', L'\\');
+    write(odd_wide, "odd");
+    write(twin_wide, "twin");
+
+    BatchCounters counters;
+    ConversionContext context{env_, "Abcdefgh", counters};
+    const FileReport encrypted =
+        EncryptFile(Path(odd), EncryptInputs{SecretText("pw"), {}, kNoDeadline}, context);
+    EXPECT_EQ(encrypted.outcome, FileOutcome::kProcessed) << encrypted.cause;
+    EXPECT_EQ(::GetFileAttributesW((folder + L"\\" + odd_wide).c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_NE(::GetFileAttributesW((folder + L"\\" + odd_wide + L".psw").c_str()),
+              INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(ReadFile(Path(twin)), "twin");
+
+    const FileReport decrypted =
+        DecryptFile(Path(odd + ".psw"), DecryptInputs{SecretText("pw"), "20261216"}, context);
+    EXPECT_EQ(decrypted.outcome, FileOutcome::kProcessed) << decrypted.cause;
+    EXPECT_EQ(ReadFile(Path(odd)), "odd");
+    EXPECT_EQ(ReadFile(Path(twin)), "twin");
+  }
 }
 
 TEST_F(WindowsEnvTest, AnOpenOutputIsLockedAgainstOthers) {
@@ -572,6 +669,11 @@ TEST(WindowsPathTest, LongPathFormIsAbsoluteWithBackslashes) {
       {"\\\\server\\share\\b.txt", L"\\\\?\\UNC\\server\\share\\b.txt"},
       {"//server/share/b.txt", L"\\\\?\\UNC\\server\\share\\b.txt"},
       {"\\\\?\\C:\\as is", L"\\\\?\\C:\\as is"},
+      // Names keep their trailing dots and blanks, the folders' too.
+      {"C:\\a\\notes.", L"\\\\?\\C:\\a\\notes."},
+      {"C:\\a.\\report.docx ", L"\\\\?\\C:\\a.\\report.docx "},
+      {"C:\\a\\b\\..\\..", L"\\\\?\\C:\\"},
+      {"C:\\a\\", L"\\\\?\\C:\\a"},
   };
   for (const Case& c : cases) {
     std::wstring long_form;

@@ -407,8 +407,8 @@ class WindowsEnv final : public Env {
     return Status::Ok();
   }
 
-  // A file another program holds open without delete sharing cannot go: that is reported,
-  // never waited for.
+  // A file another program holds open without delete sharing cannot go: kInUse, at once (the
+  // conversion decides whether to wait).
   Status RemoveFile(const std::string& path) override {
     std::wstring wide;
     if (Status status = LongPathForm(path, &wide); !status.ok()) return status;
