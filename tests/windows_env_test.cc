@@ -345,6 +345,44 @@ TEST_F(WindowsEnvTest, NamesEndingInABlankOrADotAreTheFilesConverted) {
   }
 }
 
+// A name with half of a UTF-16 surrogate pair is refused by its own name, never merged with
+// a name that has U+FFFD there. Wine may not make such a file (its names are UTF-8 on the
+// Linux side): the conversion functions are checked either way.
+TEST_F(WindowsEnvTest, ANameWithALoneSurrogateIsRefusedAndNeverTakenForAnother) {
+  const std::wstring lone = L"a\xD800.txt";
+  EXPECT_EQ(WideToUtf8(lone), "a\xEF\xBF\xBD.txt");
+  const std::string kept = WideToUtf8(lone, LoneSurrogates::kKept);
+  EXPECT_EQ(kept, "a\xED\xA0\x80.txt");
+  EXPECT_EQ(WideToUtf8(L"\xDC00", LoneSurrogates::kKept), "\xED\xB0\x80");
+  EXPECT_EQ(WideToUtf8(L"\xD83D\xDE00", LoneSurrogates::kKept), "\xF0\x9F\x98\x80");
+  std::wstring wide;
+  const Status refused = LongPathForm(Path(kept), &wide);
+  EXPECT_NE(refused.message().find("lone UTF-16 surrogate"), std::string::npos)
+      << refused.message();
+  EXPECT_EQ(LongPathForm(Path("a\xFF.txt"), &wide).message(), "the path is not valid UTF-8");
+
+  const std::wstring folder = Wide(folder_);
+  OwnedHandle file(::CreateFileW((folder + L"\\" + lone).c_str(), GENERIC_WRITE, 0, nullptr,
+                                 CREATE_NEW, 0, nullptr));
+  if (!file.valid())
+    GTEST_SKIP() << "this system makes no such name (error " << ::GetLastError() << ")";
+  file = OwnedHandle();
+  WriteFile(Path("a\xEF\xBF\xBD.txt"), "twin");
+  std::vector<FolderEntry> entries;
+  ASSERT_TRUE(env_.ListFolder(folder_, &entries).ok());
+  ASSERT_TRUE(std::any_of(entries.begin(), entries.end(), [&](const FolderEntry& entry) {
+    return entry.name == kept;
+  })) << "the listing keeps the lone surrogate";
+  BatchCounters counters;
+  ConversionContext context{env_, "Abcdefgh", counters};
+  const FileReport report =
+      EncryptFile(Path(kept), EncryptInputs{SecretText("pw"), {}, kNoDeadline}, context);
+  EXPECT_EQ(report.outcome, FileOutcome::kReadError);
+  EXPECT_NE(report.cause.find("lone UTF-16 surrogate"), std::string::npos) << report.cause;
+  EXPECT_EQ(ReadFile(Path("a\xEF\xBF\xBD.txt")), "twin");
+  EXPECT_FALSE(env_.PathExists(Path("a\xEF\xBF\xBD.txt.psw")));
+}
+
 TEST_F(WindowsEnvTest, AnOpenOutputIsLockedAgainstOthers) {
   const std::string file = Path("output.tmp");
   std::unique_ptr<OutputFile> output;

@@ -38,7 +38,11 @@ Status LongPathForm(const std::string& path, std::wstring* long_path) {
   if (path.empty()) return Status::Error(Status::Code::kNotFound, "the path is empty");
   std::wstring wide;
   if (!Utf8ToWide(path, &wide)) {
-    return Status::Error(Status::Code::kOther, "the path is not valid UTF-8");
+    return Status::Error(Status::Code::kOther,
+                         HoldsLoneSurrogate(path)
+                             ? "the name holds a lone UTF-16 surrogate (half of a character), "
+                               "which cannot be named exactly; it is left as it is"
+                             : "the path is not valid UTF-8");
   }
   // Already in the form: taken as it is (the system does no more parsing of it).
   if (std::wstring_view(wide).starts_with(L"\\\\?\\")) {

@@ -190,7 +190,7 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) {
   int count = 0;
   wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
   if (wide == nullptr) return arguments;
-  for (int i = 1; i < count; ++i) arguments.push_back(WideToUtf8(wide[i]));
+  for (int i = 1; i < count; ++i) arguments.push_back(WideToUtf8(wide[i], LoneSurrogates::kKept));
   ::LocalFree(wide);
   return arguments;
 }

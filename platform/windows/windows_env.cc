@@ -375,7 +375,10 @@ class WindowsEnv final : public Env {
     do {
       const std::wstring_view name = found.cFileName;
       if (name == L"." || name == L"..") continue;
-      entries->push_back(FolderEntry{WideToUtf8(name), KindOf(found.dwFileAttributes)});
+      // A lone surrogate stays in the name, so that the file is refused by name later and
+      // never taken for one whose name has U+FFFD there.
+      entries->push_back(
+          FolderEntry{WideToUtf8(name, LoneSurrogates::kKept), KindOf(found.dwFileAttributes)});
     } while (::FindNextFileW(search, &found));
     if (const DWORD error = ::GetLastError(); error != ERROR_NO_MORE_FILES) {
       status = WindowsError(error);
