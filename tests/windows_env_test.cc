@@ -26,6 +26,7 @@
 #include "platform/windows/owned_handle.h"
 #include "platform/windows/wide_text.h"
 #include "tests/support/cli_process.h"
+#include "tests/support/temp_folder.h"
 
 namespace kestrune {
 namespace {
@@ -221,57 +222,28 @@ TEST_F(WindowsEnvTest, ReparsePointsAreListedAsLinksAndNeverFollowed) {
 }
 
 // Another program (file_holder.exe) holding the file open, sharing only reading, until the
-// object goes.
+// object goes (and ends it).
 class HeldByAnotherProgram {
  public:
-  explicit HeldByAnotherProgram(const std::string& path) {
-    SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    HANDLE child_input = nullptr;
-    HANDLE child_output = nullptr;
-    HANDLE input = nullptr;
-    HANDLE output = nullptr;
-    if (!::CreatePipe(&child_input, &input, &inherited, 0) ||
-        !::CreatePipe(&output, &child_output, &inherited, 0)) {
-      return;
-    }
-    input_ = OwnedHandle(input);
-    output_ = OwnedHandle(output);
-    OwnedHandle child_ends[] = {OwnedHandle(child_input), OwnedHandle(child_output)};
-    ::SetHandleInformation(input, HANDLE_FLAG_INHERIT, 0);
-    ::SetHandleInformation(output, HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = child_input;
-    startup.hStdOutput = child_output;
-    startup.hStdError = child_output;
-    const std::string built = KESTRUNE_FILE_HOLDER_PATH;
-    const std::wstring program = Wide(built.starts_with('/') ? "Z:" + built : built);
-    std::wstring command_line = L"file_holder \"" + Wide(path) + L"\"";
-    PROCESS_INFORMATION process{};
-    if (!::CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, TRUE,
-                          CREATE_NO_WINDOW, nullptr, nullptr, &startup, &process)) {
-      return;
-    }
-    process_ = OwnedHandle(process.hProcess);
-    ::CloseHandle(process.hThread);
-    char said[5] = {};
-    DWORD got = 0;
-    holding_ = ::ReadFile(output_.get(), said, sizeof said, &got, nullptr) && got == sizeof said &&
-               std::memcmp(said, "held\n", sizeof said) == 0;
-  }
-  ~HeldByAnotherProgram() {
-    input_ = OwnedHandle();  // its standard input ends: it lets the file go and exits
-    if (process_.valid()) ::WaitForSingleObject(process_.get(), 60000);
+  explicit HeldByAnotherProgram(const std::string& path)
+      : holder_(HolderPath(), {.args = {path},
+                               .environment = {},
+                               .file_size_limit = std::nullopt,
+                               .capture_folder = output_.path().string()}) {
+    // It says so once it holds the file (or ends when it cannot open it).
+    while (holder_.Running() && holder_.out() != "held\n") ::Sleep(20);
   }
 
-  bool holding() const { return holding_; }
+  bool holding() { return holder_.Running() && holder_.out() == "held\n"; }
 
  private:
-  OwnedHandle input_;
-  OwnedHandle output_;
-  OwnedHandle process_;
-  bool holding_ = false;
+  static std::string HolderPath() {
+    const std::string built = KESTRUNE_FILE_HOLDER_PATH;
+    return built.starts_with('/') ? "Z:" + built : built;
+  }
+
+  testing::TempFolder output_;
+  testing::CliProcess holder_;
 };
 
 // Held past the retry's budget (the holder lets go only at the end), the source is a delete

@@ -2,8 +2,8 @@
 // client does for a moment, but for as long as the test wants:
 //   file_holder PATH    opens PATH for reading, sharing only reading (no writing, no
 //                       deletion), writes "held\n" to standard output, and keeps the file
-//                       open until its standard input ends
-// Exit status 0 when it held the file, 1 when it could not open it, 2 for bad usage.
+//                       open until it is ended
+// Exit status 1 when it could not open the file, 2 for bad usage.
 #include <windows.h>
 
 int wmain(int argc, wchar_t** argv) {
@@ -13,9 +13,7 @@ int wmain(int argc, wchar_t** argv) {
   if (file == INVALID_HANDLE_VALUE) return 1;
   DWORD count = 0;
   WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), "held\n", 5, &count, nullptr);
-  char byte;
-  while (ReadFile(GetStdHandle(STD_INPUT_HANDLE), &byte, 1, &count, nullptr) && count > 0) {
-  }
+  Sleep(INFINITE);
   CloseHandle(file);
   return 0;
 }
