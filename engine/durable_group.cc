@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/held_file_retry.h"
+
 namespace kestrune {
 namespace {
 
@@ -128,12 +130,11 @@ FileReport RemoveSourceAfterCommit(Env& env, OutputWriter& writer, const std::st
     return {FileOutcome::kReadError,
             "the file was replaced or changed while it was read; it is left as it is"};
   }
-  Status removed = env.RemoveFile(source_path);
-  if (!removed.ok()) {
-    // The owner may lack write access to a stubborn file: grant it (u+rw only), try again.
-    (void)env.AddOwnerReadWrite(source_path);
-    removed = env.RemoveFile(source_path);
-  }
+  // The owner may lack write access to a stubborn file: the retry after a denial grants it
+  // (u+rw only) first.
+  Status removed = RetryWhileHeld(
+      env, [&] { return env.RemoveFile(source_path); },
+      [&] { (void)env.AddOwnerReadWrite(source_path); });
   if (!removed.ok()) {
     writer.Revert();
     return {FileOutcome::kDeleteError, "cannot delete: " + removed.message()};

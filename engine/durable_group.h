@@ -98,8 +98,9 @@ class DurableGroup {
   std::int64_t waiting_bytes_ = 0;
 };
 
-// Deletes a converted file's source (granting the owner write access and trying once more
-// when the first attempt fails), then releases or restores what the output's name held:
+// Deletes a converted file's source (waiting out another program's brief hold on it, and
+// granting the owner write access and trying once more when access is denied: RetryWhileHeld),
+// then releases or restores what the output's name held:
 // kProcessed, or kDeleteError with the output reverted. `writer` must be committed. When the
 // path no longer names the file as it was read (`as_read`: another file put in its place, or
 // the file changed since), nothing is deleted and the output is reverted: kReadError, since

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <new>
 
+#include "engine/held_file_retry.h"
 #include "engine/text.h"
 #include "platform/path_syntax.h"
 #include "platform/secure_wipe.h"
@@ -275,7 +276,7 @@ Status OutputWriter::MoveIntoPlace() {
     // program) cannot be locked by a cleanup either, which therefore leaves it alone.
     previous_lock_ = env_.TryLockExistingFile(previous_path_);
   }
-  Status status = env_.RenameFile(temporary_path_, path_);
+  Status status = RetryWhileHeld(env_, [&] { return env_.RenameFile(temporary_path_, path_); });
   if (status.ok()) {
     temporary_path_.clear();
     state_ = State::kCommitted;

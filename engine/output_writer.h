@@ -79,9 +79,9 @@ class OutputWriter {
   // True once the temporary file exists (WriteOutput opened it).
   bool opened() const { return !temporary_path_.empty(); }
 
-  // After a successful CloseOutput: renames the file onto its final name, closes it and
-  // flushes the folder. On failure the final name holds what it held before and the
-  // temporary is gone.
+  // After a successful CloseOutput: renames the file onto its final name (waiting out another
+  // program's brief hold on that name: RetryWhileHeld), closes it and flushes the folder. On
+  // failure the final name holds what it held before and the temporary is gone.
   [[nodiscard]] Status Commit();
   // Commit without the folder flush, for a caller that flushes many folders at once: the
   // rename alone. The output is committed (Revert and Finish apply) once this succeeds.

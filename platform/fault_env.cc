@@ -236,6 +236,9 @@ Status FaultEnv::ListFolder(const std::string& path, std::vector<FolderEntry>* e
 Status FaultEnv::RenameFile(const std::string& from, const std::string& to) {
   if (MachineStopped()) return Stopped();
   if (Fires("rename", faults_.rename)) return Injected(Status::Code::kOther, "rename");
+  if (Fires("rename_in_use", faults_.rename_in_use)) {
+    return Injected(Status::Code::kInUse, "rename of a file in use");
+  }
   Status status = target_->RenameFile(from, to);
   if (status.ok()) {
     Record("rename " + from + " -> " + to);
@@ -258,6 +261,9 @@ Status FaultEnv::LinkFile(const std::string& existing, const std::string& new_na
 Status FaultEnv::RemoveFile(const std::string& path) {
   if (MachineStopped()) return Stopped();
   if (Fires("remove", faults_.remove)) return Injected(Status::Code::kAccessDenied, "remove");
+  if (Fires("remove_in_use", faults_.remove_in_use)) {
+    return Injected(Status::Code::kInUse, "remove of a file in use");
+  }
   Status status = target_->RemoveFile(path);
   if (status.ok()) {
     Record("remove " + path);
@@ -340,10 +346,22 @@ LocalDateTime FaultEnv::Now() {
 }
 
 std::int64_t FaultEnv::MonotonicMilliseconds() {
-  if (!faults_.clock_step_ms) return target_->MonotonicMilliseconds();
+  if (!faults_.clock_step_ms && !faults_.fake_sleep) return target_->MonotonicMilliseconds();
   std::lock_guard<std::mutex> lock(mutex_);
-  fake_clock_ms_ += *faults_.clock_step_ms;
+  fake_clock_ms_ += faults_.clock_step_ms.value_or(0);
   return fake_clock_ms_;
+}
+
+void FaultEnv::SleepForMilliseconds(int milliseconds) {
+  if (!faults_.fake_sleep) return target_->SleepForMilliseconds(milliseconds);
+  std::lock_guard<std::mutex> lock(mutex_);
+  fake_clock_ms_ += milliseconds;
+  slept_ms_ += milliseconds;
+}
+
+std::int64_t FaultEnv::slept_ms() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return slept_ms_;
 }
 
 Status FaultEnv::RandomBytes(std::uint8_t* bytes, std::size_t size) {

@@ -52,8 +52,10 @@ struct Faults {
   FaultSwitch sync;                // OutputFile::Sync fails
   FaultSwitch close;               // OutputFile::Close fails
   FaultSwitch rename;              // RenameFile fails
+  FaultSwitch rename_in_use;       // RenameFile fails as if another program held the file
   FaultSwitch link;                // LinkFile fails
   FaultSwitch remove;              // RemoveFile fails (as if access were denied)
+  FaultSwitch remove_in_use;       // RemoveFile fails as if another program held the file
   FaultSwitch sync_folder;         // SyncFolder fails
   FaultSwitch sync_file_system;    // FileSystemHandle::Sync fails
   FaultSwitch open_file_system;    // OpenFileSystem fails
@@ -75,6 +77,9 @@ struct Faults {
   std::function<void(std::uint8_t* bytes, std::size_t size)> random_source;
   // When set, MonotonicMilliseconds() answers a clock that moves this far at each call.
   std::optional<std::int64_t> clock_step_ms;
+  // SleepForMilliseconds returns at once and moves that clock by the time asked instead
+  // (MonotonicMilliseconds then answers it; slept_ms() says how much was asked in all).
+  bool fake_sleep = false;
   // When set, OpenFileBudget() answers this instead of the real budget.
   std::optional<std::size_t> open_file_budget;
   // When set, hears of every change (and may stop the machine): a power cut's model.
@@ -137,9 +142,9 @@ class FaultEnv final : public Env {
   std::string UserIdText() override { return target_->UserIdText(); }
   Status RunProgram(const std::vector<std::string>& argv) override;
   Status StartThread(std::function<void()> body, std::unique_ptr<Thread>* thread) override;
-  void SleepForMilliseconds(int milliseconds) override {
-    target_->SleepForMilliseconds(milliseconds);
-  }
+  void SleepForMilliseconds(int milliseconds) override;
+  // The time asked of SleepForMilliseconds while Faults::fake_sleep was set.
+  std::int64_t slept_ms() const;
 
   // Used by the wrapped files.
   bool Fires(const std::string& operation, const FaultSwitch& fault_switch);
@@ -158,6 +163,7 @@ class FaultEnv final : public Env {
   std::vector<std::string> trace_;
   std::vector<std::pair<std::string, int>> call_counts_;
   std::int64_t fake_clock_ms_ = 0;
+  std::int64_t slept_ms_ = 0;
   std::atomic<std::uint64_t> write_back_errors_{0};
 };
 

@@ -11,7 +11,19 @@ namespace kestrune {
 
 class [[nodiscard]] Status {
  public:
-  enum class Code { kOk, kNotFound, kExists, kNoSpace, kAccessDenied, kIsFolder, kTooLong, kOther };
+  enum class Code {
+    kOk,
+    kNotFound,
+    kExists,
+    kNoSpace,
+    kAccessDenied,
+    kIsFolder,
+    kTooLong,
+    // Another program holds the file open in a way that refuses the call (on Windows, a
+    // sharing or lock violation): often only for a moment. POSIX never gives it.
+    kInUse,
+    kOther
+  };
 
   Status() = default;
   static Status Ok() { return Status(); }
@@ -21,6 +33,8 @@ class [[nodiscard]] Status {
   Code code() const { return code_; }
   bool IsNotFound() const { return code_ == Code::kNotFound; }
   bool IsExists() const { return code_ == Code::kExists; }
+  bool IsInUse() const { return code_ == Code::kInUse; }
+  bool IsAccessDenied() const { return code_ == Code::kAccessDenied; }
   // The system's reason, e.g. "No space left on device"; empty when ok.
   const std::string& message() const { return message_; }
 

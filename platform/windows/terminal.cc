@@ -192,7 +192,7 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) {
   wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
   if (wide == nullptr) return arguments;
   arguments.reserve(static_cast<std::size_t>(count));
-  for (int i = 1; i < count; ++i) arguments.push_back(WideToUtf8(wide[i]));
+  for (int i = 1; i < count; ++i) arguments.push_back(WideToUtf8(wide[i], LoneSurrogates::kKept));
   // One may be a password (the window's PATH PASSWORD): the parsed copy is wiped.
   for (int i = 0; i < count; ++i) SecureWipe(wide[i], std::wcslen(wide[i]) * sizeof(wchar_t));
   ::LocalFree(wide);

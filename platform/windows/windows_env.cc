@@ -25,6 +25,7 @@
 #include "platform/windows/file_access.h"
 #include "platform/windows/long_path.h"
 #include "platform/windows/owned_handle.h"
+#include "platform/windows/system_library.h"
 #include "platform/windows/wide_text.h"
 
 namespace kestrune {
@@ -388,7 +389,10 @@ class WindowsEnv final : public Env {
     do {
       const std::wstring_view name = found.cFileName;
       if (name == L"." || name == L"..") continue;
-      entries->push_back(FolderEntry{WideToUtf8(name), KindOf(found.dwFileAttributes)});
+      // A lone surrogate stays in the name, so that the file is refused by name later and
+      // never taken for one whose name has U+FFFD there.
+      entries->push_back(
+          FolderEntry{WideToUtf8(name, LoneSurrogates::kKept), KindOf(found.dwFileAttributes)});
     } while (::FindNextFileW(search, &found));
     if (const DWORD error = ::GetLastError(); error != ERROR_NO_MORE_FILES) {
       status = WindowsError(error);
@@ -420,8 +424,8 @@ class WindowsEnv final : public Env {
     return Status::Ok();
   }
 
-  // A file another program holds open without delete sharing cannot go: that is reported,
-  // never waited for.
+  // A file another program holds open without delete sharing cannot go: kInUse, at once (the
+  // conversion decides whether to wait).
   Status RemoveFile(const std::string& path) override {
     std::wstring wide;
     if (Status status = LongPathForm(path, &wide); !status.ok()) return status;
@@ -544,10 +548,16 @@ class WindowsEnv final : public Env {
   }
 
   Status RandomBytes(std::uint8_t* bytes, std::size_t size) override {
+    static const auto generate_random =
+        SystemFunction<decltype(::BCryptGenRandom)>(L"bcrypt.dll", "BCryptGenRandom");
+    if (generate_random == nullptr) {
+      return Status::Error(Status::Code::kOther,
+                           "the system's random source is missing (bcrypt.dll)");
+    }
     while (size > 0) {
       const ULONG piece = static_cast<ULONG>(std::min(size, kLargestTransfer));
       const NTSTATUS result =
-          ::BCryptGenRandom(nullptr, bytes, piece, BCRYPT_USE_SYSTEM_PREFERRED_RNG);
+          generate_random(nullptr, bytes, piece, BCRYPT_USE_SYSTEM_PREFERRED_RNG);
       if (result < 0) {
         return Status::Error(Status::Code::kOther,
                              "the system's random source failed (status " +

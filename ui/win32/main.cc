@@ -3,7 +3,6 @@
 // the target list freed.
 #include <windows.h>
 
-#include <commctrl.h>
 #include <objbase.h>
 
 #include <iostream>
@@ -16,12 +15,14 @@
 #include "engine/header_key.h"
 #include "keys/master_key_store.h"
 #include "platform/env.h"
+#include "platform/library_search.h"
 #include "platform/process_exposure.h"
 #include "platform/terminal.h"
 #include "ui/win32/main_window.h"
 #include "ui/window/session_keys.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  kestrune::LoadLibrariesOnlyFromSystem();
   kestrune::KeepSecretsOutOfDumps();
   // PATH PASSWORD: the window keeps the password and wipes it; other processes no longer see
   // it on the command line.
@@ -33,10 +34,6 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
 
   // The folder browser and the Open dialog need COM on this thread.
   const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-  INITCOMMONCONTROLSEX controls{};
-  controls.dwSize = sizeof controls;
-  controls.dwICC = ICC_DATE_CLASSES | ICC_PROGRESS_CLASS;
-  ::InitCommonControlsEx(&controls);
 
   kestrune::Env& env = *kestrune::DefaultEnv();
   const std::string header_key = kestrune::ResolveHeaderKey(env);
