@@ -11,7 +11,17 @@ namespace kestrune {
 
 class [[nodiscard]] Status {
  public:
-  enum class Code { kOk, kNotFound, kExists, kNoSpace, kAccessDenied, kIsFolder, kTooLong, kOther };
+  enum class Code {
+    kOk,
+    kNotFound,
+    kExists,
+    kNoSpace,
+    kAccessDenied,
+    kIsFolder,
+    kNotFolder,
+    kTooLong,
+    kOther
+  };
 
   Status() = default;
   static Status Ok() { return Status(); }
@@ -21,6 +31,8 @@ class [[nodiscard]] Status {
   Code code() const { return code_; }
   bool IsNotFound() const { return code_ == Code::kNotFound; }
   bool IsExists() const { return code_ == Code::kExists; }
+  // A name that was to be a folder is a symbolic link (or reparse point) or something else.
+  bool IsNotFolder() const { return code_ == Code::kNotFolder; }
   // The system's reason, e.g. "No space left on device"; empty when ok.
   const std::string& message() const { return message_; }
 
