@@ -449,13 +449,13 @@ class PosixFolder final : public Folder {
     const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (follow_links ? 0 : O_NOFOLLOW);
     int fd = ::openat(folder_fd, name.empty() ? "." : name.c_str(), flags);
     if (fd < 0) {
-      if (errno == ELOOP && !follow_links) {
-        return Status::Error(Status::Code::kNotFolder, "is a symbolic link");
-      }
-      if (errno == ENOTDIR) {
-        return Status::Error(Status::Code::kNotFolder, "not a folder");
-      }
-      return PosixError(errno);
+      if (errno != ENOTDIR && (errno != ELOOP || follow_links)) return PosixError(errno);
+      // With O_DIRECTORY, Linux answers ENOTDIR for a final link too: ask what the name is.
+      struct stat named;
+      const bool link = !follow_links &&
+                        ::fstatat(folder_fd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+                        S_ISLNK(named.st_mode);
+      return Status::Error(Status::Code::kNotFolder, link ? "is a symbolic link" : "not a folder");
     }
     struct stat st;
     if (::fstat(fd, &st) != 0) {
