@@ -4,6 +4,7 @@
 
 #include "engine/output_writer.h"
 #include "engine/text.h"
+#include "platform/file_system_root.h"
 #include "platform/path_syntax.h"
 
 namespace kestrune {
@@ -82,6 +83,10 @@ bool NamesFolder(Env& env, const std::string& path) {
   return !path.empty() && env.StatTarget(path, &info).ok() && info.kind == FileInfo::Kind::kFolder;
 }
 
+bool ScansAsFolder(Env& env, const std::string& path) {
+  return NamesFolder(env, path) && !IsFileSystemRoot(path);
+}
+
 void ScanFolder(Env& env, const std::string& folder, TargetList& targets, WorkerContext& context) {
   std::unique_ptr<Folder> root;
   if (Status status = env.OpenFolder(folder, &root); !status.ok()) {
@@ -96,7 +101,7 @@ void ScanFolder(Env& env, const std::string& folder, TargetList& targets, Worker
 
 void RebuildTargetList(Env& env, const std::string& path, TargetList& targets,
                        std::string& scan_root, WorkerContext& context) {
-  const bool is_folder = NamesFolder(env, path);
+  const bool is_folder = ScansAsFolder(env, path);
   if (is_folder) {
     if (SamePathText(path, scan_root)) return;
   } else if (const std::string* first = targets.FirstEntry();

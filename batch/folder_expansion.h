@@ -33,11 +33,16 @@ void ScanFolder(Env& env, const std::string& folder, TargetList& targets, Worker
 // names is taken as it stands, while a walk never follows links.
 bool NamesFolder(Env& env, const std::string& path);
 
+// True when a path the user chose is a folder to walk: NamesFolder, but never the root of a
+// whole file system (IsFileSystemRoot: "/", a mount point, a drive), so that no drive or disk
+// is converted by accident. Such a root stays a single entry, which a run leaves alone.
+bool ScansAsFolder(Env& env, const std::string& path);
+
 // Makes the list match the typed `path`. Nothing changes when it already does: a folder
 // equal to `scan_root`, or any other text equal to the list's first entry. Otherwise the
 // list is reset; a folder is copied into `scan_root` and scanned; anything else becomes the
 // single entry (existing or not, even empty) and the count shows "1". A folder is what
-// NamesFolder says it is.
+// ScansAsFolder says it is.
 void RebuildTargetList(Env& env, const std::string& path, TargetList& targets,
                        std::string& scan_root, WorkerContext& context);
 

@@ -6,6 +6,7 @@
 #include "cli/inspect_command.h"
 #include "cli/master_key_command.h"
 #include "cli/options.h"
+#include "cli/text_table.h"
 #include "engine/product_version.h"
 
 namespace kestrune {
@@ -115,7 +116,7 @@ alone may be the only copy of that earlier file.
 }
 
 int Refuse(std::ostream& err, std::string_view message) {
-  err << kCliName << ": " << message << '\n';
+  err << kCliName << ": " << WithoutControlCharacters(message) << '\n';
   return kExitUsage;
 }
 
@@ -138,7 +139,8 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
   CliOptions options;
   std::string error;
   if (!ParseArguments(args, &options, &error)) {
-    err << kCliName << ": " << error << "\nTry '" << kCliName << " --help' for more information.\n";
+    err << kCliName << ": " << WithoutControlCharacters(error) << "\nTry '" << kCliName
+        << " --help' for more information.\n";
     return kExitUsage;
   }
   if (options.help) {

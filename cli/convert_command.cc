@@ -18,6 +18,7 @@
 #include "engine/psw_format.h"
 #include "engine/text.h"
 #include "keys/master_key_store.h"
+#include "platform/file_system_root.h"
 
 namespace kestrune {
 namespace {
@@ -128,6 +129,14 @@ int RunConvertCommand(const CliOptions& options, std::istream& in, std::ostream&
   if (const std::optional<RunRefusal> refusal = CheckRunPaths(env, given)) {
     return Refuse(err, RefusalMessage(*refusal, mode));
   }
+  // A whole file system is never converted by accident: refused before any password is asked.
+  for (const std::string& path : options.paths) {
+    if (IsFileSystemRoot(path)) {
+      return Refuse(err, path +
+                             ": the root of a whole file system (a drive or a mount point) is "
+                             "never converted; name the folders or files inside it instead");
+    }
+  }
 
   const SecretText master_key = LoadMasterKey(env, services.header_key);
   SecretText password;  // CP932 from here on
@@ -170,8 +179,8 @@ int RunConvertCommand(const CliOptions& options, std::istream& in, std::ostream&
       (void)targets.AppendTarget(path);
       continue;
     }
-    err << kCliName << ": " << path
-        << ": skipped: " << (encrypting ? "already a .psw file" : "not a .psw file") << '\n';
+    display.Message(std::string(kCliName) + ": " + path +
+                    ": skipped: " + (encrypting ? "already a .psw file" : "not a .psw file"));
   }
   if (const std::optional<RunRefusal> refusal = CheckRunTargets(targets)) {
     return Refuse(err, RefusalMessage(*refusal, mode));

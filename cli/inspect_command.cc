@@ -96,15 +96,6 @@ std::string JsonLine(const FileInspection& report) {
   return line;
 }
 
-// A name as one line of a table: control characters show as '?'.
-std::string TableText(std::string_view text) {
-  std::string shown(text);
-  for (char& c : shown) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-  }
-  return shown;
-}
-
 std::vector<std::string> TableRow(const FileInspection& report) {
   if (report.failed()) {
     return {kNothing,
@@ -113,7 +104,7 @@ std::vector<std::string> TableRow(const FileInspection& report) {
             kNothing,
             kNothing,
             kNothing,
-            TableText(report.path) + ": " + TableText(report.error)};
+            WithoutControlCharacters(report.path) + ": " + WithoutControlCharacters(report.error)};
   }
   std::string opens = "not set";
   if (report.master_key_opens) opens = *report.master_key_opens ? "yes" : "no";
@@ -124,7 +115,7 @@ std::vector<std::string> TableRow(const FileInspection& report) {
       report.master_key_recorded ? "yes" : "no",
       opens,
       report.password_opens ? std::string(PasswordWord(*report.password_opens, false)) : kNothing,
-      TableText(report.path)};
+      WithoutControlCharacters(report.path)};
 }
 
 void WriteTable(std::ostream& out, const std::vector<FileInspection>& reports) {
@@ -178,7 +169,7 @@ int RunInspectCommand(const CliOptions& options, std::istream& in, std::ostream&
     } else if (IsProtectedPath(path)) {
       (void)targets.AppendTarget(path);
     } else {
-      err << kCliName << ": " << path << ": skipped: not a .psw file\n";
+      err << kCliName << ": " << WithoutControlCharacters(path) << ": skipped: not a .psw file\n";
     }
   }
   bool any_failure = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cli/cli.h"
+#include "cli/text_table.h"
 #include "engine/text.h"
 
 namespace kestrune {
@@ -46,7 +47,7 @@ void TerminalDisplay::BeginBatch(std::string_view count) {
 
 void TerminalDisplay::Message(std::string_view line) {
   Erase();
-  err_ << line << '\n';
+  err_ << WithoutControlCharacters(line) << '\n';
   Redraw(true);
 }
 
@@ -109,19 +110,17 @@ void TerminalDisplay::Erase() {
   drawn_ = false;
 }
 
-// The text with control bytes shown as '?', cut to fit in one line of the terminal. A
+// The text with control characters shown as '?', cut to fit in one line of the terminal. A
 // character of three or more bytes is taken to fill two columns (CJK).
 std::string TerminalDisplay::Fit(std::string_view text) const {
+  const std::string shown = WithoutControlCharacters(text);
   std::string fitted;
   int used = 0;
-  for (std::size_t i = 0; i < text.size();) {
-    const std::size_t length = CharacterLength(text, i, CodePage::kUtf8);
+  for (std::size_t i = 0; i < shown.size();) {
+    const std::size_t length = CharacterLength(shown, i, CodePage::kUtf8);
     const int width = length >= 3 ? 2 : 1;
     if (used + width > columns_ - 1) break;
-    for (std::size_t j = i; j < i + length; ++j) {
-      const auto byte = static_cast<unsigned char>(text[j]);
-      fitted.push_back(byte < 0x20 || byte == 0x7F ? '?' : text[j]);
-    }
+    fitted.append(shown, i, length);
     used += width;
     i += length;
   }

@@ -49,6 +49,23 @@ std::size_t DisplayWidth(std::string_view text) {
   return width;
 }
 
+std::string WithoutControlCharacters(std::string_view text) {
+  std::string shown;
+  shown.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const auto [code, length] = DecodeAt(text, i);
+    // A lone byte 0x80-0x9F is no character of UTF-8 (it may be part of another encoding's).
+    const bool c1 = length == 2 && code >= 0x80 && code <= 0x9F;
+    if (code < 0x20 || code == 0x7F || c1) {
+      shown.push_back('?');
+    } else {
+      shown.append(text.substr(i, length));
+    }
+    i += length;
+  }
+  return shown;
+}
+
 TextTable::TextTable(std::vector<std::string> headings, std::vector<Align> align)
     : headings_(std::move(headings)), align_(std::move(align)) {
   align_.resize(headings_.size(), Align::kLeft);

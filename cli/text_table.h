@@ -1,7 +1,8 @@
 // TextTable: rows of text cells written as aligned columns for a terminal. Widths are counted
 // in terminal columns, so East Asian wide and fullwidth characters (Japanese among them) take
 // two. The last column is never padded, so a long last cell (a path) does not widen the rest.
-// A plain value; one thread at a time.
+// A plain value; one thread at a time. Also the rules every line the command line writes
+// follows for text it did not make (a file name, a cause): widths, and no control characters.
 #pragma once
 
 #include <cstddef>
@@ -15,6 +16,10 @@ namespace kestrune {
 // Terminal columns UTF-8 `text` takes: 2 for each East Asian wide or fullwidth character, 0 for
 // combining marks, 1 for anything else (a byte that is not valid UTF-8 included).
 std::size_t DisplayWidth(std::string_view text);
+
+// `text` with every control character (C0, DEL, and C1 as UTF-8) shown as one '?', so that a
+// crafted file name can neither move the cursor, erase a line nor start an escape sequence.
+std::string WithoutControlCharacters(std::string_view text);
 
 class TextTable {
  public:

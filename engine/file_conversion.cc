@@ -67,6 +67,17 @@ class FileConversion {
     return std::nullopt;
   }
 
+  // A file with other names (hard links) is left alone: converting it under one name would
+  // leave its content under the others, readable or to be restored again. Asked of the opened
+  // file, which is what would be converted, before anything is written; `consequence` says
+  // what converting one name would do.
+  std::optional<FileReport> RefuseOtherNames(std::string_view consequence) {
+    const std::uint64_t names = source_info_.link_count;
+    if (names <= 1) return std::nullopt;
+    return Report(FileOutcome::kReadError, "this file has " + std::to_string(names) +
+                                               " names (hard links); " + std::string(consequence));
+  }
+
   const FileInfo& source_info() const { return source_info_; }
 
   // One read of up to `size` bytes into the chunk buffer; false on a read error.
@@ -255,6 +266,10 @@ FileReport EncryptFile(const SourceInFolder& source, const EncryptInputs& inputs
   if (IsProgramFile(context, conversion.source_info())) {
     return conversion.Report(FileOutcome::kPassedOver, "the running program itself");
   }
+  if (auto refusal = conversion.RefuseOtherNames(
+          "encrypting one would leave its content readable under the others")) {
+    return *refusal;
+  }
 
   const std::int64_t size = conversion.source_info().size;
   const std::int64_t chunks = size / static_cast<std::int64_t>(kChunkBytes);
@@ -294,6 +309,10 @@ FileReport DecryptFile(const SourceInFolder& source, const DecryptInputs& inputs
   FileConversion conversion(context, source);
   const std::string output_path = RestoredPathFor(source_path);
   if (auto outcome = conversion.OpenSource(source_path.size())) return *outcome;
+  if (auto refusal = conversion.RefuseOtherNames(
+          "decrypting one would leave the others behind, still encrypted")) {
+    return *refusal;
+  }
 
   SealedHeader sealed{};
   std::size_t got = 0;

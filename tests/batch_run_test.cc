@@ -146,6 +146,27 @@ TEST_F(BatchRunTest, CountersAndReportsCarryEachOutcome) {
   EXPECT_EQ(context_.finished[3].second, FileOutcome::kReadError);
 }
 
+// The window's summary counts a file with other names as a read error, in both directions.
+TEST_F(BatchRunTest, AFileWithOtherNamesCountsAsAReadError) {
+  for (const RunMode mode : {RunMode::kEncrypt, RunMode::kDecrypt}) {
+    const std::string name = folder_ / (mode == RunMode::kEncrypt ? "pay.txt" : "pay.psw");
+    WriteFile(name, testing::OracleEncodeFile({1, 2, 3}, kTestHeaderKey, kBatchPassword, "",
+                                              kNoDeadline));
+    std::filesystem::create_hard_link(name, name + ".other name");
+    targets_.ResetTargetList();
+    (void)targets_.AppendTarget(name);
+    counters_ = {};
+    context_.finished.clear();
+    Run(mode);
+    EXPECT_EQ(counters_.readErrorCount, 1);
+    EXPECT_EQ(counters_.processedCount, 0);
+    ASSERT_EQ(context_.finished.size(), 1u);
+    EXPECT_EQ(context_.finished[0].second, FileOutcome::kReadError);
+  }
+  EXPECT_EQ(folder_.Names(), (std::vector<std::string>{"pay.psw", "pay.psw.other name", "pay.txt",
+                                                       "pay.txt.other name"}));
+}
+
 // Each file takes the inputs in force when it begins.
 TEST_F(BatchRunTest, InputsAreTakenAsEachFileBegins) {
   class ChangingInputs : public BatchInputs {

@@ -16,6 +16,7 @@
 
 #include "keys/data_folder.h"
 #include "platform/fault_env.h"
+#include "platform/path_syntax.h"
 #include "tests/cli_test_fixture.h"
 #include "tests/support/cipher_oracle.h"
 #include "tests/support/cli_process.h"
@@ -376,6 +377,57 @@ TEST_F(CliTest, FilesNotConvertedAreNamedCountedAndExitOne) {
   EXPECT_EQ(ReadFile(folder_ / "other.psw"), other);
   EXPECT_EQ(ReadFile(folder_ / "expired.psw"), expired);
   EXPECT_EQ(ReadFile(folder_ / "stranger.psw"), stranger);
+}
+
+// A file with a second name elsewhere is converted in neither direction: a read error that
+// names it and says why, and every name keeps its content.
+TEST_F(CliTest, AFileWithOtherNamesIsAReadErrorInBothDirections) {
+  std::filesystem::create_directories(folder_ / "a");
+  std::filesystem::create_directories(folder_ / "backup");
+  const Bytes plain = MakeFile("a/pay.txt", 300);
+  MakeFile("a/other.txt", 10);
+  std::filesystem::create_hard_link(folder_ / "a/pay.txt", folder_ / "backup/pay.txt");
+
+  Result encrypted = Run({"encrypt", "--password-stdin", folder_ / "a"}, "pw\n");
+  EXPECT_EQ(encrypted.status, 1);
+  EXPECT_EQ(encrypted.out, std::string(kEncryptedTitle) + "\n処理件数[  1]件\n読込異常[  1]件\n");
+  EXPECT_THAT(encrypted.err,
+              HasSubstr(folder_ / "a/pay.txt" +
+                        ": read error: this file has 2 names (hard links); encrypting one would "
+                        "leave its content readable under the others"));
+  EXPECT_EQ(ReadFile(folder_ / "a/pay.txt"), plain);
+  EXPECT_EQ(ReadFile(folder_ / "backup/pay.txt"), plain);
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "a/pay.txt.psw"));
+
+  std::filesystem::remove(folder_ / "backup/pay.txt");
+  ASSERT_EQ(Run({"encrypt", "--password-stdin", folder_ / "a/pay.txt"}, "pw\n").status, 0);
+  const Bytes sealed = ReadFile(folder_ / "a/pay.txt.psw");
+  std::filesystem::create_hard_link(folder_ / "a/pay.txt.psw", folder_ / "backup/pay.txt.psw");
+  Result decrypted = Run({"decrypt", "--password-stdin", folder_ / "a"}, "pw\n");
+  EXPECT_EQ(decrypted.status, 1);
+  EXPECT_EQ(decrypted.out, std::string(kDecryptedTitle) + "\n処理件数[  1]件\n読込異常[  1]件\n");
+  EXPECT_THAT(decrypted.err, HasSubstr(folder_ / "a/pay.txt.psw" +
+                                       ": read error: this file has 2 names (hard links)"));
+  EXPECT_EQ(ReadFile(folder_ / "a/pay.txt.psw"), sealed);
+  EXPECT_EQ(ReadFile(folder_ / "backup/pay.txt.psw"), sealed);
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "a/pay.txt"));
+}
+
+// A file system's root is refused before any password is asked or read, also among other
+// paths; no password is given, so a run that went on would end at the prompt.
+TEST_F(CliTest, AFileSystemRootIsRefusedBeforeAnyPassword) {
+  const std::string root = PreferredPathSeparator() == '/' ? "/" : "C:\\";
+  const Bytes plain = MakeFile("a.txt", 10);
+  for (const char* command : {"encrypt", "decrypt"}) {
+    Result result = Run({command, folder_ / "a.txt", root});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, "kestrune-cli: " + root +
+                              ": the root of a whole file system (a drive or a mount point) is "
+                              "never converted; name the folders or files inside it instead\n");
+    EXPECT_EQ(result.out, "");
+  }
+  EXPECT_THAT(prompt_.prompts, ElementsAre());
+  EXPECT_EQ(ReadFile(folder_ / "a.txt"), plain);
 }
 
 TEST_F(CliTest, FailedWriteKeepsTheOriginalAndExitsOne) {

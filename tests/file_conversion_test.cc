@@ -452,6 +452,37 @@ TEST_F(FileConversionTest, RulesThatPassFilesOverCountNothing) {
                                                        "empty.txt", "master.key"}));
 }
 
+// A file with a second name is converted under neither: the other name would keep the plain
+// text (encrypting) or the .psw file (decrypting). Nothing is written, every name stays.
+TEST_F(FileConversionTest, AFileWithOtherNamesIsLeftAloneInBothDirections) {
+  const std::string name = folder_ / "pay.txt";
+  const Bytes plain = MakeSource(name, 600);
+  std::filesystem::create_hard_link(name, folder_ / "backup of pay.txt");
+
+  FileReport encrypted = Encrypt(name);
+  EXPECT_EQ(encrypted.outcome, FileOutcome::kReadError);
+  EXPECT_EQ(encrypted.cause,
+            "this file has 2 names (hard links); encrypting one would leave its content readable "
+            "under the others");
+  EXPECT_EQ(ReadFile(name), plain);
+  EXPECT_EQ(folder_.Names(), (std::vector<std::string>{"backup of pay.txt", "pay.txt"}));
+
+  // A .psw file with three names.
+  std::filesystem::remove(folder_ / "backup of pay.txt");
+  ASSERT_EQ(Encrypt(name).outcome, FileOutcome::kProcessed);
+  const Bytes sealed = ReadFile(name + ".psw");
+  std::filesystem::create_hard_link(name + ".psw", folder_ / "backup.psw");
+  std::filesystem::create_hard_link(name + ".psw", folder_ / "copy.psw");
+  FileReport decrypted = Decrypt(name + ".psw");
+  EXPECT_EQ(decrypted.outcome, FileOutcome::kReadError);
+  EXPECT_EQ(decrypted.cause,
+            "this file has 3 names (hard links); decrypting one would leave the others behind, "
+            "still encrypted");
+  EXPECT_EQ(ReadFile(name + ".psw"), sealed);
+  EXPECT_EQ(folder_.Names(), (std::vector<std::string>{"backup.psw", "copy.psw", "pay.txt.psw"}));
+  EXPECT_EQ(Counts(), (std::vector<int>{1, 0, 0, 2, 0, 0}));
+}
+
 TEST_F(FileConversionTest, TheRunningProgramIsNeverEncrypted) {
   const std::string program = folder_ / "kestrune-cli";
   MakeSource(program, 10);

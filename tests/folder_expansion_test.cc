@@ -180,6 +180,15 @@ TEST_F(RebuildTest, AFileOrMissingPathBecomesTheOnlyEntry) {
   }
 }
 
+// A whole file system is never walked: its root stays one entry, which a run leaves alone.
+TEST_F(RebuildTest, AFileSystemRootBecomesTheOnlyEntry) {
+  const std::string root = PreferredPathSeparator() == '/' ? "/" : "C:\\";
+  Rebuild(root);
+  EXPECT_THAT(Entries(targets_), ElementsAre(root));
+  EXPECT_THAT(context_.calls, ElementsAre("count 1"));
+  EXPECT_EQ(scan_root_, "");
+}
+
 TEST_F(RebuildTest, ATextEqualToTheFirstEntryKeepsTheList) {
   targets_.ResetTargetList();
   (void)targets_.AppendTarget(folder_ / "file");

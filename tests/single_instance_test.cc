@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "platform/fault_env.h"
+#include "platform/path_variables.h"
 #include "tests/support/temp_folder.h"
 
 namespace kestrune {
@@ -53,20 +54,57 @@ TEST_F(SingleInstanceTest, SecondProcessIsRefusedUntilTheFirstLetsGo) {
   EXPECT_TRUE(std::filesystem::is_regular_file(path));
 }
 
-TEST_F(SingleInstanceTest, LockPathFollowsTheRuntimeFolder) {
-  const std::string fallback = "/tmp/Kestrune-" + std::to_string(::geteuid()) + ".lock";
+TEST_F(SingleInstanceTest, LockPathFollowsTheRuntimeFolderElseTheHomeCache) {
+  env_.faults().environment[kHomeVariable] = "/home/someone";
+  const std::string in_home = "/home/someone/.cache/kestrune/Kestrune.lock";
   const std::pair<Variable, std::string> cases[] = {
       {"/run/user/1000", "/run/user/1000/Kestrune.lock"},
       {"/run/user/1000/", "/run/user/1000/Kestrune.lock"},
-      {"run/user/1000", fallback},  // relative: ignored
-      {"", fallback},
-      {std::nullopt, fallback},
+      {"run/user/1000", in_home},  // relative: ignored
+      {"", in_home},
+      {std::nullopt, in_home},
   };
   for (const auto& [runtime_folder, expected] : cases) {
     SCOPED_TRACE(runtime_folder.value_or("(unset)"));
     env_.faults().environment[kRuntimeFolderVariable] = runtime_folder;
     EXPECT_EQ(SingleInstanceLockPath(env_), expected);
   }
+  env_.faults().environment[kHomeVariable] = std::nullopt;
+  EXPECT_EQ(SingleInstanceLockPath(env_), std::nullopt);
+  EXPECT_EQ(AcquireSingleInstanceLock(env_), nullptr);
+}
+
+// Without a runtime folder the lock is never in a shared folder: ~/.cache/kestrune is made
+// for the user alone, and one that another could write to, or a link, is refused.
+TEST_F(SingleInstanceTest, WithoutARuntimeFolderTheLockIsInTheUsersOwnCacheFolder) {
+  env_.faults().environment[kRuntimeFolderVariable] = std::nullopt;
+  env_.faults().environment[kHomeVariable] = folder_ / "home";
+  std::filesystem::create_directory(folder_ / "home");
+  const std::string cache = folder_ / "home/.cache/kestrune";
+  {
+    std::unique_ptr<FileLock> first = AcquireSingleInstanceLock(env_);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(testing::ModeOf(folder_ / "home/.cache") & 0777, 0700u);
+    EXPECT_EQ(testing::ModeOf(cache) & 0777, 0700u);
+    EXPECT_EQ(testing::ModeOf(cache + "/Kestrune.lock") & 0777, 0600u);
+    EXPECT_FALSE(AnotherProcessAcquires(env_));
+  }
+  EXPECT_TRUE(AnotherProcessAcquires(env_));
+
+  ASSERT_EQ(::chmod(cache.c_str(), 0777), 0);
+  EXPECT_EQ(AcquireSingleInstanceLock(env_), nullptr) << "writable by others";
+  std::filesystem::remove_all(cache);
+  std::filesystem::create_directory(folder_ / "elsewhere");
+  std::filesystem::create_directory_symlink(folder_ / "elsewhere", cache);
+  EXPECT_EQ(AcquireSingleInstanceLock(env_), nullptr) << "a link";
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "elsewhere/Kestrune.lock"));
+  std::filesystem::remove(cache);
+
+  if (::geteuid() != 0) GTEST_SKIP() << "a folder of another owner can only be made as root";
+  std::filesystem::create_directory(cache);
+  ASSERT_EQ(::chmod(cache.c_str(), 0700), 0);
+  ASSERT_EQ(::chown(cache.c_str(), 4242, 4242), 0);
+  EXPECT_EQ(AcquireSingleInstanceLock(env_), nullptr) << "another owner";
 }
 
 TEST_F(SingleInstanceTest, RefusesALockFileThatIsNotOurOwnRegularFile) {

@@ -346,6 +346,27 @@ TEST_F(WindowLogicTest, TheFileDialogCountsEveryNameAndTheFolderBrowserScans) {
   EXPECT_EQ(Control(ControlId::kPathEdit).text, temp / "tree");
 }
 
+// A drive or file system's root, dropped or browsed, is one entry and never scanned.
+TEST_F(WindowLogicTest, AFileSystemRootIsASingleEntryNeverAScan) {
+  const std::string root = PreferredPathSeparator() == '/' ? "/" : "C:\\";
+  MainWindowLogic& window = Open();
+  for (int pick = 0; pick < 2; ++pick) {
+    if (pick == 0) {
+      window.OnDropFiles({root});
+    } else {
+      host.next_folders.push_back(root);
+      window.OnCommand(ControlId::kBrowseFolder);
+    }
+    EXPECT_FALSE(worker.busy());
+    EXPECT_FALSE(host.TimerRunning(kScanWatchTimer));
+    ASSERT_EQ(worker.targetList().count(), 1);
+    EXPECT_EQ(worker.targetList()[0], root);
+    EXPECT_EQ(worker.scanRoot(), "");
+    EXPECT_EQ(Control(ControlId::kPathEdit).text, root);
+    EXPECT_EQ(Control(ControlId::kFileCount).text, "1");
+  }
+}
+
 TEST_F(WindowLogicTest, ASystemPathRaisesTheSelectionNoticeOnce) {
   const std::string root = PreferredPathSeparator() == '/' ? "/" : "C:\\";
   const std::string system_file =

@@ -1,5 +1,6 @@
 // The main window's selection inputs: files dropped on it, the file dialog and the folder
-// browser. Every selection replaces the previous one; a folder is scanned by the worker.
+// browser. Every selection replaces the previous one; a folder is scanned by the worker, but
+// a file system's root (a drive, a mount point) is taken as a single entry.
 #include "batch/folder_expansion.h"
 #include "engine/text.h"
 #include "ui/window/main_window_logic.h"
@@ -12,14 +13,14 @@ void MainWindowLogic::OnDropFiles(const std::vector<std::string>& paths) {
   TargetList& targets = worker_.targetList();
   targets.ResetTargetList();
   if (paths.size() == 1) {
-    if (NamesFolder(env_, paths[0])) {
+    if (ScansAsFolder(env_, paths[0])) {
       StartFolderScan(paths[0]);
       return;
     }
     targets.AppendTarget(paths[0]);
   } else {
     for (const std::string& path : paths) {
-      if (!path.empty() && NamesFolder(env_, path)) {
+      if (!path.empty() && ScansAsFolder(env_, path)) {
         host_.MessageBoxOk(kMixedDropMessage);
         targets.ClearTargetList();
         host_.SetControlText(ControlId::kFileCount, "0");
@@ -59,6 +60,11 @@ void MainWindowLogic::OnBrowseFolder() {
   host_.EnableWindowInput(true);
   if (folder.empty()) return;
   worker_.targetList().ResetTargetList();
+  if (!ScansAsFolder(env_, folder)) {
+    worker_.targetList().AppendTarget(folder);
+    ShowSelection("1");
+    return;
+  }
   StartFolderScan(folder);
 }
 

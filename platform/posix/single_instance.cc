@@ -1,0 +1,65 @@
+#include "platform/single_instance.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/path_variables.h"
+
+namespace kestrune {
+namespace {
+
+constexpr char kLockName[] = "Kestrune.lock";
+
+// The folder the lock lives in: the session's runtime folder, or else the user's cache
+// folder, which is made and checked before use.
+struct LockFolder {
+  std::string path;
+  bool in_home = false;
+};
+
+std::optional<LockFolder> FindLockFolder(Env& env) {
+  if (std::optional<std::string> runtime = AbsolutePathVariable(env, kRuntimeFolderVariable)) {
+    return LockFolder{*runtime, false};
+  }
+  if (std::optional<std::string> home = AbsolutePathVariable(env, kHomeVariable)) {
+    return LockFolder{JoinPath(*home, ".cache/kestrune"), true};
+  }
+  return std::nullopt;
+}
+
+bool MakeFolderIfMissing(const std::string& folder) {
+  return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+// True when `folder` is a folder (not a link) of the effective user's that no one else may
+// write to.
+bool IsPrivateFolder(const std::string& folder) {
+  struct stat info {};
+  return ::lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+         info.st_uid == ::geteuid() && (info.st_mode & 022) == 0;
+}
+
+}  // namespace
+
+std::optional<std::string> SingleInstanceLockPath(Env& env) {
+  const std::optional<LockFolder> folder = FindLockFolder(env);
+  if (!folder) return std::nullopt;
+  return JoinPath(folder->path, kLockName);
+}
+
+std::unique_ptr<FileLock> AcquireSingleInstanceLock(Env& env) {
+  const std::optional<LockFolder> folder = FindLockFolder(env);
+  if (!folder) return nullptr;
+  if (folder->in_home) {
+    const std::string cache = folder->path.substr(0, folder->path.rfind('/'));
+    if (!MakeFolderIfMissing(cache) || !MakeFolderIfMissing(folder->path) ||
+        !IsPrivateFolder(folder->path)) {
+      return nullptr;
+    }
+  }
+  return env.TryLockFile(JoinPath(folder->path, kLockName));
+}
+
+}  // namespace kestrune
