@@ -123,9 +123,11 @@ inline FileIdentity IdentityOf(const FileInfo& info) { return {info.device, info
 
 // One open folder, and the operations a walk and a conversion need on the names inside it.
 // Every `name` is a single name in this folder (no separator); a final symbolic link is never
-// followed. Once open, the folder stays the one that was opened: renaming it, or putting a link
-// in its place, changes nothing for the calls made through it. The path text it was reached by
-// is kept for messages and traces only.
+// followed. Once open, the folder stays the one that was opened: on POSIX the calls are relative
+// to its descriptor, so renaming it or putting a link in its place changes nothing for them; on
+// Windows the calls go by its path, which the held handle (sharing no delete) keeps from being
+// renamed or replaced (Wine does not enforce that). The path text it was reached by is kept for
+// messages and traces, and on Windows for those calls.
 // Thread rule: used by one thread at a time; files and folders opened through it may outlive it.
 class Folder {
  public:
