@@ -9,9 +9,13 @@
 #include "cli/cli.h"
 #include "engine/header_key.h"
 #include "platform/env.h"
+#include "platform/library_search.h"
+#include "platform/process_exposure.h"
 #include "platform/terminal.h"
 
 int main(int argc, char** argv) {
+  kestrune::LoadLibrariesOnlyFromSystem();
+  kestrune::KeepSecretsOutOfDumps();
   kestrune::UseUtf8Console();
   // Typed text is in the user's locale's encoding; the password conversion asks for it.
   std::setlocale(LC_ALL, "");

@@ -10,9 +10,6 @@
 namespace kestrune {
 namespace {
 
-// Longer lines cannot be a password of at most 31 CP932 bytes; reading stops there.
-constexpr std::size_t kMaxLineBytes = 1024;
-
 // Editors that save UTF-8 with a byte order mark put it before the password.
 constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
@@ -24,12 +21,12 @@ enum class LineResult { kOk, kTooLong, kReadFailed };
 // (the terminal prompt drops it too). The buffer is sized once, so no growing leaves a copy.
 LineResult ReadFirstLine(std::istream& in, SecretText* line) {
   std::string buffer;
-  buffer.reserve(kMaxLineBytes + 1);
+  buffer.reserve(kMaxSecretLineBytes + 1);
   LineResult result = LineResult::kOk;
   char byte = 0;
   while (in.get(byte)) {
     if (byte == '\n') break;
-    if (buffer.size() == kMaxLineBytes) {
+    if (buffer.size() == kMaxSecretLineBytes) {
       result = LineResult::kTooLong;
       break;
     }

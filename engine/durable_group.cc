@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/held_file_retry.h"
+
 namespace kestrune {
 namespace {
 
@@ -20,7 +22,8 @@ DurableGroupLimits WithinBudget(DurableGroupLimits limits, std::size_t open_file
 
 DurableGroup::DurableGroup(Env& env, BatchCounters& counters, Finished finished,
                            DurableGroupLimits limits)
-    : counters_(counters),
+    : env_(env),
+      counters_(counters),
       finished_(std::move(finished)),
       limits_(WithinBudget(limits, env.OpenFileBudget())) {}
 
@@ -103,7 +106,8 @@ void DurableGroup::Settle() {
       if (!SyncEachFileSystem(&cause)) FailWaiting(cause, /*committed=*/true);
       for (Entry& entry : entries_) {
         if (!entry.writer) continue;
-        entry.report = RemoveSourceAfterCommit(*entry.writer, entry.source_name, entry.source);
+        entry.report =
+            RemoveSourceAfterCommit(env_, *entry.writer, entry.source_name, entry.source);
         entry.writer.reset();
       }
     }
@@ -119,7 +123,7 @@ void DurableGroup::Settle() {
   waiting_bytes_ = 0;
 }
 
-FileReport RemoveSourceAfterCommit(OutputWriter& writer, const std::string& source_name,
+FileReport RemoveSourceAfterCommit(Env& env, OutputWriter& writer, const std::string& source_name,
                                    const FileInfo& as_read) {
   Folder& folder = *writer.open_folder();
   FileInfo now;
@@ -129,12 +133,11 @@ FileReport RemoveSourceAfterCommit(OutputWriter& writer, const std::string& sour
     return {FileOutcome::kReadError,
             "the file was replaced or changed while it was read; it is left as it is"};
   }
-  Status removed = folder.Remove(source_name);
-  if (!removed.ok()) {
-    // The owner may lack write access to a stubborn file: grant it (u+rw only), try again.
-    (void)folder.AddOwnerReadWrite(source_name);
-    removed = folder.Remove(source_name);
-  }
+  // The owner may lack write access to a stubborn file: the retry after a denial grants it
+  // (u+rw only) first.
+  Status removed = RetryWhileHeld(
+      env, [&] { return folder.Remove(source_name); },
+      [&] { (void)folder.AddOwnerReadWrite(source_name); });
   if (!removed.ok()) {
     writer.Revert();
     return {FileOutcome::kDeleteError, "cannot delete: " + removed.message()};

@@ -89,6 +89,7 @@ class DurableGroup {
   bool SyncEachFileSystem(std::string* cause);
   void FailWaiting(const std::string& cause, bool committed);
 
+  Env& env_;  // its clock and sleep, for the sources' deletes (RetryWhileHeld)
   BatchCounters& counters_;
   Finished finished_;
   const DurableGroupLimits limits_;
@@ -98,13 +99,14 @@ class DurableGroup {
   std::int64_t waiting_bytes_ = 0;
 };
 
-// Deletes a converted file's source, the name `source_name` in the writer's folder (granting the
-// owner write access and trying once more when the first attempt fails), then releases or restores
-// what the output's name held: kProcessed, or kDeleteError with the output reverted. `writer` must
-// be committed. When the path no longer names the file as it was read (`as_read`: another file put
-// in its place, or the file changed since), nothing is deleted and the output is reverted:
-// kReadError, since deleting would lose a file that was never converted.
-FileReport RemoveSourceAfterCommit(OutputWriter& writer, const std::string& source_name,
+// Deletes a converted file's source, the name `source_name` in the writer's folder (waiting out
+// another program's brief hold on it, and granting the owner write access and trying once more
+// when access is denied: RetryWhileHeld), then releases or restores what the output's name
+// held: kProcessed, or kDeleteError with the output reverted. `writer` must be committed. When
+// the name no longer names the file as it was read (`as_read`: another file put in its place,
+// or the file changed since), nothing is deleted and the output is reverted: kReadError, since
+// deleting would lose a file that was never converted.
+FileReport RemoveSourceAfterCommit(Env& env, OutputWriter& writer, const std::string& source_name,
                                    const FileInfo& as_read);
 
 }  // namespace kestrune

@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <utility>
 
 #include "engine/cipher.h"
 #include "engine/header_verdict.h"
@@ -16,6 +17,9 @@ namespace kestrune {
 namespace {
 
 using Chunk = std::array<std::uint8_t, kChunkBytes>;
+
+// The source's permission bits an output keeps: never write access for others, no set-id bits.
+constexpr std::uint32_t kOutputPermissionBits = 0775;
 
 // Pieces larger than this are never read at once, whatever the write buffer.
 constexpr std::size_t kLargestReadPiece = std::size_t{16} << 20;
@@ -87,16 +91,25 @@ class FileConversion {
     return status.ok();
   }
 
-  // Also decides whether the output joins the context's group: the group must hold its file
-  // system's handle before the first byte is written.
-  void StartOutput(const std::string& output_path) {
+  // The output is created with the source's access. Also decides whether the output joins the
+  // context's group: the group must hold its file system's handle before the first byte is
+  // written. The outcome when the source's access cannot be read.
+  std::optional<FileReport> StartOutput(const std::string& output_path) {
+    FileAccess access;
+    if (Status status = source_file_->ReadAccess(&access); !status.ok()) {
+      return Report(FileOutcome::kReadError,
+                    "cannot read the file's access rights: " + status.message());
+    }
+    access.permissions &= kOutputPermissionBits;
     writer_ = std::make_unique<OutputWriter>(context_.env, source_.folder,
                                              std::string(PathBaseName(output_path)),
                                              context_.diagnostics, context_.write_buffer_bytes);
+    writer_->SetInitialAccess(std::move(access));
     writer_->RecordOutputsIn(context_.produced_outputs);
     DurableGroup* group = context_.group;
     joins_group_ = group != nullptr && group->Admits(source_info_.size) &&
                    group->WatchFileSystem(source_info_.device, *source_.folder);
+    return std::nullopt;
   }
 
   std::optional<FileReport> Write(const std::uint8_t* bytes, std::size_t size) {
@@ -145,12 +158,13 @@ class FileConversion {
   Chunk& chunk() { return chunk_; }
 
   // Closes both files, gives the output its final name and deletes the source. The output
-  // gets the source's modification time and permission bits, never write access for others.
+  // gets the source's modification time and permission bits (kOutputPermissionBits).
   // A small output joins the context's group instead, which does the rest together with
   // others (kPending).
   FileReport Complete() {
     source_file_.reset();
-    writer_->SetFinalAttributes(source_info_.modified, source_info_.permissions & 0775);
+    writer_->SetFinalAttributes(source_info_.modified,
+                                source_info_.permissions & kOutputPermissionBits);
     if (joins_group_) writer_->LeaveFlushToCaller();
     if (writer_->CloseOutput() != 0) return Report(FileOutcome::kWriteError, WriterCause());
     if (joins_group_) {
@@ -161,7 +175,8 @@ class FileConversion {
     if (Status status = writer_->Commit(); !status.ok()) {
       return Report(FileOutcome::kWriteError, status.message());
     }
-    const FileReport removed = RemoveSourceAfterCommit(*writer_, source_.name, source_info_);
+    const FileReport removed =
+        RemoveSourceAfterCommit(context_.env, *writer_, source_.name, source_info_);
     return Report(removed.outcome, removed.cause);
   }
 
@@ -278,7 +293,7 @@ FileReport EncryptFile(const SourceInFolder& source, const EncryptInputs& inputs
 
   WipedHeader plain{MakeFileHeader(size, inputs.deadline, password, inputs.master_key.view())};
   SealedHeader sealed = SealHeader(plain.header, context.header_key);
-  conversion.StartOutput(output_path);
+  if (auto failure = conversion.StartOutput(output_path)) return *failure;
   if (auto failure = conversion.Write(sealed.data(), sealed.size())) return *failure;
   const TextKeyCipher cipher(kCipherEncipher, password);
   if (auto failure = conversion.ConvertChunks(chunks, cipher)) return *failure;
@@ -344,7 +359,7 @@ FileReport DecryptFile(const SourceInFolder& source, const DecryptInputs& inputs
   }
   const std::string_view file_key = FileHeader::FieldText(header.password);
 
-  conversion.StartOutput(output_path);
+  if (auto failure = conversion.StartOutput(output_path)) return *failure;
   const TextKeyCipher cipher(kCipherDecipher, file_key);
   if (auto failure = conversion.ConvertChunks(chunks, cipher)) return *failure;
 

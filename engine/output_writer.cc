@@ -1,10 +1,13 @@
 #include "engine/output_writer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <new>
 
+#include "engine/held_file_retry.h"
 #include "engine/text.h"
 #include "platform/path_syntax.h"
+#include "platform/secure_wipe.h"
 
 namespace kestrune {
 namespace {
@@ -18,7 +21,8 @@ constexpr char kCannotOpen[] = "(%s)が書き込み用にオープンできま�
 constexpr char kNoResources[] = "システムリソースが不足しています\n";
 constexpr char kDiskFull[] = "ハードディスクの容量が不足しています\n";
 
-// Temporary files are private to the owner until CloseOutput gives them their final bits.
+// Temporary files are private to the owner until they are given the source's access (when the
+// writer has it) or CloseOutput gives them their final bits.
 constexpr std::uint32_t kTemporaryPermissions = 0600;
 constexpr int kTemporaryNameTries = 16;
 
@@ -137,6 +141,11 @@ bool OutputWriter::Open() {
     temporary_name_.clear();
     return Fail("cannot create a file in " + folder_ + ": " + status.message());
   }
+  if (initial_access_) {
+    if (Status access = file_->SetAccess(*initial_access_); !access.ok()) {
+      return Fail("cannot give the new file the source's access rights: " + access.message());
+    }
+  }
 
   buffer_ = AllocateBuffer(preferred_buffer_bytes_, &buffer_bytes_);
   if (!buffer_) {
@@ -164,6 +173,7 @@ int OutputWriter::WriteOutput(const std::uint8_t* bytes, std::int32_t length) {
   if (fill_ + size < buffer_bytes_) {
     std::copy_n(bytes, size, buffer_.get() + fill_);
     fill_ += size;
+    buffer_used_ = std::max(buffer_used_, fill_);
     return length;
   }
   // Bytes that do not fit go straight from the caller's memory: no copy.
@@ -177,6 +187,14 @@ int OutputWriter::WriteOutput(const std::uint8_t* bytes, std::int32_t length) {
     return -1;
   }
   return length;
+}
+
+void OutputWriter::ReleaseBuffer() {
+  // Decrypted bytes pass through it: none stays behind in freed memory.
+  if (buffer_) SecureWipe(buffer_.get(), buffer_used_);
+  buffer_.reset();
+  buffer_bytes_ = 0;
+  buffer_used_ = 0;
 }
 
 Status OutputWriter::Send(const std::uint8_t* bytes, std::size_t size) {
@@ -223,8 +241,7 @@ int OutputWriter::CloseOutput() {
     }
   }
   // The file stays open: its lock marks the temporary as alive until it is renamed or removed.
-  buffer_.reset();
-  buffer_bytes_ = 0;
+  ReleaseBuffer();
   state_ = ok ? State::kClosed : State::kFailed;
   return ok ? 0 : -1;
 }
@@ -279,7 +296,8 @@ Status OutputWriter::MoveIntoPlace() {
     // program) cannot be locked by a cleanup either, which therefore leaves it alone.
     previous_lock_ = open_folder_->TryLockExistingFile(previous_name_);
   }
-  Status status = open_folder_->Rename(temporary_name_, name_);
+  Status status =
+      RetryWhileHeld(env_, [&] { return open_folder_->Rename(temporary_name_, name_); });
   if (status.ok()) {
     temporary_name_.clear();
     state_ = State::kCommitted;
@@ -320,7 +338,7 @@ void OutputWriter::Finish() {
 }
 
 void OutputWriter::Discard() {
-  buffer_.reset();
+  ReleaseBuffer();
   fill_ = 0;
   // The name goes first: the lock the open file holds guards it until then.
   if (!temporary_name_.empty()) (void)open_folder_->Remove(temporary_name_);

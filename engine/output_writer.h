@@ -20,6 +20,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/produced_outputs.h"
 #include "platform/env.h"
@@ -63,6 +64,11 @@ class OutputWriter {
   // The first call creates the temporary file (and any missing folders of the path). Returns
   // `length` when the bytes were taken, 0 when length <= 0, -1 on failure.
   [[nodiscard]] int WriteOutput(const std::uint8_t* bytes, std::int32_t length);
+  // The temporary file gets `access` as soon as it is created, before any byte is written to
+  // it (in place of the owner-only file it starts as): the source's own, so the output is never
+  // readable by anyone who could not read its source. A file that cannot be given it is
+  // removed and the write fails. Call before the first WriteOutput.
+  void SetInitialAccess(FileAccess access) { initial_access_ = std::move(access); }
   // Both times and the permission bits the finished file gets; applied by CloseOutput.
   void SetFinalAttributes(FileTime modified, std::uint32_t permissions);
   // Only the permission bits; the times stay as writing left them. Applied by CloseOutput.
@@ -80,9 +86,9 @@ class OutputWriter {
   // True once the temporary file exists (WriteOutput opened it).
   bool opened() const { return !temporary_name_.empty(); }
 
-  // After a successful CloseOutput: renames the file onto its final name, closes it and
-  // flushes the folder. On failure the final name holds what it held before and the
-  // temporary is gone.
+  // After a successful CloseOutput: renames the file onto its final name (waiting out another
+  // program's brief hold on that name: RetryWhileHeld), closes it and flushes the folder. On
+  // failure the final name holds what it held before and the temporary is gone.
   [[nodiscard]] Status Commit();
   // Commit without the folder flush, for a caller that flushes many folders at once: the
   // rename alone. The output is committed (Revert and Finish apply) once this succeeds.
@@ -107,6 +113,8 @@ class OutputWriter {
 
   bool Open();
   [[nodiscard]] Status Send(const std::uint8_t* bytes, std::size_t size);
+  // Wipes the bytes the buffer has held and frees it.
+  void ReleaseBuffer();
   bool Fail(std::string failure);
   void Say(std::string_view message_template);
   std::string NewWriterFileName(std::string_view suffix);
@@ -133,8 +141,10 @@ class OutputWriter {
   std::unique_ptr<std::uint8_t[]> buffer_;
   std::size_t buffer_bytes_ = 0;
   std::size_t fill_ = 0;
+  std::size_t buffer_used_ = 0;     // the most bytes the buffer has held: what its wipe covers
   std::uint64_t written_ = 0;       // bytes sent to the file
   std::uint64_t written_back_ = 0;  // bytes the disk was asked to start on
+  std::optional<FileAccess> initial_access_;
   std::optional<FileTime> final_time_;
   std::optional<std::uint32_t> final_permissions_;
   std::string failure_;

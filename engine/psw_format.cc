@@ -5,6 +5,7 @@
 
 #include "engine/cipher.h"
 #include "engine/text.h"
+#include "platform/secure_wipe.h"
 
 namespace kestrune {
 namespace {
@@ -61,7 +62,7 @@ FileHeader UnsealHeader(const SealedHeader& sealed, std::string_view header_key)
   std::copy_n(plain.begin() + kDeadlineOffset, kDeadlineBytes, header.deadline.begin());
   std::copy_n(plain.begin() + kPasswordOffset, kTextFieldBytes, header.password.begin());
   std::copy_n(plain.begin() + kMasterKeyOffset, kTextFieldBytes, header.master_key.begin());
-  std::fill(plain.begin(), plain.end(), 0);
+  SecureWipe(plain.data(), plain.size());
   return header;
 }
 

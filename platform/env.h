@@ -49,6 +49,20 @@ struct LocalDateTime {
   int second = 0;
 };
 
+// Who may read and change a file, read from a source's open file and given to its output's
+// before any content is written. The platform fills and applies it; the core only carries it
+// and may take bits away from `permissions`.
+struct FileAccess {
+  std::uint32_t permissions = 0;  // the 07777 bits, as FileInfo has them
+  // POSIX: the file's group. Windows: none.
+  std::optional<std::uint32_t> group;
+  // The system's own form of the file's access list, empty when the file has none of its own.
+  // Linux: the bytes of the system.posix_acl_access attribute. Windows: a self-relative
+  // security descriptor holding the DACL, kept only when it is protected or has explicit
+  // entries (a file that only inherits from its folder has none).
+  std::vector<std::uint8_t> access_list;
+};
+
 // One entry of a folder listing ("." and ".." are never listed).
 struct FolderEntry {
   std::string name;
@@ -64,6 +78,8 @@ class SourceFile {
                                     std::size_t* bytes_read) = 0;
   // What the open descriptor refers to (not what the path names now).
   [[nodiscard]] virtual Status Stat(FileInfo* info) = 0;
+  // Who may read and change the open file (for its output's OutputFile::SetAccess).
+  [[nodiscard]] virtual Status ReadAccess(FileAccess* access) = 0;
 };
 
 // A new file being written. Not shared between threads. Closed by the destructor when
@@ -87,6 +103,13 @@ class OutputFile {
   // Sets both the access and the modification time.
   [[nodiscard]] virtual Status SetTimes(FileTime time) = 0;
   [[nodiscard]] virtual Status SetPermissions(std::uint32_t permissions) = 0;
+  // Gives the file `access` (from SourceFile::ReadAccess) in place of what it got when it was
+  // made, an access list inherited from its folder included. POSIX: the group where the user
+  // may set it (where not, the group class gets no bits, now or from a later SetPermissions),
+  // then the access list or none, then the permission bits. Windows: the DACL, when `access`
+  // has one; without, the file keeps inheriting. Fails rather than leave the file more open
+  // than `access` says.
+  [[nodiscard]] virtual Status SetAccess(const FileAccess& access) = 0;
   [[nodiscard]] virtual Status Close() = 0;
 };
 

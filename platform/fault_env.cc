@@ -43,6 +43,13 @@ class FaultSourceFile final : public SourceFile {
     return target_->Stat(info);
   }
 
+  Status ReadAccess(FileAccess* access) override {
+    if (env_->Fires("read_access", env_->faults().read_access)) {
+      return Injected(Status::Code::kOther, "read access");
+    }
+    return target_->ReadAccess(access);
+  }
+
  private:
   FaultEnv* env_;
   std::string path_;
@@ -91,6 +98,14 @@ class FaultOutputFile final : public OutputFile {
   Status SetTimes(FileTime time) override { return target_->SetTimes(time); }
   Status SetPermissions(std::uint32_t permissions) override {
     return target_->SetPermissions(permissions);
+  }
+  Status SetAccess(const FileAccess& access) override {
+    if (env_->Fires("set_access", env_->faults().set_access)) {
+      return Injected(Status::Code::kAccessDenied, "set access");
+    }
+    Status status = target_->SetAccess(access);
+    if (status.ok()) env_->Record("access " + path_);
+    return status;
   }
   Status Close() override {
     Status status = target_->Close();
@@ -324,6 +339,9 @@ Status FaultEnv::Renaming(const std::string& from, const std::string& to, const 
   BeforeCall("rename", from);
   if (MachineStopped()) return Stopped();
   if (Fires("rename", faults_.rename)) return Injected(Status::Code::kOther, "rename");
+  if (Fires("rename_in_use", faults_.rename_in_use)) {
+    return Injected(Status::Code::kInUse, "rename of a file in use");
+  }
   Status status = call();
   if (status.ok()) {
     Record("rename " + from + " -> " + to);
@@ -349,6 +367,9 @@ Status FaultEnv::Removing(const std::string& path, const Call& call) {
   BeforeCall("remove", path);
   if (MachineStopped()) return Stopped();
   if (Fires("remove", faults_.remove)) return Injected(Status::Code::kAccessDenied, "remove");
+  if (Fires("remove_in_use", faults_.remove_in_use)) {
+    return Injected(Status::Code::kInUse, "remove of a file in use");
+  }
   Status status = call();
   if (status.ok()) {
     Record("remove " + path);
@@ -505,10 +526,22 @@ LocalDateTime FaultEnv::Now() {
 }
 
 std::int64_t FaultEnv::MonotonicMilliseconds() {
-  if (!faults_.clock_step_ms) return target_->MonotonicMilliseconds();
+  if (!faults_.clock_step_ms && !faults_.fake_sleep) return target_->MonotonicMilliseconds();
   std::lock_guard<std::mutex> lock(mutex_);
-  fake_clock_ms_ += *faults_.clock_step_ms;
+  fake_clock_ms_ += faults_.clock_step_ms.value_or(0);
   return fake_clock_ms_;
+}
+
+void FaultEnv::SleepForMilliseconds(int milliseconds) {
+  if (!faults_.fake_sleep) return target_->SleepForMilliseconds(milliseconds);
+  std::lock_guard<std::mutex> lock(mutex_);
+  fake_clock_ms_ += milliseconds;
+  slept_ms_ += milliseconds;
+}
+
+std::int64_t FaultEnv::slept_ms() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return slept_ms_;
 }
 
 Status FaultEnv::RandomBytes(std::uint8_t* bytes, std::size_t size) {

@@ -36,6 +36,7 @@ struct FaultSwitch {
 struct Faults {
   FaultSwitch open_source;    // OpenSource fails (as if access were denied)
   FaultSwitch stat_source;    // SourceFile::Stat fails
+  FaultSwitch read_access;    // SourceFile::ReadAccess fails
   FaultSwitch stat_path;      // StatPath fails with an I/O error
   FaultSwitch read_error;     // SourceFile::Read fails with an I/O error
   FaultSwitch short_read;     // SourceFile::Read returns half of what it would
@@ -45,6 +46,7 @@ struct Faults {
   // file system at that moment (replace, grow or delete a file under the run).
   std::function<void(const std::string& source_path)> after_read;
   FaultSwitch create_output;  // CreateOutput fails (as if access were denied)
+  FaultSwitch set_access;     // OutputFile::SetAccess fails (as if the system refused it)
   FaultSwitch write;          // OutputFile::Append fails with "no space"
   // OutputFile::Append succeeds, but writing its bytes back to the disk fails later: the
   // file's next Sync and the next Sync of each file-system handle opened before it say so.
@@ -52,8 +54,10 @@ struct Faults {
   FaultSwitch sync;                // OutputFile::Sync fails
   FaultSwitch close;               // OutputFile::Close fails
   FaultSwitch rename;              // RenameFile fails
+  FaultSwitch rename_in_use;       // RenameFile fails as if another program held the file
   FaultSwitch link;                // LinkFile fails
   FaultSwitch remove;              // RemoveFile fails (as if access were denied)
+  FaultSwitch remove_in_use;       // RemoveFile fails as if another program held the file
   FaultSwitch sync_folder;         // SyncFolder fails
   FaultSwitch sync_file_system;    // FileSystemHandle::Sync fails
   FaultSwitch open_file_system;    // OpenFileSystem fails
@@ -76,6 +80,9 @@ struct Faults {
   std::function<void(std::uint8_t* bytes, std::size_t size)> random_source;
   // When set, MonotonicMilliseconds() answers a clock that moves this far at each call.
   std::optional<std::int64_t> clock_step_ms;
+  // SleepForMilliseconds returns at once and moves that clock by the time asked instead
+  // (MonotonicMilliseconds then answers it; slept_ms() says how much was asked in all).
+  bool fake_sleep = false;
   // When set, OpenFileBudget() answers this instead of the real budget.
   std::optional<std::size_t> open_file_budget;
   // Runs before each file-system call with the name of its switch (open_source, create_output,
@@ -92,10 +99,10 @@ class FaultEnv final : public Env {
   explicit FaultEnv(Env* target) : target_(target) {}
 
   Faults& faults() { return faults_; }
-  // "create P", "sync P", "close P", "rename A -> B", "link A -> B", "remove P",
-  // "remove-unlocked P", "sync-folder P", "open-fs P", "syncfs P" (P: the folder the handle was
-  // opened on), "mkdir P", "run ARGV..." (programs that ran and exited with 0), in call order
-  // (successful calls only). Locks are the wrapped Env's own: on POSIX, two opens of one file
+  // "create P", "access P" (SetAccess), "sync P", "close P", "rename A -> B", "link A -> B",
+  // "remove P", "remove-unlocked P", "sync-folder P", "open-fs P", "syncfs P" (P: the folder the
+  // handle was opened on), "mkdir P", "run ARGV..." (programs that ran and exited with 0), in call
+  // order (successful calls only). Locks are the wrapped Env's own: on POSIX, two opens of one file
   // in this process conflict as two processes would.
   std::vector<std::string> trace() const;
   // How many times an operation was called, by the names of the Faults fields.
@@ -144,9 +151,9 @@ class FaultEnv final : public Env {
   std::string UserIdText() override { return target_->UserIdText(); }
   Status RunProgram(const std::vector<std::string>& argv) override;
   Status StartThread(std::function<void()> body, std::unique_ptr<Thread>* thread) override;
-  void SleepForMilliseconds(int milliseconds) override {
-    target_->SleepForMilliseconds(milliseconds);
-  }
+  void SleepForMilliseconds(int milliseconds) override;
+  // The time asked of SleepForMilliseconds while Faults::fake_sleep was set.
+  std::int64_t slept_ms() const;
 
   // The faults, trace and model of one operation on `path`, around `call` (the wrapped Env's
   // or a wrapped Folder's own call). Used by the Env calls above and the wrapped folders.
@@ -192,6 +199,7 @@ class FaultEnv final : public Env {
   std::vector<std::string> trace_;
   std::vector<std::pair<std::string, int>> call_counts_;
   std::int64_t fake_clock_ms_ = 0;
+  std::int64_t slept_ms_ = 0;
   std::atomic<std::uint64_t> write_back_errors_{0};
 };
 

@@ -1,15 +1,26 @@
 #include "platform/secure_wipe.h"
 
+#include <cstring>
+
 namespace kestrune {
 
 void SecureWipe(void* bytes, std::size_t size) {
-  volatile unsigned char* p = static_cast<volatile unsigned char*>(bytes);
-  while (size-- > 0) *p++ = 0;
+  if (size == 0) return;
+  std::memset(bytes, 0, size);
+  // The compiler must assume the bytes are read here, so it cannot drop the stores as dead
+  // (which it may do to a plain std::memset or std::fill before a free or a return).
+  asm volatile("" : : "r"(bytes) : "memory");
 }
 
 void SecureWipe(std::string& text) {
   text.resize(text.capacity());
   SecureWipe(text.data(), text.size());
+  text.clear();
+}
+
+void SecureWipe(std::wstring& text) {
+  text.resize(text.capacity());
+  SecureWipe(text.data(), text.size() * sizeof(wchar_t));
   text.clear();
 }
 

@@ -13,6 +13,7 @@ void SecureWipe(void* bytes, std::size_t size);
 
 // Wipes the string's bytes (its whole capacity) and leaves it empty.
 void SecureWipe(std::string& text);
+void SecureWipe(std::wstring& text);
 
 // A password or key text (bytes, not necessarily UTF-8). Copies are independent; every copy
 // wipes its bytes when destroyed or assigned over.

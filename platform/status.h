@@ -20,6 +20,9 @@ class [[nodiscard]] Status {
     kIsFolder,
     kNotFolder,
     kTooLong,
+    // Another program holds the file open in a way that refuses the call (on Windows, a
+    // sharing or lock violation): often only for a moment. POSIX never gives it.
+    kInUse,
     kOther
   };
 
@@ -33,6 +36,8 @@ class [[nodiscard]] Status {
   bool IsExists() const { return code_ == Code::kExists; }
   // A name that was to be a folder is a symbolic link (or reparse point) or something else.
   bool IsNotFolder() const { return code_ == Code::kNotFolder; }
+  bool IsInUse() const { return code_ == Code::kInUse; }
+  bool IsAccessDenied() const { return code_ == Code::kAccessDenied; }
   // The system's reason, e.g. "No space left on device"; empty when ok.
   const std::string& message() const { return message_; }
 

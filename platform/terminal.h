@@ -3,6 +3,7 @@
 // One prompt per front end, used from one thread at a time.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,12 +14,17 @@
 
 namespace kestrune {
 
+// The longest line a prompt reads: far beyond any password the format can hold.
+inline constexpr std::size_t kMaxSecretLineBytes = 1024;
+inline constexpr char kSecretLineTooLong[] = "the line is longer than 1024 bytes";
+
 class SecretPrompt {
  public:
   virtual ~SecretPrompt() = default;
   // True when there is a terminal to ask on.
   virtual bool Available() = 0;
-  // Shows `prompt`, reads one line without echoing it, and returns it without its line ending.
+  // Shows `prompt`, reads one line without echoing it, and returns it without its line ending;
+  // a line longer than kMaxSecretLineBytes is an error.
   [[nodiscard]] virtual Status ReadSecret(std::string_view prompt, SecretText* secret) = 0;
 };
 

@@ -37,9 +37,10 @@ TEST_F(DurableGroupTest, OneFlushForTheDataThenOneForTheNamesThenTheSourcesGo) {
   // ("open-fs " and "syncfs " name the folder, taken out of the trace like every path.)
   // The handle on the file system is opened before the first output is written; each
   // temporary stays open (locked) until it is renamed.
-  EXPECT_THAT(Trace(), ElementsAre("open-fs ", "create tmp", "create tmp", "syncfs ",
-                                   "rename tmp -> a.psw", "close tmp", "rename tmp -> b.psw",
-                                   "close tmp", "syncfs ", "remove a", "remove b"));
+  EXPECT_THAT(Trace(),
+              ElementsAre("open-fs ", "create tmp", "access tmp", "create tmp", "access tmp",
+                          "syncfs ", "rename tmp -> a.psw", "close tmp", "rename tmp -> b.psw",
+                          "close tmp", "syncfs ", "remove a", "remove b"));
   EXPECT_EQ(counters_.processedCount, 2);
   EXPECT_EQ(folder_.Names(), (std::vector<std::string>{"a.psw", "b.psw"}));
   ExpectConvertedOrKept("a");

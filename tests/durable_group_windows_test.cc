@@ -26,9 +26,10 @@ class DurableGroupWithoutFileSystemFlushTest : public DurableGroupFixture {
 TEST_F(DurableGroupWithoutFileSystemFlushTest, EachOutputIsFlushedBeforeItsRenameAndItsSourceGoes) {
   EXPECT_THAT(EncryptAll({"a", "b"}), ElementsAre(std::pair{"a", FileOutcome::kProcessed},
                                                   std::pair{"b", FileOutcome::kProcessed}));
-  EXPECT_THAT(Trace(), ElementsAre("create tmp", "sync tmp", "rename tmp -> a.psw", "close tmp",
-                                   "sync-folder ", "remove a", "create tmp", "sync tmp",
-                                   "rename tmp -> b.psw", "close tmp", "sync-folder ", "remove b"));
+  EXPECT_THAT(Trace(), ElementsAre("create tmp", "access tmp", "sync tmp", "rename tmp -> a.psw",
+                                   "close tmp", "sync-folder ", "remove a", "create tmp",
+                                   "access tmp", "sync tmp", "rename tmp -> b.psw", "close tmp",
+                                   "sync-folder ", "remove b"));
   EXPECT_EQ(folder_.Names(), (std::vector<std::string>{"a.psw", "b.psw"}));
   ExpectConvertedOrKept("a");
   ExpectConvertedOrKept("b");

@@ -362,6 +362,11 @@ const FaultCase kSharedFaults[] = {
      FileOutcome::kReadError},
     {"output cannot be opened", &Faults::create_output, FaultSwitch::FromNth(1),
      FileOutcome::kWriteError},
+    {"source's access cannot be read", &Faults::read_access, FaultSwitch::Nth(1),
+     FileOutcome::kReadError},
+    // The temporary file would be more open than its source: it goes before a byte is written.
+    {"output cannot be given the source's access", &Faults::set_access, FaultSwitch::Nth(1),
+     FileOutcome::kWriteError},
     {"chunk read fails", &Faults::read_error, FaultSwitch::FromNth(2), FileOutcome::kReadError},
     {"chunk read is short", &Faults::short_read, FaultSwitch::FromNth(2), FileOutcome::kReadError},
     {"final write fails", &Faults::write, FaultSwitch::Nth(1), FileOutcome::kWriteError},
@@ -629,14 +634,16 @@ TEST_F(FileConversionTest, DurableOrderBeforeTheSourceGoes) {
   MakeSource(path, 1000);
   ASSERT_EQ(Encrypt(path).outcome, FileOutcome::kProcessed);
   std::vector<std::string> trace = env_.trace();
-  ASSERT_EQ(trace.size(), 6u);
+  ASSERT_EQ(trace.size(), 7u);
   EXPECT_TRUE(trace[0].starts_with("create "));
-  EXPECT_TRUE(trace[1].starts_with("sync "));
+  // The source's access comes at once, before the first byte.
+  EXPECT_EQ(trace[1], "access " + trace[0].substr(7));
+  EXPECT_TRUE(trace[2].starts_with("sync "));
   // The temporary stays open (its lock held) until it has been renamed.
-  EXPECT_TRUE(trace[2].ends_with("-> " + path + ".psw"));
-  EXPECT_TRUE(trace[3].starts_with("close "));
-  EXPECT_TRUE(trace[4].starts_with("sync-folder "));
-  EXPECT_EQ(trace[5], "remove " + path);
+  EXPECT_TRUE(trace[3].ends_with("-> " + path + ".psw"));
+  EXPECT_TRUE(trace[4].starts_with("close "));
+  EXPECT_TRUE(trace[5].starts_with("sync-folder "));
+  EXPECT_EQ(trace[6], "remove " + path);
 }
 
 TEST_F(FileConversionTest, EachFileHasItsOwnWriterAcrossThreads) {

@@ -21,10 +21,13 @@
 #include "engine/file_conversion.h"
 #include "platform/env.h"
 #include "platform/path_syntax.h"
+#include "platform/process_exposure.h"
 #include "platform/windows/command_line.h"
 #include "platform/windows/long_path.h"
 #include "platform/windows/owned_handle.h"
+#include "platform/windows/wide_text.h"
 #include "tests/support/cli_process.h"
+#include "tests/support/temp_folder.h"
 
 namespace kestrune {
 namespace {
@@ -259,20 +262,41 @@ TEST_F(WindowsEnvTest, AHeldFolderStaysWhereItIs) {
   EXPECT_TRUE(env_.RenameFile(Path("sub"), Path("moved")).ok()) << "free once released";
 }
 
-// Another program's handle on the file, opened without delete sharing.
-OwnedHandle HoldWithoutDeleteSharing(const std::string& path) {
-  return OwnedHandle(::CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                   OPEN_EXISTING, 0, nullptr));
-}
+// Another program (file_holder.exe) holding the file open, sharing only reading, until the
+// object goes (and ends it).
+class HeldByAnotherProgram {
+ public:
+  explicit HeldByAnotherProgram(const std::string& path)
+      : holder_(HolderPath(), {.args = {path},
+                               .environment = {},
+                               .file_size_limit = std::nullopt,
+                               .capture_folder = output_.path().string()}) {
+    // It says so once it holds the file (or ends when it cannot open it).
+    while (holder_.Running() && holder_.out() != "held\n") ::Sleep(20);
+  }
 
+  bool holding() { return holder_.Running() && holder_.out() == "held\n"; }
+
+ private:
+  static std::string HolderPath() {
+    const std::string built = KESTRUNE_FILE_HOLDER_PATH;
+    return built.starts_with('/') ? "Z:" + built : built;
+  }
+
+  testing::TempFolder output_;
+  testing::CliProcess holder_;
+};
+
+// Held past the retry's budget (the holder lets go only at the end), the source is a delete
+// error, kept whole, with no output and no temporary beside it.
 TEST_F(WindowsEnvTest, AFileHeldOpenElsewhereIsNotDeletedAndItsConversionIsUndone) {
   const std::string file = Path("held.txt");
   WriteFile(file, "plain text");
-  OwnedHandle other = HoldWithoutDeleteSharing(file);
-  ASSERT_TRUE(other.valid());
+  HeldByAnotherProgram other(file);
+  ASSERT_TRUE(other.holding());
 
   Status status = env_.RemoveFile(file);
-  EXPECT_EQ(status.code(), Status::Code::kAccessDenied);
+  EXPECT_EQ(status.code(), Status::Code::kInUse) << status.message();
   EXPECT_FALSE(status.message().empty());
   EXPECT_TRUE(env_.PathExists(file));
 
@@ -282,10 +306,94 @@ TEST_F(WindowsEnvTest, AFileHeldOpenElsewhereIsNotDeletedAndItsConversionIsUndon
       EncryptFile(file, EncryptInputs{SecretText("pw"), {}, kNoDeadline}, context);
   EXPECT_EQ(report.outcome, FileOutcome::kDeleteError) << report.cause;
   EXPECT_EQ(counters.deleteErrorCount, 1);
-  // The source stays whole and the output goes again: nothing is left in two copies.
-  other = OwnedHandle();
   EXPECT_EQ(ReadFile(file), "plain text");
-  EXPECT_FALSE(env_.PathExists(file + ".psw"));
+  std::vector<FolderEntry> entries;
+  ASSERT_TRUE(env_.ListFolder(folder_, &entries).ok());
+  ASSERT_EQ(entries.size(), 1u) << "no output and no temporary: " << entries.back().name;
+  EXPECT_EQ(entries[0].name, "held.txt");
+}
+
+// A name the system's own path rules would trim ("report.docx " to "report.docx") is the file
+// converted, and its trimmed twin is never touched. The files are made and read back through
+// the wide API with "\\?\" paths, not through the Env.
+TEST_F(WindowsEnvTest, NamesEndingInABlankOrADotAreTheFilesConverted) {
+  const std::wstring folder = Wide(folder_);
+  ASSERT_TRUE(::CreateDirectoryW((folder + L"\\dir.").c_str(), nullptr));
+  ASSERT_TRUE(::CreateDirectoryW((folder + L"\\dir").c_str(), nullptr));
+  const auto write = [&](const std::wstring& name, std::string_view bytes) {
+    OwnedHandle file(::CreateFileW((folder + L"\\" + name).c_str(), GENERIC_WRITE, 0, nullptr,
+                                   CREATE_NEW, 0, nullptr));
+    ASSERT_TRUE(file.valid()) << ::GetLastError();
+    DWORD written = 0;
+    ASSERT_TRUE(
+        ::WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
+  };
+  const std::pair<std::string, std::string> cases[] = {
+      {"report.docx ", "report.docx"}, {"notes.", "notes"}, {"dir./inner.txt", "dir/inner.txt"}};
+  for (const auto& [odd, twin] : cases) {
+    SCOPED_TRACE(odd);
+    std::wstring odd_wide;
+    std::wstring twin_wide;
+    ASSERT_TRUE(Utf8ToWide(odd, &odd_wide) && Utf8ToWide(twin, &twin_wide));
+    for (auto* name : {&odd_wide, &twin_wide})
+      std::replace(name->begin(), name->end(), L'/', L'\\');
+    write(odd_wide, "odd");
+    write(twin_wide, "twin");
+
+    BatchCounters counters;
+    ConversionContext context{env_, "Abcdefgh", counters};
+    const FileReport encrypted =
+        EncryptFile(Path(odd), EncryptInputs{SecretText("pw"), {}, kNoDeadline}, context);
+    EXPECT_EQ(encrypted.outcome, FileOutcome::kProcessed) << encrypted.cause;
+    EXPECT_EQ(::GetFileAttributesW((folder + L"\\" + odd_wide).c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_NE(::GetFileAttributesW((folder + L"\\" + odd_wide + L".psw").c_str()),
+              INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(ReadFile(Path(twin)), "twin");
+
+    const FileReport decrypted =
+        DecryptFile(Path(odd + ".psw"), DecryptInputs{SecretText("pw"), "20261216"}, context);
+    EXPECT_EQ(decrypted.outcome, FileOutcome::kProcessed) << decrypted.cause;
+    EXPECT_EQ(ReadFile(Path(odd)), "odd");
+    EXPECT_EQ(ReadFile(Path(twin)), "twin");
+  }
+}
+
+// A name with half of a UTF-16 surrogate pair is refused by its own name, never merged with
+// a name that has U+FFFD there. Wine may not make such a file (its names are UTF-8 on the
+// Linux side): the conversion functions are checked either way.
+TEST_F(WindowsEnvTest, ANameWithALoneSurrogateIsRefusedAndNeverTakenForAnother) {
+  const std::wstring lone = L"a\xD800.txt";
+  EXPECT_EQ(WideToUtf8(lone), "a\xEF\xBF\xBD.txt");
+  const std::string kept = WideToUtf8(lone, LoneSurrogates::kKept);
+  EXPECT_EQ(kept, "a\xED\xA0\x80.txt");
+  EXPECT_EQ(WideToUtf8(L"\xDC00", LoneSurrogates::kKept), "\xED\xB0\x80");
+  EXPECT_EQ(WideToUtf8(L"\xD83D\xDE00", LoneSurrogates::kKept), "\xF0\x9F\x98\x80");
+  std::wstring wide;
+  const Status refused = LongPathForm(Path(kept), &wide);
+  EXPECT_NE(refused.message().find("lone UTF-16 surrogate"), std::string::npos)
+      << refused.message();
+  EXPECT_EQ(LongPathForm(Path("a\xFF.txt"), &wide).message(), "the path is not valid UTF-8");
+
+  const std::wstring folder = Wide(folder_);
+  OwnedHandle file(::CreateFileW((folder + L"\\" + lone).c_str(), GENERIC_WRITE, 0, nullptr,
+                                 CREATE_NEW, 0, nullptr));
+  if (!file.valid())
+    GTEST_SKIP() << "this system makes no such name (error " << ::GetLastError() << ")";
+  file = OwnedHandle();
+  WriteFile(Path("a\xEF\xBF\xBD.txt"), "twin");
+  std::vector<FolderEntry> entries;
+  ASSERT_TRUE(env_.ListFolder(folder_, &entries).ok());
+  ASSERT_TRUE(std::any_of(entries.begin(), entries.end(), [&](const FolderEntry& entry) {
+    return entry.name == kept;
+  })) << "the listing keeps the lone surrogate";
+  BatchCounters counters;
+  ConversionContext context{env_, "Abcdefgh", counters};
+  const FileReport report =
+      EncryptFile(Path(kept), EncryptInputs{SecretText("pw"), {}, kNoDeadline}, context);
+  EXPECT_EQ(report.outcome, FileOutcome::kReadError);
+  EXPECT_NE(report.cause.find("lone UTF-16 surrogate"), std::string::npos) << report.cause;
+  EXPECT_EQ(ReadFile(Path("a\xEF\xBF\xBD.txt")), "twin");
+  EXPECT_FALSE(env_.PathExists(Path("a\xEF\xBF\xBD.txt.psw")));
 }
 
 TEST_F(WindowsEnvTest, AnOpenOutputIsLockedAgainstOthers) {
@@ -460,10 +568,9 @@ TEST_F(WindowsEnvTest, RunProgramPassesArgumentsVerbatimAndTellsHowItEnded) {
   EXPECT_EQ(env_.RunProgram({}).code(), Status::Code::kNotFound);
 }
 
-// What the child's own parser (CommandLineToArgvW, as the C runtime parses) makes of the line:
-// every argument back as it was, for awkward ones and for random mixes of blanks, tabs,
-// quotes, backslashes and Japanese.
-TEST(WindowsCommandLineTest, TheSystemsParserGivesEveryArgumentBack) {
+// Argument lists with awkward arguments, and random mixes of blanks, tabs, quotes, backslashes
+// and Japanese.
+std::vector<std::vector<std::wstring>> AwkwardArgumentLists() {
   std::vector<std::vector<std::wstring>> lists = {
       {L"program.exe", L"plain", L"", L"two words", L"say \"hi\"", L"trailing\\", L"a folder\\",
        L"a\\\\\"b", L"\\\\server\\share\\", L"tab\there", L"\"", L"\\", L"\u65E5\u672C \u8A9E"},
@@ -481,15 +588,60 @@ TEST(WindowsCommandLineTest, TheSystemsParserGivesEveryArgumentBack) {
     }
     lists.push_back(arguments);
   }
-  for (const std::vector<std::wstring>& arguments : lists) {
+  return lists;
+}
+
+std::vector<std::wstring> SystemParsed(const std::wstring& line) {
+  int count = 0;
+  wchar_t** parsed = ::CommandLineToArgvW(line.c_str(), &count);
+  if (parsed == nullptr) return {L"(no parse)"};
+  std::vector<std::wstring> arguments(parsed, parsed + count);
+  ::LocalFree(parsed);
+  return arguments;
+}
+
+// What the child's own parser (CommandLineToArgvW, as the C runtime parses) makes of the line:
+// every argument back as it was.
+TEST(WindowsCommandLineTest, TheSystemsParserGivesEveryArgumentBack) {
+  for (const std::vector<std::wstring>& arguments : AwkwardArgumentLists()) {
     const std::wstring line = QuotedCommandLine(arguments);
-    int count = 0;
-    wchar_t** parsed = ::CommandLineToArgvW(line.c_str(), &count);
-    ASSERT_NE(parsed, nullptr);
-    const std::vector<std::wstring> back(parsed, parsed + count);
-    ::LocalFree(parsed);
-    EXPECT_EQ(back, arguments) << Utf8(std::filesystem::path(line).u8string());
+    EXPECT_EQ(SystemParsed(line), arguments) << Utf8(std::filesystem::path(line).u8string());
   }
+}
+
+// Blanking the characters CommandLineArgumentSpan names takes exactly that argument out of
+// what the system's parser reads, whatever the quoting; an index past the end names nothing.
+TEST(WindowsCommandLineTest, AnArgumentsSpanIsWhereTheSystemsParserReadsIt) {
+  std::vector<std::wstring> lines = {
+      L"\"C:\\Program Files\\k.exe\"next a\"b c\"d \"\"\"e\" f\\\\\"g h\"",
+      L"k.exe   \t\"\"  x\\\"y  ", L"\"k.exe\" a\"\"\"b c"};
+  for (const std::vector<std::wstring>& arguments : AwkwardArgumentLists()) {
+    lines.push_back(QuotedCommandLine(arguments));
+  }
+  for (const std::wstring& line : lines) {
+    const std::vector<std::wstring> arguments = SystemParsed(line);
+    const std::string shown = Utf8(std::filesystem::path(line).u8string());
+    for (int index = 1; index < static_cast<int>(arguments.size()); ++index) {
+      const std::optional<CommandLineSpan> span = CommandLineArgumentSpan(line, index);
+      ASSERT_TRUE(span.has_value()) << shown << " argument " << index;
+      std::wstring blanked = line;
+      blanked.replace(span->start, span->length, span->length, L' ');
+      std::vector<std::wstring> expected = arguments;
+      expected.erase(expected.begin() + index);
+      EXPECT_EQ(SystemParsed(blanked), expected) << shown << " argument " << index;
+    }
+    EXPECT_FALSE(CommandLineArgumentSpan(line, static_cast<int>(arguments.size())).has_value())
+        << shown;
+  }
+}
+
+// The start-up call: no crash dialog for this process (what Wine shows of it; the heap left out
+// of error reports is asked of WerSetFlags, which Wine accepts without keeping).
+TEST(WindowsProcessExposureTest, TheStartUpCallTurnsTheCrashDialogOff) {
+  const UINT before = ::GetErrorMode();
+  KeepSecretsOutOfDumps();
+  EXPECT_NE(::GetErrorMode() & SEM_NOGPFAULTERRORBOX, 0u);
+  EXPECT_EQ(::GetErrorMode() & before, before) << "the modes set before stay";
 }
 
 TEST(WindowsTextTest, ConvertsToCp932AsIconvDoes) {
@@ -612,6 +764,11 @@ TEST(WindowsPathTest, LongPathFormIsAbsoluteWithBackslashes) {
       {"\\\\server\\share\\b.txt", L"\\\\?\\UNC\\server\\share\\b.txt"},
       {"//server/share/b.txt", L"\\\\?\\UNC\\server\\share\\b.txt"},
       {"\\\\?\\C:\\as is", L"\\\\?\\C:\\as is"},
+      // Names keep their trailing dots and blanks, the folders' too.
+      {"C:\\a\\notes.", L"\\\\?\\C:\\a\\notes."},
+      {"C:\\a.\\report.docx ", L"\\\\?\\C:\\a.\\report.docx "},
+      {"C:\\a\\b\\..\\..", L"\\\\?\\C:\\"},
+      {"C:\\a\\", L"\\\\?\\C:\\a"},
   };
   for (const Case& c : cases) {
     std::wstring long_form;

@@ -83,6 +83,19 @@ def close_window(wine, process, label):
     check(status == 0, f"{label}: the window closes with status 0 (got {status})")
 
 
+def check_password_left_command_line(wine, path):
+    """The window started with PATH PASSWORD: once it has the password, no character of it is
+    left in the command line another process reads from its process environment block, nor in
+    the C runtime's copies (_wcmdln, _acmdln, __wargv), while the path is still there."""
+    status, text = wine.probe("cmdline", MAIN_TITLE)
+    check(status == 0, "the probe reads the window's command line")
+    lines = text.split("\n")
+    check(not any(character in text for character in PASSWORD),
+          f"no character of the password is left in the command lines: {text!r}")
+    check(len(lines) >= 6 and path in lines[0] and lines[4] == path and lines[5] == "",
+          f"the block's line keeps the path, and __wargv is [program, path, empty]: {lines!r}")
+
+
 def run_from_command_line(args, wine, work):
     plain = work / "plain"
     rng = random.Random(20261216)
@@ -107,6 +120,7 @@ def run_from_command_line(args, wine, work):
     check(status == 0, "the window shows a message box at the end of the run")
     expected = f"ファイルの暗号化が終了しました。\n処理件数[{len(PLAIN_FILES):3d}]件"
     check(summary.replace("\r\n", "\n") == expected, f"the summary reads {summary!r}")
+    check_password_left_command_line(wine, windows_path(windows_root))
     close_window(wine, window, "command-line run")
     linux_files = tree_bytes(linux_root)
     windows_files = tree_bytes(windows_root)

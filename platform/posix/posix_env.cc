@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,6 +27,7 @@
 
 #include "platform/env.h"
 #include "platform/path_syntax.h"
+#include "platform/secure_wipe.h"
 #include "platform/standard_thread.h"
 
 namespace kestrune {
@@ -83,6 +85,40 @@ FileInfo ToFileInfo(const struct stat& st) {
   return info;
 }
 
+// The attribute that holds a file's POSIX access list (what getfacl shows beyond the mode).
+constexpr char kAccessListAttribute[] = "system.posix_acl_access";
+
+// True for the answers that mean "the file has no access list": none set, or a file system
+// without them.
+bool IsNoAccessList(int error_number) {
+  return error_number == ENODATA || error_number == EOPNOTSUPP || error_number == ENOTSUP;
+}
+
+// The open file's mode bits, group and access list.
+Status ReadAccessOf(int fd, FileAccess* access) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return PosixError(errno);
+  access->permissions = st.st_mode & 07777;
+  access->group = static_cast<std::uint32_t>(st.st_gid);
+  access->access_list.clear();
+  // The size is asked first; a list changed in between (ERANGE) is asked for again.
+  for (;;) {
+    const ssize_t size = ::fgetxattr(fd, kAccessListAttribute, nullptr, 0);
+    if (size < 0) return IsNoAccessList(errno) ? Status::Ok() : PosixError(errno);
+    access->access_list.resize(static_cast<std::size_t>(size));
+    const ssize_t got = ::fgetxattr(fd, kAccessListAttribute, access->access_list.data(),
+                                    access->access_list.size());
+    if (got >= 0) {
+      access->access_list.resize(static_cast<std::size_t>(got));
+      return Status::Ok();
+    }
+    if (errno != ERANGE) {
+      access->access_list.clear();
+      return IsNoAccessList(errno) ? Status::Ok() : PosixError(errno);
+    }
+  }
+}
+
 // The kind of a listed entry; asks the file system only when the listing does not say.
 FileInfo::Kind EntryKind(int folder_fd, const struct dirent& entry) {
   switch (entry.d_type) {
@@ -137,6 +173,8 @@ class PosixSourceFile final : public SourceFile {
     *info = ToFileInfo(st);
     return Status::Ok();
   }
+
+  Status ReadAccess(FileAccess* access) override { return ReadAccessOf(fd_, access); }
 
  private:
   // Every source is read once from start to end, and a converted source is deleted: its
@@ -235,8 +273,34 @@ class PosixOutputFile final : public OutputFile {
   }
 
   Status SetPermissions(std::uint32_t permissions) override {
-    if (::fchmod(fd_, static_cast<mode_t>(permissions & 07777)) != 0) return PosixError(errno);
+    const mode_t mode = static_cast<mode_t>(permissions & 07777 & ~withheld_permissions_);
+    if (::fchmod(fd_, mode) != 0) return PosixError(errno);
     return Status::Ok();
+  }
+
+  // The group before the mode (a change of group may clear set-id bits), and the mode after
+  // the access list: the list sets the mode's bits from its own entries (its mask becomes the
+  // group bits), so the mode's narrowing of the source's bits comes last.
+  Status SetAccess(const FileAccess& access) override {
+    struct stat st;
+    if (::fstat(fd_, &st) != 0) return PosixError(errno);
+    if (access.group && *access.group != st.st_gid &&
+        ::fchown(fd_, static_cast<uid_t>(-1), static_cast<gid_t>(*access.group)) != 0) {
+      // The user is not in the source's group: the file's own group (the user's) must not get
+      // what the source gave its group, nor, through the mask, what its list gave others.
+      if (errno != EPERM) return PosixError(errno);
+      withheld_permissions_ = S_IRWXG;
+    }
+    if (!access.access_list.empty()) {
+      if (::fsetxattr(fd_, kAccessListAttribute, access.access_list.data(),
+                      access.access_list.size(), 0) != 0) {
+        return PosixError(errno);
+      }
+    } else if (::fremovexattr(fd_, kAccessListAttribute) != 0 && !IsNoAccessList(errno)) {
+      // The list the folder's default gave it would stay: wider than the source.
+      return PosixError(errno);
+    }
+    return SetPermissions(access.permissions);
   }
 
   Status Close() override {
@@ -248,6 +312,8 @@ class PosixOutputFile final : public OutputFile {
 
  private:
   int fd_;
+  // Bits SetPermissions never gives: the group class's once the source's group was refused.
+  mode_t withheld_permissions_ = 0;
   // The range the last StartWriteBack began on, waited for and dropped by the next.
   off_t previous_offset_ = 0;
   off_t previous_length_ = 0;
@@ -687,7 +753,7 @@ class PosixEnv final : public Env {
     }
     ::iconv_close(cd);
     if (result == static_cast<std::size_t>(-1)) {
-      std::memset(out.data(), 0, out.size());
+      SecureWipe(out);
       if (error_number == EILSEQ || error_number == EINVAL) {
         return Status::Error(Status::Code::kOther,
                              "a character has no form in " + std::string(to_encoding));

@@ -34,18 +34,29 @@ class TerminalPrompt final : public SecretPrompt {
       quiet.c_lflag |= ECHONL;
       ::tcsetattr(fd, TCSAFLUSH, &quiet);
     }
+    // Sized once: a string that grew would leave copies of the line's start behind. A longer
+    // line is read to its end (so none of it waits for the next read) and refused.
     std::string line;
+    line.reserve(kMaxSecretLineBytes);
+    bool too_long = false;
     char byte = 0;
     ssize_t got = 0;
-    while ((got = ::read(fd, &byte, 1)) == 1 && byte != '\n') line.push_back(byte);
+    while ((got = ::read(fd, &byte, 1)) == 1 && byte != '\n') {
+      if (line.size() == kMaxSecretLineBytes) {
+        too_long = true;
+      } else {
+        line.push_back(byte);
+      }
+    }
     int read_error = got < 0 ? errno : 0;
-    byte = 0;
+    SecureWipe(&byte, sizeof byte);
     if (restore) ::tcsetattr(fd, TCSAFLUSH, &saved);
     ::close(fd);
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    *secret = SecretText(line);
+    *secret = too_long ? SecretText() : SecretText(line);
     SecureWipe(line);
     if (read_error != 0) return Status::Error(Status::Code::kOther, std::strerror(read_error));
+    if (too_long) return Status::Error(Status::Code::kOther, kSecretLineTooLong);
     return Status::Ok();
   }
 };

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <cwchar>
 #include <iostream>
 #include <streambuf>
 #include <string>
@@ -28,12 +29,6 @@ OwnedHandle OpenConsole(const wchar_t* name) {
   return OwnedHandle(::CreateFileW(name, GENERIC_READ | GENERIC_WRITE,
                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
                                    nullptr));
-}
-
-void WipeWide(std::wstring& wide) {
-  wide.resize(wide.capacity());
-  SecureWipe(wide.data(), wide.size() * sizeof(wchar_t));
-  wide.clear();
 }
 
 void WriteToConsole(HANDLE console, std::wstring_view text) {
@@ -62,8 +57,11 @@ class ConsolePrompt final : public SecretPrompt {
                              ENABLE_LINE_INPUT | ENABLE_PROCESSED_INPUT;
     (void)::SetConsoleMode(input.get(), quiet_mode);
 
+    // Sized once: a string that grew would leave copies of the line's start behind. A longer
+    // line is read to its end (so none of it waits for the next read) and refused.
     std::wstring line;
-    line.reserve(1024);
+    line.reserve(kMaxSecretLineBytes);
+    bool too_long = false;
     std::array<wchar_t, 256> piece{};
     DWORD read_error = 0;
     for (;;) {
@@ -74,23 +72,26 @@ class ConsolePrompt final : public SecretPrompt {
         break;
       }
       if (got == 0) break;
-      line.append(piece.data(), got);
-      if (line.find(L'\n') != std::wstring::npos) break;
+      if (line.size() + got > line.capacity()) {
+        too_long = true;
+      } else {
+        line.append(piece.data(), got);
+      }
+      if (std::wstring_view(piece.data(), got).find(L'\n') != std::wstring_view::npos) break;
     }
     SecureWipe(piece.data(), piece.size() * sizeof(wchar_t));
     (void)::SetConsoleMode(input.get(), saved_mode);
     // The line's end was not echoed either.
     if (output.valid()) WriteToConsole(output.get(), L"\r\n");
 
-    if (const std::size_t end = line.find_first_of(L"\r\n"); end != std::wstring::npos) {
-      std::fill(line.begin() + static_cast<std::ptrdiff_t>(end), line.end(), L'\0');
-      line.resize(end);
-    }
-    std::string utf8 = WideToUtf8(line);
-    WipeWide(line);
-    *secret = SecretText(utf8);
+    // What follows the line's end stays in the buffer until the wipe below.
+    const std::size_t end = line.find_first_of(L"\r\n");
+    std::string utf8 = WideToUtf8(std::wstring_view(line).substr(0, end));
+    SecureWipe(line);
+    *secret = too_long ? SecretText() : SecretText(utf8);
     SecureWipe(utf8);
     if (read_error != 0) return WindowsError(read_error);
+    if (too_long) return Status::Error(Status::Code::kOther, kSecretLineTooLong);
     return Status::Ok();
   }
 };
@@ -190,7 +191,10 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) {
   int count = 0;
   wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
   if (wide == nullptr) return arguments;
-  for (int i = 1; i < count; ++i) arguments.push_back(WideToUtf8(wide[i]));
+  arguments.reserve(static_cast<std::size_t>(count));
+  for (int i = 1; i < count; ++i) arguments.push_back(WideToUtf8(wide[i], LoneSurrogates::kKept));
+  // One may be a password (the window's PATH PASSWORD): the parsed copy is wiped.
+  for (int i = 0; i < count; ++i) SecureWipe(wide[i], std::wcslen(wide[i]) * sizeof(wchar_t));
   ::LocalFree(wide);
   return arguments;
 }

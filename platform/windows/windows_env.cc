@@ -23,8 +23,10 @@
 #include "platform/standard_thread.h"
 #include "platform/windows/code_page_text.h"
 #include "platform/windows/command_line.h"
+#include "platform/windows/file_access.h"
 #include "platform/windows/long_path.h"
 #include "platform/windows/owned_handle.h"
+#include "platform/windows/system_library.h"
 #include "platform/windows/wide_text.h"
 
 namespace kestrune {
@@ -168,6 +170,13 @@ class WindowsSourceFile final : public SourceFile {
 
   Status Stat(FileInfo* info) override { return InfoOfHandle(handle_.get(), info); }
 
+  Status ReadAccess(FileAccess* access) override {
+    FileInfo info;
+    if (Status status = InfoOfHandle(handle_.get(), &info); !status.ok()) return status;
+    *access = FileAccess{info.permissions, std::nullopt, {}};
+    return ReadOwnDaclThroughHandle(handle_.get(), &access->access_list);
+  }
+
  private:
   OwnedHandle handle_;
 };
@@ -206,6 +215,11 @@ class WindowsOutputFile final : public OutputFile {
   // Windows keeps one permission bit of its own: read-only, for a file without owner write.
   Status SetPermissions(std::uint32_t permissions) override {
     return SetReadOnlyThroughHandle(handle_.get(), (permissions & 0200) == 0);
+  }
+
+  // The read-only bit is left to SetPermissions, once the bytes are written (CreateOutput).
+  Status SetAccess(const FileAccess& access) override {
+    return SetOwnDaclThroughHandle(handle_.get(), access.access_list);
   }
 
   Status Close() override {
@@ -415,8 +429,9 @@ class WindowsEnv final : public Env {
     (void)permissions;
     OwnedHandle handle;
     if (Status status =
-            OpenPath(path, GENERIC_WRITE | DELETE | FILE_READ_ATTRIBUTES, FILE_SHARE_DELETE,
-                     CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, &handle);
+            OpenPath(path, GENERIC_WRITE | DELETE | FILE_READ_ATTRIBUTES | READ_CONTROL | WRITE_DAC,
+                     FILE_SHARE_DELETE, CREATE_NEW,
+                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, &handle);
         !status.ok()) {
       return status;
     }
@@ -461,7 +476,10 @@ class WindowsEnv final : public Env {
     do {
       const std::wstring_view name = found.cFileName;
       if (name == L"." || name == L"..") continue;
-      entries->push_back(FolderEntry{WideToUtf8(name), KindOf(found.dwFileAttributes)});
+      // A lone surrogate stays in the name, so that the file is refused by name later and
+      // never taken for one whose name has U+FFFD there.
+      entries->push_back(
+          FolderEntry{WideToUtf8(name, LoneSurrogates::kKept), KindOf(found.dwFileAttributes)});
     } while (::FindNextFileW(search, &found));
     if (const DWORD error = ::GetLastError(); error != ERROR_NO_MORE_FILES) {
       status = WindowsError(error);
@@ -493,8 +511,8 @@ class WindowsEnv final : public Env {
     return Status::Ok();
   }
 
-  // A file another program holds open without delete sharing cannot go: that is reported,
-  // never waited for.
+  // A file another program holds open without delete sharing cannot go: kInUse, at once (the
+  // conversion decides whether to wait).
   Status RemoveFile(const std::string& path) override {
     std::wstring wide;
     if (Status status = LongPathForm(path, &wide); !status.ok()) return status;
@@ -621,10 +639,16 @@ class WindowsEnv final : public Env {
   }
 
   Status RandomBytes(std::uint8_t* bytes, std::size_t size) override {
+    static const auto generate_random =
+        SystemFunction<decltype(::BCryptGenRandom)>(L"bcrypt.dll", "BCryptGenRandom");
+    if (generate_random == nullptr) {
+      return Status::Error(Status::Code::kOther,
+                           "the system's random source is missing (bcrypt.dll)");
+    }
     while (size > 0) {
       const ULONG piece = static_cast<ULONG>(std::min(size, kLargestTransfer));
       const NTSTATUS result =
-          ::BCryptGenRandom(nullptr, bytes, piece, BCRYPT_USE_SYSTEM_PREFERRED_RNG);
+          generate_random(nullptr, bytes, piece, BCRYPT_USE_SYSTEM_PREFERRED_RNG);
       if (result < 0) {
         return Status::Error(Status::Code::kOther,
                              "the system's random source failed (status " +

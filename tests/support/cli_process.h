@@ -1,7 +1,8 @@
-// CliProcess: the built kestrune-cli run as a child process, for tests that need a real
-// process: signals, a file size limit, a kill at any moment. Standard output and error go to
-// files in a folder the caller names; standard input is the null device. One thread uses an object;
-// the destructor kills a child still running and waits for it.
+// CliProcess: the built kestrune-cli (or another program) run as a child process, for tests
+// that need a real process: signals, a file size limit, another user, a kill at any moment.
+// Standard output and error go to files in a folder the caller names; standard input is the
+// null device. One thread uses an object; the destructor kills a child still running and waits
+// for it.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +22,8 @@ struct CliProcessOptions {
   std::vector<std::pair<std::string, std::string>> environment;
   // RLIMIT_FSIZE in the child, with SIGXFSZ ignored so a write past it fails with EFBIG.
   std::optional<std::uint64_t> file_size_limit;
+  // POSIX only: the child runs as this user id, with the same group id and no other group.
+  std::optional<std::uint32_t> run_as_user = std::nullopt;
   // Where out.txt and err.txt are written.
   std::string capture_folder;
 };
@@ -39,6 +42,8 @@ class CliProcess {
   int Wait();
   std::string out() const;
   std::string err() const;
+  // The child: its pid, or its process handle on Windows.
+  std::intptr_t native() const { return process_; }
 
  private:
   void Reap(int wait_status);

@@ -9,9 +9,12 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
+#include <regex>
 
 #include "build_settings.h"
+#include "engine/psw_format.h"
 #include "keys/master_key_store.h"
 #include "platform/single_instance.h"
 #include "tests/support/test_keys.h"
@@ -21,6 +24,7 @@
 
 namespace kestrune::ui::testing {
 
+using kestrune::testing::Bytes;
 using kestrune::testing::kTestHeaderKey;
 using kestrune::testing::ReadFile;
 using kestrune::testing::ReadText;
@@ -303,6 +307,55 @@ class DialogsTest : public QObject {
     first.waitForFinished(5000);
     // Once the first has gone, a start holds the guard again.
     QVERIFY(AcquireSingleInstanceLock(env) != nullptr);
+  }
+
+  // `kestrune PATH PASSWORD`: once the window has taken the password, the command line other
+  // processes read (/proc/PID/cmdline) holds no byte of it, while the file was encrypted under
+  // it; and the process may write no core file.
+  void ThePasswordLeavesTheCommandLineOnceTheWindowHasIt() {
+    const QByteArray program = qgetenv("KESTRUNE_WINDOW_PROGRAM");
+    QVERIFY(!program.isEmpty());
+    kestrune::testing::TempFolder runtime;
+    std::filesystem::permissions(runtime.path(), std::filesystem::perms::owner_all);
+    const std::string document = runtime / "doc";
+    kestrune::testing::WriteText(document, "the document");
+    // Every byte of the password is 0x80 or above; everything else on the line is ASCII.
+    const QString password = Utf8("鍵錠");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime.path().string()));
+    environment.insert("XDG_DATA_HOME", QString::fromStdString(runtime / "data"));
+    environment.insert("XDG_CONFIG_HOME", QString::fromStdString(runtime / "config"));
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("KESTRUNE_HEADER_KEY", QString::fromLatin1(kTestHeaderKey));
+    environment.remove("ProgramData");
+
+    QProcess window;
+    window.setProcessEnvironment(environment);
+    window.start(QString::fromUtf8(program), {QString::fromStdString(document), password});
+    QVERIFY(window.waitForStarted());
+    // The run has ended (its summary is showing) when the .psw file is there and the source gone.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !std::filesystem::exists(document) && std::filesystem::exists(document + ".psw"), 20000);
+    QCOMPARE(window.state(), QProcess::Running);
+    const std::string proc = "/proc/" + std::to_string(window.processId());
+    const std::string command_line = ReadText(proc + "/cmdline");
+    const std::string limits = ReadText(proc + "/limits");
+    window.kill();
+    window.waitForFinished(5000);
+
+    QVERIFY2(command_line.starts_with(program.toStdString() + '\0' + document + '\0'),
+             command_line.c_str());
+    for (char byte : command_line) QVERIFY2(static_cast<unsigned char>(byte) < 0x80, proc.c_str());
+    QVERIFY2(std::regex_search(limits, std::regex("Max core file size +0 +0 ")), limits.c_str());
+    // The file was encrypted under that password (CP932 in the header).
+    const Bytes sealed = ReadFile(document + ".psw");
+    QVERIFY(sealed.size() >= kHeaderBytes);
+    SealedHeader header_bytes{};
+    std::copy_n(sealed.begin(), kHeaderBytes, header_bytes.begin());
+    const FileHeader header = UnsealHeader(header_bytes, kTestHeaderKey);
+    std::string cp932;
+    QVERIFY(DefaultEnv()->ConvertText("UTF-8", "CP932", password.toStdString(), &cp932).ok());
+    QCOMPARE(FileHeader::FieldText(header.password), std::string_view(cp932));
   }
 
   // --version is answered before the single-instance lock and Qt: it prints its line while

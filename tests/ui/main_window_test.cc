@@ -5,9 +5,11 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDateEdit>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -24,6 +26,23 @@
 #include "ui/window/selection_rules.h"
 
 namespace kestrune::ui::testing {
+namespace {
+
+// What `xclip -selection clipboard ARGUMENTS` prints. This thread's event loop keeps running
+// meanwhile: it is the one that answers xclip's request for the window's clipboard.
+QByteArray XclipOutput(QStringList arguments) {
+  arguments.prepend("clipboard");
+  arguments.prepend("-selection");
+  QProcess xclip;
+  xclip.start("xclip", arguments);
+  QElapsedTimer clock;
+  clock.start();
+  while (xclip.state() != QProcess::NotRunning && clock.elapsed() < 10000) QTest::qWait(20);
+  if (xclip.state() != QProcess::NotRunning) xclip.kill();
+  return xclip.readAllStandardOutput();
+}
+
+}  // namespace
 
 using kestrune::testing::Bytes;
 using kestrune::testing::WriteFile;
@@ -190,12 +209,33 @@ class MainWindowTest : public QObject {
     const QString first = box->text();
     QVERIFY(QRegularExpression("^[A-Z0-9]{30}$").match(first).hasMatch());
     QCOMPARE(QApplication::clipboard()->text(), first);
+    // Marked as a password, so that clipboard managers keep it out of their history.
+    QCOMPARE(QApplication::clipboard()->mimeData()->data("x-kde-passwordManagerHint"),
+             QByteArray("secret"));
     QCOMPARE(QString::fromLatin1(window.passwords().EncryptPassword().view().data(), 30), first);
     QVERIFY(!generate->isChecked());
     QCOMPARE(QApplication::focusWidget(), box);
     QTest::mouseClick(generate, Qt::LeftButton);
     QVERIFY(box->text() != first);
     QCOMPARE(QApplication::clipboard()->text(), box->text());
+  }
+
+  // Another X client (xclip) asks the real clipboard what it offers: the password as text, and
+  // the mark that keeps it out of clipboard managers' history. Only under the xcb platform
+  // (ctest's main_window_xcb_clipboard runs it in tools/with-xvfb).
+  void TheSystemClipboardOffersThePasswordWithItsSecretMark() {
+    if (QGuiApplication::platformName() != QStringLiteral("xcb")) {
+      QSKIP("needs the xcb platform and an X server (tools/with-xvfb)");
+    }
+    WindowHarness harness;
+    harness.Open();
+    QTest::mouseClick(harness.Find<QPushButton>("autoGenerate"), Qt::LeftButton);
+    const QByteArray password = harness.Find<QLineEdit>("encryptPassword")->text().toLatin1();
+    QCOMPARE(password.size(), 30);
+    const QList<QByteArray> targets = XclipOutput({"-o", "-t", "TARGETS"}).split('\n');
+    QVERIFY2(targets.contains("x-kde-passwordManagerHint"), XclipOutput({"-o", "-t", "TARGETS"}));
+    QCOMPARE(XclipOutput({"-o", "-t", "x-kde-passwordManagerHint"}), QByteArray("secret"));
+    QCOMPARE(XclipOutput({"-o", "-t", "UTF8_STRING"}), password);
   }
 
   void AutoGenerateWithoutARandomSourceSaysSoAndKeepsTheBoxAndClipboard() {

@@ -49,9 +49,11 @@ WindowHarness::~WindowHarness() {
 }
 
 CKestruneDlg& WindowHarness::Open(const QStringList& arguments) {
+  std::vector<std::string> utf8_arguments;
+  for (const QString& argument : arguments) utf8_arguments.push_back(argument.toStdString());
   window_ = std::make_unique<CKestruneDlg>(
       WindowServices{env, worker, masterKey, kestrune::testing::kTestHeaderKey, QIcon(),
-                     QByteArray(), arguments, &dialogs, nullptr});
+                     QByteArray(), std::move(utf8_arguments), &dialogs, nullptr});
   dialogs.window = window_.get();
   window_->show();
   QApplication::setActiveWindow(window_.get());

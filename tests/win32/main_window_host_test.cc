@@ -194,6 +194,31 @@ std::string ClipboardText() {
   return text;
 }
 
+// The formats on the clipboard, each with the DWORD it starts with when it holds one; the
+// registered ones under their names, the others as "#NUMBER".
+std::map<std::wstring, std::optional<DWORD>> ClipboardFormats() {
+  std::map<std::wstring, std::optional<DWORD>> formats;
+  if (!::OpenClipboard(nullptr)) return {{L"(clipboard busy)", std::nullopt}};
+  for (UINT format = ::EnumClipboardFormats(0); format != 0;
+       format = ::EnumClipboardFormats(format)) {
+    wchar_t name[256] = L"";
+    std::wstring key = ::GetClipboardFormatNameW(format, name, 256) > 0
+                           ? std::wstring(name)
+                           : L"#" + std::to_wstring(format);
+    std::optional<DWORD> value;
+    if (HANDLE data = ::GetClipboardData(format);
+        data != nullptr && ::GlobalSize(data) >= sizeof(DWORD)) {
+      if (const auto* bytes = static_cast<const DWORD*>(::GlobalLock(data))) {
+        value = *bytes;
+        ::GlobalUnlock(data);
+      }
+    }
+    formats[key] = value;
+  }
+  ::CloseClipboard();
+  return formats;
+}
+
 // Whether each caption of a dialog fits its control: every static text, button and check box
 // with a text, measured in the control's own font (WM_GETFONT) against its client area less
 // what the control's kind keeps for itself. A line that does not fit is reported with the
@@ -786,6 +811,14 @@ TEST_F(MainWindowHostTest, AGeneratedPasswordGoesToTheClipboard) {
   EXPECT_FALSE(Checked(ControlId::kAutoGenerate));
   EXPECT_EQ(ClipboardText(), password);
   EXPECT_EQ(window_->logic().passwords().EncryptPassword().view(), password);
+  // Beside the text, the marks that keep it from clipboard monitors, the history and the cloud.
+  const std::map<std::wstring, std::optional<DWORD>> formats = ClipboardFormats();
+  EXPECT_TRUE(formats.contains(L"#" + std::to_wstring(CF_UNICODETEXT)));
+  EXPECT_TRUE(formats.contains(L"ExcludeClipboardContentFromMonitorProcessing"));
+  for (const wchar_t* no : {L"CanIncludeInClipboardHistory", L"CanUploadToCloudClipboard"}) {
+    ASSERT_TRUE(formats.contains(no)) << WideToUtf8(no);
+    EXPECT_EQ(formats.at(no), std::optional<DWORD>(0)) << WideToUtf8(no);
+  }
 }
 
 TEST_F(MainWindowHostTest, TypingIsHeldToTheByteLimitsButTheProgramsTextIsNot) {

@@ -9,9 +9,17 @@
 //   window_probe settext TITLE ID TEXT puts TEXT into control ID of that dialog
 //   window_probe click TITLE ID        clicks button ID of that dialog (returns at once, also
 //                                      when the click opens a modal window)
+//   window_probe cmdline TITLE         prints the command line of the process that shows that
+//                                      dialog as other processes read it, from its process
+//                                      environment block; then, one a line, the C runtime's
+//                                      copies in that process: _wcmdln, _acmdln, each __wargv
 // Exit status 0 when done, 1 when the window did not come (or go) in time, 2 for bad usage.
 #include <windows.h>
+// After windows.h, which they need:
+#include <psapi.h>
+#include <winternl.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -56,6 +64,97 @@ std::wstring MessageText(HWND box) {
   return text != nullptr ? TextOf(text) : std::wstring();
 }
 
+// Reads `size` bytes at `address` in `process`; false when they cannot be read.
+bool ReadFrom(HANDLE process, const void* address, void* bytes, std::size_t size) {
+  SIZE_T got = 0;
+  return ReadProcessMemory(process, address, bytes, size, &got) && got == size;
+}
+
+// The text of characters of `Unit` at `address` in `process`, up to its terminating zero.
+template <class Unit>
+std::basic_string<Unit> TextAt(HANDLE process, const void* address) {
+  std::basic_string<Unit> text;
+  const auto* at = static_cast<const Unit*>(address);
+  Unit unit{};
+  while (at != nullptr && text.size() < 4096 && ReadFrom(process, at++, &unit, sizeof unit) &&
+         unit != 0) {
+    text.push_back(unit);
+  }
+  return text;
+}
+
+// Where the C runtime's exported variable `name` lies in `process`: its place in this process's
+// copy of msvcrt.dll, moved to where that process loaded the DLL.
+const void* CrtVariableIn(HANDLE process, const char* name) {
+  HMODULE own = GetModuleHandleW(L"msvcrt.dll");
+  const auto* local =
+      own != nullptr ? reinterpret_cast<const char*>(GetProcAddress(own, name)) : nullptr;
+  HMODULE modules[512];
+  DWORD bytes = 0;
+  if (local == nullptr || !EnumProcessModules(process, modules, sizeof modules, &bytes)) {
+    return nullptr;
+  }
+  for (DWORD i = 0; i < bytes / sizeof(HMODULE); ++i) {
+    wchar_t base_name[MAX_PATH] = L"";
+    GetModuleBaseNameW(process, modules[i], base_name, MAX_PATH);
+    if (_wcsicmp(base_name, L"msvcrt.dll") == 0) {
+      return reinterpret_cast<const char*>(modules[i]) +
+             (local - reinterpret_cast<const char*>(own));
+    }
+  }
+  return nullptr;
+}
+
+template <class Value>
+Value CrtValueIn(HANDLE process, const char* name) {
+  Value value{};
+  const void* address = CrtVariableIn(process, name);
+  if (address == nullptr || !ReadFrom(process, address, &value, sizeof value)) return Value{};
+  return value;
+}
+
+std::wstring Widened(const std::string& ansi) {
+  std::wstring wide(ansi.size(), L'\0');
+  wide.resize(static_cast<std::size_t>(
+      MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), wide.data(),
+                          static_cast<int>(wide.size()))));
+  return wide;
+}
+
+// What `cmdline` prints for the process that shows `window`.
+std::wstring CommandLinesOf(HWND window) {
+  DWORD process_id = 0;
+  GetWindowThreadProcessId(window, &process_id);
+  HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, process_id);
+  if (process == nullptr) return L"(cannot open the process)";
+  PROCESS_BASIC_INFORMATION basic{};
+  PEB peb{};
+  RTL_USER_PROCESS_PARAMETERS parameters{};
+  std::wstring lines = L"(no process environment block)";
+  if (NtQueryInformationProcess(process, ProcessBasicInformation, &basic, sizeof basic, nullptr) ==
+          0 &&
+      ReadFrom(process, basic.PebBaseAddress, &peb, sizeof peb) &&
+      ReadFrom(process, peb.ProcessParameters, &parameters, sizeof parameters)) {
+    lines.assign(parameters.CommandLine.Length / sizeof(wchar_t), L'\0');
+    if (!ReadFrom(process, parameters.CommandLine.Buffer, lines.data(),
+                  parameters.CommandLine.Length)) {
+      lines = L"(unreadable command line)";
+    }
+  }
+  lines += L"\n" + TextAt<wchar_t>(process, CrtValueIn<const wchar_t*>(process, "_wcmdln"));
+  lines += L"\n" + Widened(TextAt<char>(process, CrtValueIn<const char*>(process, "_acmdln")));
+  const int count = CrtValueIn<int>(process, "__argc");
+  const auto arguments = CrtValueIn<const wchar_t* const*>(process, "__wargv");
+  for (int i = 0; arguments != nullptr && i < count && i < 64; ++i) {
+    const wchar_t* argument = nullptr;
+    if (ReadFrom(process, arguments + i, &argument, sizeof argument)) {
+      lines += L"\n" + TextAt<wchar_t>(process, argument);
+    }
+  }
+  CloseHandle(process);
+  return lines;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -97,6 +196,12 @@ int wmain(int argc, wchar_t** argv) {
     HWND button = dialog != nullptr ? GetDlgItem(dialog, id) : nullptr;
     if (button == nullptr) return 1;
     PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+    return 0;
+  }
+  if (command == L"cmdline" && argc == 3) {
+    HWND dialog = FindDialog(title);
+    if (dialog == nullptr) return 1;
+    Print(CommandLinesOf(dialog));
     return 0;
   }
   if (command == L"close" && argc == 3) {

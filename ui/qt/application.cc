@@ -12,7 +12,9 @@
 #include "batch/batch_worker.h"
 #include "engine/header_key.h"
 #include "keys/master_key_store.h"
+#include "platform/process_exposure.h"
 #include "platform/single_instance.h"
+#include "platform/terminal.h"
 #include "ui/qt/main_window.h"
 
 // The icons are compiled into this static library; this makes sure they are linked in.
@@ -66,17 +68,20 @@ int CKestruneApp::InitInstance(int argc, char** argv) {
   if (!instance) return 0;
 
   QApplication application(argc, argv);
+  // Qt has taken its own options out of argv. PATH PASSWORD: the window keeps the password
+  // and wipes it; other processes no longer see it on the command line.
+  std::vector<std::string> arguments = ProgramArguments(argc, argv);
+  if (arguments.size() == 2) BlankCommandLineArgument(argc, argv, 2);
   PrepareApplication();
   const std::string header_key = ResolveHeaderKey(env_);
   MasterKeyInForce master_key;
   master_key.Set(LoadMasterKey(env_, header_key));
 
   BatchWorker worker(env_);
-  QStringList arguments = QApplication::arguments();
-  arguments.removeFirst();
   {
     CKestruneDlg window(WindowServices{env_, worker, master_key, header_key, ApplicationIcon(),
-                                       ApplicationIconSvg(), arguments, nullptr, &std::cerr});
+                                       ApplicationIconSvg(), std::move(arguments), nullptr,
+                                       &std::cerr});
     window.show();
     window.exec();
     worker.targetList().ClearTargetList();

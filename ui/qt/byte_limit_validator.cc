@@ -1,5 +1,7 @@
 #include "ui/qt/byte_limit_validator.h"
 
+#include "platform/secure_wipe.h"
+#include "ui/qt/dialog_framework.h"
 #include "ui/window/typed_text.h"
 
 namespace kestrune::ui {
@@ -10,8 +12,10 @@ ByteLimitValidator::ByteLimitValidator(Env& env, std::string encoding, int max_b
 
 QValidator::State ByteLimitValidator::validate(QString& input, int& position) const {
   (void)position;
-  return FitsTypedLimit(env_, input.toUtf8().toStdString(), encoding_, max_bytes_) ? Acceptable
-                                                                                   : Invalid;
+  std::string typed = ControlTextUtf8(input);
+  const bool fits = FitsTypedLimit(env_, typed, encoding_, max_bytes_);
+  SecureWipe(typed);
+  return fits ? Acceptable : Invalid;
 }
 
 }  // namespace kestrune::ui

@@ -5,6 +5,8 @@
 #include <QPalette>
 #include <QTimerEvent>
 
+#include "platform/secure_wipe.h"
+
 namespace kestrune::ui {
 namespace {
 
@@ -66,6 +68,13 @@ void SetMessagePresenter(MessagePresenter* presenter) { message_presenter = pres
 void MessageBoxOk(QWidget* owner, const QString& text) {
   static RealMessageBoxes real_boxes;
   (message_presenter != nullptr ? *message_presenter : real_boxes).ShowMessage(owner, text);
+}
+
+std::string ControlTextUtf8(const QString& text) {
+  QByteArray bytes = text.toUtf8();
+  std::string utf8(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  SecureWipe(bytes.data(), static_cast<std::size_t>(bytes.size()));
+  return utf8;
 }
 
 Dialog::Dialog(QWidget* parent, const QFont& font, int width, int height)

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -58,6 +59,10 @@ inline constexpr char kMessageCaption[] = "Kestrune";
 void SetMessagePresenter(MessagePresenter* presenter);
 // A modal box owned by `owner`: caption "Kestrune", the text, an OK button only, no icon.
 void MessageBoxOk(QWidget* owner, const QString& text);
+
+// A control's text as UTF-8 for the window's rules. The text may be a password: the copy made
+// on the way is wiped (the caller wipes the one returned).
+std::string ControlTextUtf8(const QString& text);
 
 // A control's resource id: a value of one of the dialogs' id enums (ui/control_ids.h).
 class ResourceId {

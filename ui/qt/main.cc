@@ -4,9 +4,11 @@
 
 #include "engine/product_version.h"
 #include "platform/env.h"
+#include "platform/process_exposure.h"
 #include "ui/qt/application.h"
 
 int main(int argc, char** argv) {
+  kestrune::KeepSecretsOutOfDumps();
   // Answered before the single-instance lock and Qt, so it works without a display.
   if (argc >= 2 && std::string_view(argv[1]) == "--version") {
     std::cout << kestrune::VersionLine("kestrune") << '\n';

@@ -40,12 +40,6 @@ QString Utf8(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-std::vector<std::string> Utf8List(const QStringList& texts) {
-  std::vector<std::string> list;
-  for (const QString& text : texts) list.push_back(text.toUtf8().toStdString());
-  return list;
-}
-
 QLabel* NewLabel(QWidget* parent, const char* text, Qt::Alignment alignment, bool static_edge) {
   auto* label = new QLabel(QString::fromUtf8(text), parent);
   label->setAlignment(alignment);
@@ -82,7 +76,7 @@ CKestruneDlg::CKestruneDlg(WindowServices services)
       file_dialogs_(services_.file_dialogs != nullptr ? *services_.file_dialogs
                                                       : SystemFileDialogs()),
       logic_(*this, MainWindowSettings{services_.env, services_.worker, services_.masterKey,
-                                       services_.header_key, Utf8List(services_.arguments),
+                                       services_.header_key, std::move(services_.arguments),
                                        services_.diagnostics}) {
   setWindowTitle(QString::fromUtf8(kMainWindowTitle));
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -279,7 +273,7 @@ std::string CKestruneDlg::ControlText(ControlId id) const {
   } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
     text = button->text();
   }
-  return text.toUtf8().toStdString();
+  return ControlTextUtf8(text);
 }
 
 void CKestruneDlg::SetControlText(ControlId id, std::string_view text) {
@@ -359,7 +353,14 @@ void CKestruneDlg::RunAboutBox() {
 }
 
 void CKestruneDlg::CopyToClipboard(std::string_view text) {
-  if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(Utf8(text));
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (clipboard == nullptr) return;
+  // A password: the text stays for the user to paste, marked so that clipboard managers
+  // keep it out of their history.
+  auto* data = new QMimeData;
+  data->setText(Utf8(text));
+  data->setData(QStringLiteral("x-kde-passwordManagerHint"), QByteArrayLiteral("secret"));
+  clipboard->setMimeData(data);
 }
 
 void CKestruneDlg::EndWindow() { done(QDialog::Rejected); }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "batch/batch_worker.h"
 #include "ui/control_ids.h"
@@ -33,8 +34,9 @@ struct WindowServices {
   MasterKeyInForce& masterKey;
   std::string header_key;
   QIcon icon;
-  QByteArray icon_svg;                  // the icon given to the file-type registration
-  QStringList arguments;                // the program's arguments after its own name
+  QByteArray icon_svg;  // the icon given to the file-type registration
+  // The program's arguments after its own name, UTF-8 (the window takes them over).
+  std::vector<std::string> arguments;
   FileDialogs* file_dialogs = nullptr;  // null: the system's dialogs
   std::ostream* diagnostics = nullptr;  // the writer's messages (standard error); may be null
 };

@@ -88,7 +88,7 @@ MasterKey::MasterKey(QWidget* parent, const MasterKeyServices& services)
 
 std::string MasterKey::ControlText(MasterKeyDialogId id) const {
   auto* box = ControlAs<QLineEdit>(id);
-  return box != nullptr ? box->text().toUtf8().toStdString() : std::string();
+  return box != nullptr ? ControlTextUtf8(box->text()) : std::string();
 }
 
 void MasterKey::SetControlText(MasterKeyDialogId id, std::string_view text) {

@@ -7,27 +7,37 @@
 #include "ui/win32/window_text.h"
 
 namespace kestrune::ui {
+namespace {
 
-void CopyTextToClipboard(HWND owner, std::string_view text) {
+// Puts `size` bytes on the open clipboard under `format`; once it has taken them, the memory
+// is the clipboard's.
+void PutOnClipboard(UINT format, const void* bytes, std::size_t size) {
+  if (format == 0) return;
+  HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
+  if (memory == nullptr) return;
+  bool handed_over = false;
+  if (void* target = ::GlobalLock(memory)) {
+    std::memcpy(target, bytes, size);
+    ::GlobalUnlock(memory);
+    handed_over = ::SetClipboardData(format, memory) != nullptr;
+  }
+  if (!handed_over) ::GlobalFree(memory);
+}
+
+}  // namespace
+
+void CopySecretTextToClipboard(HWND owner, std::string_view text) {
   std::wstring wide = WideForDisplay(text);
   if (::OpenClipboard(owner)) {
     ::EmptyClipboard();
-    const std::size_t bytes = (wide.size() + 1) * sizeof(wchar_t);
-    HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes);
-    if (memory != nullptr) {
-      void* target = ::GlobalLock(memory);
-      bool handed_over = false;
-      if (target != nullptr) {
-        std::memcpy(target, wide.c_str(), bytes);
-        ::GlobalUnlock(memory);
-        // Once the clipboard has taken it, the memory is the clipboard's.
-        handed_over = ::SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
-      }
-      if (!handed_over) ::GlobalFree(memory);
-    }
+    const DWORD no = 0;
+    PutOnClipboard(::RegisterClipboardFormatW(kExcludeFromMonitorsFormat), &no, sizeof no);
+    PutOnClipboard(::RegisterClipboardFormatW(kClipboardHistoryFormat), &no, sizeof no);
+    PutOnClipboard(::RegisterClipboardFormatW(kCloudClipboardFormat), &no, sizeof no);
+    PutOnClipboard(CF_UNICODETEXT, wide.c_str(), (wide.size() + 1) * sizeof(wchar_t));
     ::CloseClipboard();
   }
-  SecureWipe(wide.data(), wide.size() * sizeof(wchar_t));
+  SecureWipe(wide);
 }
 
 }  // namespace kestrune::ui

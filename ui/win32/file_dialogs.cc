@@ -3,6 +3,7 @@
 #include <commdlg.h>
 #include <shlobj.h>
 
+#include "platform/windows/system_library.h"
 #include "platform/windows/wide_text.h"
 #include "ui/win32/window_text.h"
 
@@ -47,8 +48,12 @@ std::optional<std::vector<std::string>> PickFilesWithDialog(HWND owner) {
   dialog.nMaxFile = static_cast<DWORD>(names.size());
   dialog.Flags =
       OFN_HIDEREADONLY | OFN_ALLOWMULTISELECT | OFN_CREATEPROMPT | OFN_EXPLORER | OFN_ENABLESIZING;
+  // comdlg32 itself comes from System32, but it imports comctl32, which Wine then takes from
+  // the program's folder when it is loaded at the program's start: loaded here, from System32.
+  static const auto open_dialog =
+      SystemFunction<decltype(::GetOpenFileNameW)>(L"comdlg32.dll", "GetOpenFileNameW");
   // Cancelled, or failed (a pick too long for the buffer): nothing picked.
-  if (!::GetOpenFileNameW(&dialog)) return std::nullopt;
+  if (open_dialog == nullptr || !open_dialog(&dialog)) return std::nullopt;
   return SplitPickedNames(names.c_str());
 }
 

@@ -9,6 +9,7 @@
 #include "ui/win32/about_box.h"
 #include "ui/win32/clipboard.h"
 #include "ui/win32/colour_brushes.h"
+#include "ui/win32/common_controls.h"
 #include "ui/win32/dialog_font.h"
 #include "ui/win32/file_dialogs.h"
 #include "ui/win32/master_key_dialog.h"
@@ -50,11 +51,13 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::Run() {
   window_thread_ = ::GetCurrentThreadId();
+  InitWindowControls();
   RunModal(IDD_MAIN_WINDOW, nullptr);
 }
 
 HWND MainWindow::Open() {
   window_thread_ = ::GetCurrentThreadId();
+  InitWindowControls();
   return OpenModeless(IDD_MAIN_WINDOW, nullptr);
 }
 
@@ -151,7 +154,7 @@ void MainWindow::RunAboutBox() { ui::RunAboutBox(window()); }
 
 void MainWindow::CopyToClipboard(std::string_view text) {
   HWND focus = ::GetFocus();
-  CopyTextToClipboard(focus != nullptr ? focus : window(), text);
+  CopySecretTextToClipboard(focus != nullptr ? focus : window(), text);
 }
 
 void MainWindow::EndWindow() { EndRun(IDCANCEL); }

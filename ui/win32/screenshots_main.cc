@@ -7,8 +7,6 @@
 // --windows does all of it and converts the files to PNG).
 #include <windows.h>
 
-#include <commctrl.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -293,10 +291,6 @@ int wmain(int argc, wchar_t** argv) {
     std::fprintf(stderr, "usage: kestrune-screenshots OUTDIR\n");
     return 2;
   }
-  INITCOMMONCONTROLSEX controls{};
-  controls.dwSize = sizeof controls;
-  controls.dwICC = ICC_DATE_CLASSES | ICC_PROGRESS_CLASS;
-  ::InitCommonControlsEx(&controls);
   const std::filesystem::path folder(argv[1]);
   std::error_code error;
   std::filesystem::create_directories(folder, error);

@@ -7,6 +7,7 @@
 
 #include "platform/secure_wipe.h"
 #include "platform/windows/wide_text.h"
+#include "ui/win32/common_controls.h"
 #include "ui/win32/window_text.h"
 #include "ui/window/typed_text.h"
 
@@ -37,17 +38,12 @@ bool IsUserEdit(UINT message) {
   }
 }
 
-void Wipe(std::wstring& text) { SecureWipe(text.data(), text.size() * sizeof(wchar_t)); }
-
 // The text in the limit's encoding, or nothing when a character has no form there.
 std::optional<SecretText> Encoded(const TypedLimit& limit, std::wstring_view text) {
   std::string utf8 = WideToUtf8(text);
-  std::optional<std::string> encoded = EncodeTypedText(limit.env, utf8, limit.encoding);
+  std::optional<SecretText> encoded = EncodeTypedText(limit.env, utf8, limit.encoding);
   SecureWipe(utf8);
-  if (!encoded) return std::nullopt;
-  SecretText secret(*encoded);
-  SecureWipe(*encoded);
-  return secret;
+  return encoded;
 }
 
 // Whether an edit from `before` to `after` breaks the limit. A text the program put in may
@@ -65,26 +61,26 @@ LRESULT CALLBACK LimitProcedure(HWND edit, UINT message, WPARAM wparam, LPARAM l
                                 DWORD_PTR data) {
   auto* limit = reinterpret_cast<TypedLimit*>(data);
   if (message == WM_NCDESTROY) {
-    ::RemoveWindowSubclass(edit, &LimitProcedure, id);
+    RemoveSubclass(edit, &LimitProcedure, id);
     delete limit;
-    return ::DefSubclassProc(edit, message, wparam, lparam);
+    return DefaultSubclassProcedure(edit, message, wparam, lparam);
   }
-  if (!IsUserEdit(message)) return ::DefSubclassProc(edit, message, wparam, lparam);
+  if (!IsUserEdit(message)) return DefaultSubclassProcedure(edit, message, wparam, lparam);
 
   std::wstring before = WindowTextWide(edit);
   DWORD selection_start = 0;
   DWORD selection_end = 0;
   ::SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&selection_start),
                  reinterpret_cast<LPARAM>(&selection_end));
-  const LRESULT answer = ::DefSubclassProc(edit, message, wparam, lparam);
+  const LRESULT answer = DefaultSubclassProcedure(edit, message, wparam, lparam);
   std::wstring after = WindowTextWide(edit);
   if (after != before && BreaksLimit(*limit, before, after)) {
     ::SetWindowTextW(edit, before.c_str());
     ::SendMessageW(edit, EM_SETSEL, selection_start, selection_end);
     ::MessageBeep(MB_OK);
   }
-  Wipe(before);
-  Wipe(after);
+  SecureWipe(before);
+  SecureWipe(after);
   return answer;
 }
 
@@ -92,7 +88,7 @@ LRESULT CALLBACK LimitProcedure(HWND edit, UINT message, WPARAM wparam, LPARAM l
 
 void LimitTypedText(HWND edit, Env& env, std::string encoding, int max_bytes) {
   auto* limit = new TypedLimit{env, std::move(encoding), max_bytes};
-  if (!::SetWindowSubclass(edit, &LimitProcedure, 1, reinterpret_cast<DWORD_PTR>(limit))) {
+  if (!SubclassWindow(edit, &LimitProcedure, 1, reinterpret_cast<DWORD_PTR>(limit))) {
     delete limit;
   }
 }

@@ -1,5 +1,6 @@
 #include "ui/win32/window_text.h"
 
+#include "platform/secure_wipe.h"
 #include "platform/windows/wide_text.h"
 
 namespace kestrune::ui {
@@ -20,10 +21,18 @@ std::wstring WindowTextWide(HWND window) {
   return text;
 }
 
-std::string WindowTextUtf8(HWND window) { return WideToUtf8(WindowTextWide(window)); }
+// The texts may be passwords: the wide copies are wiped once used.
+std::string WindowTextUtf8(HWND window) {
+  std::wstring wide = WindowTextWide(window);
+  std::string utf8 = WideToUtf8(wide);
+  SecureWipe(wide);
+  return utf8;
+}
 
 void SetWindowTextUtf8(HWND window, std::string_view utf8) {
-  ::SetWindowTextW(window, WideForDisplay(utf8).c_str());
+  std::wstring wide = WideForDisplay(utf8);
+  ::SetWindowTextW(window, wide.c_str());
+  SecureWipe(wide);
 }
 
 }  // namespace kestrune::ui

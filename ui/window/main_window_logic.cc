@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/psw_format.h"
+#include "platform/secure_wipe.h"
 #include "ui/window/window_displays.h"
 #include "ui/window/window_texts.h"
 
@@ -54,7 +55,7 @@ void MainWindowLogic::OnInitDialog() {
   inputs_.SetToday(todayStamp_);
   host_.SetControlText(ControlId::kFileCount, "0");
   host_.FocusControl(ControlId::kPathEdit);
-  const std::vector<std::string>& arguments = settings_.arguments;
+  std::vector<std::string>& arguments = settings_.arguments;
   if (arguments.size() == 1) {
     host_.SetControlText(ControlId::kPathEdit, arguments[0]);
     host_.StartTimer(kTakePathTimer, 1);
@@ -62,6 +63,7 @@ void MainWindowLogic::OnInitDialog() {
     host_.SetControlText(ControlId::kPathEdit, arguments[0]);
     host_.SetControlText(ControlId::kEncryptPassword, arguments[1]);
     host_.SetControlText(ControlId::kDecryptPassword, arguments[1]);
+    SecureWipe(arguments[1]);
     host_.StartTimer(kTakePathAndRunTimer, 1);
   }
 }

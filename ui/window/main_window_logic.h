@@ -43,7 +43,9 @@ struct MainWindowSettings {
   BatchWorker& worker;
   MasterKeyInForce& masterKey;
   std::string header_key;
-  std::vector<std::string> arguments;   // the program's arguments after its own name, UTF-8
+  // The program's arguments after its own name, UTF-8; a password among them is wiped once
+  // the boxes have it.
+  std::vector<std::string> arguments;
   std::ostream* diagnostics = nullptr;  // the writer's messages (standard error); may be null
 };
 

@@ -14,11 +14,9 @@ namespace {
 // characters as they are typed).
 SecretText BoxKey(Env& env, MasterKeyDialogHost& host, MasterKeyDialogId box) {
   std::string typed = host.ControlText(box);
-  std::optional<std::string> encoded = EncodeTypedText(env, typed, "CP932");
+  std::optional<SecretText> encoded = EncodeTypedText(env, typed, "CP932");
   SecureWipe(typed);
-  SecretText key(encoded.value_or(std::string()));
-  if (encoded) SecureWipe(*encoded);
-  return key;
+  return encoded ? std::move(*encoded) : SecretText();
 }
 
 }  // namespace

@@ -29,12 +29,9 @@ void MainWindowLogic::OnFocusLost(ControlId id) {
 
 std::optional<SecretText> MainWindowLogic::BoxTextInCp932(ControlId box) const {
   std::string typed = host_.ControlText(box);
-  std::optional<std::string> encoded = EncodeTypedText(env_, typed, "CP932");
+  std::optional<SecretText> encoded = EncodeTypedText(env_, typed, "CP932");
   SecureWipe(typed);
-  if (!encoded) return std::nullopt;
-  SecretText text(*encoded);
-  SecureWipe(*encoded);
-  return text;
+  return encoded;
 }
 
 void MainWindowLogic::OnAutoGenerate() {

@@ -9,12 +9,14 @@
 #include <string_view>
 
 #include "platform/env.h"
+#include "platform/secure_wipe.h"
 
 namespace kestrune::ui {
 
 // UTF-8 `text` in `encoding` (e.g. "CP932"), or nothing when a character has no form there.
-std::optional<std::string> EncodeTypedText(Env& env, std::string_view text,
-                                           std::string_view encoding);
+// Typed text may be a password: it comes back as a SecretText, and no other copy is left.
+std::optional<SecretText> EncodeTypedText(Env& env, std::string_view text,
+                                          std::string_view encoding);
 
 // Whether `text` has a form in `encoding` of at most `max_bytes` bytes.
 bool FitsTypedLimit(Env& env, std::string_view text, std::string_view encoding, int max_bytes);

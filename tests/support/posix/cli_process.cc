@@ -1,6 +1,7 @@
 #include "tests/support/cli_process.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -35,6 +36,10 @@ std::string Slurp(const std::string& path) {
     struct rlimit limit {};
     limit.rlim_cur = limit.rlim_max = *options.file_size_limit;
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(127);
+  }
+  if (options.run_as_user) {
+    const auto id = static_cast<uid_t>(*options.run_as_user);
+    if (::setgroups(0, nullptr) != 0 || ::setgid(id) != 0 || ::setuid(id) != 0) ::_exit(127);
   }
   ::execv(program.c_str(), argv.data());
   ::_exit(127);

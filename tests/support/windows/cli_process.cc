@@ -47,6 +47,7 @@ std::string CliProgramPath() {
 CliProcess::CliProcess(const std::string& program, const CliProcessOptions& options)
     : capture_folder_(options.capture_folder) {
   if (options.file_size_limit) throw std::invalid_argument("no file size limit on Windows");
+  if (options.run_as_user) throw std::invalid_argument("no user switch on Windows");
   std::vector<std::wstring> arguments{Wide(program)};
   for (const std::string& argument : options.args) arguments.push_back(Wide(argument));
   std::wstring line = QuotedCommandLine(arguments);
