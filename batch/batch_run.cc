@@ -1,7 +1,9 @@
 #include "batch/batch_run.h"
 
 #include <set>
+#include <utility>
 
+#include "batch/target_folders.h"
 #include "engine/abandoned_writer_files.h"
 #include "engine/produced_outputs.h"
 #include "engine/progress_rule.h"
@@ -12,13 +14,19 @@ namespace kestrune {
 namespace {
 
 // Removes what killed runs left in the folders of the targets this run converts, each folder
-// once, before any of its files is converted.
+// once, before any of its files is converted. A folder that cannot be reached is left alone
+// (its entries fail when their turn comes).
 void RemoveAbandonedFilesOfTargets(Env& env, const TargetList& targets, bool decrypting) {
-  std::set<std::string> folders;
+  TargetFolders target_folders(env);
+  std::set<std::pair<std::uint64_t, std::uint64_t>> cleaned;
   for (std::int32_t i = 0; i < targets.count(); ++i) {
     if (IsProtectedPath(targets[i]) != decrypting) continue;
-    const std::string folder = PathFolderPart(targets[i]);
-    if (folders.insert(folder).second) (void)RemoveAbandonedWriterFiles(env, folder);
+    SourceInFolder source;
+    if (!target_folders.Reach(targets, i, &source).ok()) continue;
+    const FileIdentity& folder = source.folder->identity();
+    if (cleaned.emplace(folder.device, folder.inode).second) {
+      (void)RemoveAbandonedWriterFiles(*source.folder);
+    }
   }
 }
 
@@ -53,6 +61,7 @@ int RunBatch(Env& env, const TargetList& targets, BatchCounters& counters,
                                      .produced_outputs = &produced_outputs};
   const bool decrypting = settings.mode == RunMode::kDecrypt;
   RemoveAbandonedFilesOfTargets(env, targets, decrypting);
+  TargetFolders target_folders(env);
 
   for (std::int32_t i = 0; i < count; ++i) {
     if (context.StopRequested()) break;
@@ -60,9 +69,15 @@ int RunBatch(Env& env, const TargetList& targets, BatchCounters& counters,
     const std::string& path = targets[i];
     if (IsProtectedPath(path) == decrypting) {
       context.ShowCurrentName(PathBaseName(path));
-      const FileReport report =
-          decrypting ? DecryptFile(path, settings.inputs->DecryptInputsNow(), conversion)
-                     : EncryptFile(path, settings.inputs->EncryptInputsNow(), conversion);
+      SourceInFolder source;
+      FileReport report;
+      if (Status reached = target_folders.Reach(targets, i, &source); !reached.ok()) {
+        counters.Count(FileOutcome::kReadError);
+        report = {FileOutcome::kReadError, reached.message()};
+      } else {
+        report = decrypting ? DecryptFile(source, settings.inputs->DecryptInputsNow(), conversion)
+                            : EncryptFile(source, settings.inputs->EncryptInputsNow(), conversion);
+      }
       group.Note(path, report);
       context.ShowFileCount(FormatThousands(remaining));
       --remaining;

@@ -18,28 +18,39 @@ bool EndsWithSeparator(const std::string& path) {
 // One walk over a tree: the list it fills and the throttle of its count display.
 class FolderScan {
  public:
-  FolderScan(Env& env, TargetList& targets, WorkerContext& context)
-      : env_(env), targets_(targets), context_(context) {}
+  // `root_length`: how much of every path below is the root the scan began at.
+  FolderScan(Env& env, TargetList& targets, WorkerContext& context, std::size_t root_length)
+      : env_(env), targets_(targets), context_(context), root_length_(root_length) {}
 
-  void Walk(const std::string& folder) {
+  // Walks the open `folder`, reached by the text `path`. Subfolders are opened through it,
+  // never through a link, so a folder swapped for a link meanwhile is not entered.
+  void Walk(Folder& folder, const std::string& path) {
     std::vector<FolderEntry> entries;
-    if (Status status = env_.ListFolder(folder, &entries); !status.ok()) {
-      context_.FolderUnreadable(folder, status);
+    if (Status status = folder.List(&entries); !status.ok()) {
+      context_.FolderUnreadable(path, status);
       return;
     }
-    const std::string prefix =
-        EndsWithSeparator(folder) ? folder : folder + PreferredPathSeparator();
+    const std::string prefix = EndsWithSeparator(path) ? path : path + PreferredPathSeparator();
+    std::int32_t scanned_folder = -1;  // recorded with this folder's first file
     for (FolderEntry& entry : entries) {
       if (context_.StopRequested()) return;
       if (entry.kind == FileInfo::Kind::kFolder) {
-        Walk(prefix + entry.name);
+        std::unique_ptr<Folder> subfolder;
+        if (Status status = folder.OpenSubfolder(entry.name, &subfolder); !status.ok()) {
+          context_.FolderUnreadable(prefix + entry.name, status);
+          continue;
+        }
+        Walk(*subfolder, prefix + entry.name);
         continue;
       }
       if (entry.kind != FileInfo::Kind::kRegular) continue;
       // An output writer's temporary (perhaps of a run that was killed) is never a target.
       if (IsWriterFileName(entry.name)) continue;
+      if (scanned_folder < 0) {
+        scanned_folder = targets_.AddScannedFolder({root_length_, folder.identity()});
+      }
       // A full list ends this folder; the enclosing folders end at their next file.
-      if (!targets_.AppendTarget(prefix + entry.name)) return;
+      if (!targets_.AppendScannedTarget(prefix + entry.name, scanned_folder)) return;
       ShowCount(false);
     }
   }
@@ -60,6 +71,7 @@ class FolderScan {
   Env& env_;
   TargetList& targets_;
   WorkerContext& context_;
+  const std::size_t root_length_;
   std::int32_t shown_count_ = -1;  // none shown yet
   std::int64_t shown_at_ = 0;
 };
@@ -76,9 +88,14 @@ bool ScansAsFolder(Env& env, const std::string& path) {
 }
 
 void ScanFolder(Env& env, const std::string& folder, TargetList& targets, WorkerContext& context) {
-  FolderScan scan(env, targets, context);
+  std::unique_ptr<Folder> root;
+  if (Status status = env.OpenFolder(folder, &root); !status.ok()) {
+    context.FolderUnreadable(folder, status);
+    return;
+  }
+  FolderScan scan(env, targets, context, folder.size());
   const std::int32_t count_before = targets.count();
-  scan.Walk(folder);
+  scan.Walk(*root, folder);
   if (targets.count() != count_before) scan.ShowFinalCount();
 }
 

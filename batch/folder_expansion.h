@@ -18,12 +18,14 @@ namespace kestrune {
 inline constexpr std::int64_t kScanDisplayIntervalMs = 50;
 
 // Appends every regular file below `folder`, depth first in the order the file system lists
-// them: a subfolder's files come where the subfolder is met. Hidden files are taken; folders
-// are entered, but never through a symbolic link; links, FIFOs, sockets and devices are no
-// targets, nor are the output writer's temporary files and kept copies (IsWriterFileName). A folder
-// that cannot be listed adds nothing (the context hears of it). Once the list is full the walk adds
-// nothing more, and the same when the context asks to stop. A folder without files leaves the count
-// alone.
+// them: a subfolder's files come where the subfolder is met. `folder` itself is taken as it
+// stands (a link to a folder included); below it each folder is opened from its parent's handle,
+// never through a symbolic link, and recorded with its identity (ScannedFolder) so that a run can
+// tell it was replaced. Hidden files are taken; links, FIFOs, sockets and devices are no targets,
+// nor are the output writer's temporary files and kept copies (IsWriterFileName). A folder that
+// cannot be opened or listed adds nothing (the context hears of it). Once the list is full the
+// walk adds nothing more, and the same when the context asks to stop. A folder without files
+// leaves the count alone.
 void ScanFolder(Env& env, const std::string& folder, TargetList& targets, WorkerContext& context);
 
 // True when a typed path names a folder, a symbolic link to a folder included: what the user

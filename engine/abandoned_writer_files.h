@@ -16,6 +16,8 @@ namespace kestrune {
 
 // Lists `folder` once and removes its abandoned writer files as above. Returns how many went;
 // a folder that cannot be listed, or a file that cannot be examined, is left as it is.
+int RemoveAbandonedWriterFiles(Folder& folder);
+// The same for the folder the path names (opened following links); 0 when it cannot be opened.
 int RemoveAbandonedWriterFiles(Env& env, const std::string& folder);
 
 }  // namespace kestrune

@@ -27,10 +27,10 @@ DurableGroup::DurableGroup(Env& env, BatchCounters& counters, Finished finished,
       finished_(std::move(finished)),
       limits_(WithinBudget(limits, env.OpenFileBudget())) {}
 
-bool DurableGroup::WatchFileSystem(std::uint64_t device, const std::string& folder) {
+bool DurableGroup::WatchFileSystem(std::uint64_t device, Folder& folder) {
   if (file_systems_.contains(device)) return true;
   std::unique_ptr<FileSystemHandle> handle;
-  if (!env_.OpenFileSystem(folder, &handle).ok()) return false;
+  if (!folder.OpenFileSystem(&handle).ok()) return false;
   file_systems_.emplace(device, std::move(handle));
   return true;
 }
@@ -38,9 +38,11 @@ bool DurableGroup::WatchFileSystem(std::uint64_t device, const std::string& fold
 DurableGroup::~DurableGroup() { Settle(); }
 
 void DurableGroup::Join(std::unique_ptr<OutputWriter> writer, std::string source_path,
-                        const FileInfo& source, std::int64_t output_bytes) {
-  entries_.push_back(Entry{std::move(source_path), FileReport{FileOutcome::kPending, ""},
-                           std::move(writer), source, /*joined=*/true});
+                        std::string source_name, const FileInfo& source,
+                        std::int64_t output_bytes) {
+  entries_.push_back(Entry{std::move(source_path), std::move(source_name),
+                           FileReport{FileOutcome::kPending, ""}, std::move(writer), source,
+                           /*joined=*/true});
   ++waiting_;
   waiting_bytes_ += output_bytes;
 }
@@ -51,7 +53,7 @@ void DurableGroup::Note(const std::string& source_path, const FileReport& report
     if (finished_) finished_(source_path, report);
     return;
   }
-  entries_.push_back(Entry{source_path, report, nullptr, FileInfo{}, /*joined=*/false});
+  entries_.push_back(Entry{source_path, "", report, nullptr, FileInfo{}, /*joined=*/false});
 }
 
 void DurableGroup::SettleIfFull() {
@@ -105,7 +107,7 @@ void DurableGroup::Settle() {
       for (Entry& entry : entries_) {
         if (!entry.writer) continue;
         entry.report =
-            RemoveSourceAfterCommit(env_, *entry.writer, entry.source_path, entry.source);
+            RemoveSourceAfterCommit(env_, *entry.writer, entry.source_name, entry.source);
         entry.writer.reset();
       }
     }
@@ -121,10 +123,11 @@ void DurableGroup::Settle() {
   waiting_bytes_ = 0;
 }
 
-FileReport RemoveSourceAfterCommit(Env& env, OutputWriter& writer, const std::string& source_path,
+FileReport RemoveSourceAfterCommit(Env& env, OutputWriter& writer, const std::string& source_name,
                                    const FileInfo& as_read) {
+  Folder& folder = *writer.open_folder();
   FileInfo now;
-  if (!env.StatPath(source_path, &now).ok() || now.device != as_read.device ||
+  if (!folder.StatEntry(source_name, &now).ok() || now.device != as_read.device ||
       now.inode != as_read.inode || now.size != as_read.size || now.modified != as_read.modified) {
     writer.Revert();
     return {FileOutcome::kReadError,
@@ -133,8 +136,8 @@ FileReport RemoveSourceAfterCommit(Env& env, OutputWriter& writer, const std::st
   // The owner may lack write access to a stubborn file: the retry after a denial grants it
   // (u+rw only) first.
   Status removed = RetryWhileHeld(
-      env, [&] { return env.RemoveFile(source_path); },
-      [&] { (void)env.AddOwnerReadWrite(source_path); });
+      env, [&] { return folder.Remove(source_name); },
+      [&] { (void)folder.AddOwnerReadWrite(source_name); });
   if (!removed.ok()) {
     writer.Revert();
     return {FileOutcome::kDeleteError, "cannot delete: " + removed.message()};

@@ -55,17 +55,17 @@ class DurableGroup {
   }
   // True when outputs are waiting for their flush.
   bool HasWaiting() const { return waiting_ > 0; }
-  // Called before an output on the file system `device` (its folder `folder`) is written for
+  // Called before an output on the file system `device` (in the open `folder`) is written for
   // the group: opens the handle the group flushes that file system through, once. False when
   // none can be had; the output must then be made durable on its own.
-  [[nodiscard]] bool WatchFileSystem(std::uint64_t device, const std::string& folder);
+  [[nodiscard]] bool WatchFileSystem(std::uint64_t device, Folder& folder);
 
-  // A written, closed, unflushed output (LeaveFlushToCaller) and the source it replaces, on
-  // the file system `source.device`, which WatchFileSystem accepted before the output was
-  // written; `source` is the source as it was read. Its outcome is reported when the group
-  // settles.
-  void Join(std::unique_ptr<OutputWriter> writer, std::string source_path, const FileInfo& source,
-            std::int64_t output_bytes);
+  // A written, closed, unflushed output (LeaveFlushToCaller) and the source it replaces (the
+  // name `source_name` in the writer's folder, `source_path` in reports), on the file system
+  // `source.device`, which WatchFileSystem accepted before the output was written; `source` is
+  // the source as it was read. Its outcome is reported when the group settles.
+  void Join(std::unique_ptr<OutputWriter> writer, std::string source_path, std::string source_name,
+            const FileInfo& source, std::int64_t output_bytes);
   // The outcome of a file handled without the group: reported now when nothing waits, else
   // after the files before it. Reports of kPending are the group's own and are ignored.
   void Note(const std::string& source_path, const FileReport& report);
@@ -78,6 +78,7 @@ class DurableGroup {
  private:
   struct Entry {
     std::string source_path;
+    std::string source_name;               // in the writer's folder
     FileReport report;                     // final, or kPending while the writer waits
     std::unique_ptr<OutputWriter> writer;  // set while waiting
     FileInfo source;                       // as it was read
@@ -88,7 +89,7 @@ class DurableGroup {
   bool SyncEachFileSystem(std::string* cause);
   void FailWaiting(const std::string& cause, bool committed);
 
-  Env& env_;
+  Env& env_;  // its clock and sleep, for the sources' deletes (RetryWhileHeld)
   BatchCounters& counters_;
   Finished finished_;
   const DurableGroupLimits limits_;
@@ -98,14 +99,14 @@ class DurableGroup {
   std::int64_t waiting_bytes_ = 0;
 };
 
-// Deletes a converted file's source (waiting out another program's brief hold on it, and
-// granting the owner write access and trying once more when access is denied: RetryWhileHeld),
-// then releases or restores what the output's name held:
-// kProcessed, or kDeleteError with the output reverted. `writer` must be committed. When the
-// path no longer names the file as it was read (`as_read`: another file put in its place, or
-// the file changed since), nothing is deleted and the output is reverted: kReadError, since
+// Deletes a converted file's source, the name `source_name` in the writer's folder (waiting out
+// another program's brief hold on it, and granting the owner write access and trying once more
+// when access is denied: RetryWhileHeld), then releases or restores what the output's name
+// held: kProcessed, or kDeleteError with the output reverted. `writer` must be committed. When
+// the name no longer names the file as it was read (`as_read`: another file put in its place,
+// or the file changed since), nothing is deleted and the output is reverted: kReadError, since
 // deleting would lose a file that was never converted.
-FileReport RemoveSourceAfterCommit(Env& env, OutputWriter& writer, const std::string& source_path,
+FileReport RemoveSourceAfterCommit(Env& env, OutputWriter& writer, const std::string& source_name,
                                    const FileInfo& as_read);
 
 }  // namespace kestrune

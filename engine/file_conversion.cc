@@ -28,8 +28,8 @@ constexpr std::size_t kLargestReadPiece = std::size_t{16} << 20;
 // the steps both directions share. Every path out of it counts exactly one outcome.
 class FileConversion {
  public:
-  FileConversion(const ConversionContext& context, const std::string& source_path)
-      : context_(context), source_path_(source_path) {}
+  FileConversion(const ConversionContext& context, const SourceInFolder& source)
+      : context_(context), source_(source), source_path_(source.path) {}
   ~FileConversion() {
     SecureWipe(chunk_.data(), chunk_.size());
     if (piece_) SecureWipe(piece_.get(), piece_bytes_);
@@ -48,17 +48,17 @@ class FileConversion {
       return Report(FileOutcome::kReadError, "the path is longer than 1,023 bytes");
     }
     FileInfo info;
-    if (Status status = context_.env.StatPath(source_path_, &info); !status.ok()) {
+    if (Status status = source_.folder->StatEntry(source_.name, &info); !status.ok()) {
       return Report(FileOutcome::kReadError, "cannot read the file's size: " + status.message());
     }
     if (info.kind != FileInfo::Kind::kRegular) {
       return Report(FileOutcome::kReadError, "not a regular file (a link, folder or device)");
     }
     if (info.size == 0) return Report(FileOutcome::kPassedOver, "empty file");
-    if (Status status = context_.env.OpenSource(source_path_, &source_); !status.ok()) {
+    if (Status status = source_.folder->OpenSource(source_.name, &source_file_); !status.ok()) {
       return Report(FileOutcome::kReadError, "cannot open: " + status.message());
     }
-    if (Status status = source_->Stat(&source_info_); !status.ok()) {
+    if (Status status = source_file_->Stat(&source_info_); !status.ok()) {
       return Report(FileOutcome::kReadError, "cannot read the file's size: " + status.message());
     }
     if (source_info_.size == 0) return Report(FileOutcome::kPassedOver, "empty file");
@@ -86,7 +86,7 @@ class FileConversion {
 
   // One read of up to `size` bytes into the chunk buffer; false on a read error.
   bool ReadOnce(std::size_t size, std::size_t* bytes_read, std::string* cause) {
-    Status status = source_->Read(chunk_.data(), size, bytes_read);
+    Status status = source_file_->Read(chunk_.data(), size, bytes_read);
     if (!status.ok()) *cause = "read error: " + status.message();
     return status.ok();
   }
@@ -96,18 +96,19 @@ class FileConversion {
   // written. The outcome when the source's access cannot be read.
   std::optional<FileReport> StartOutput(const std::string& output_path) {
     FileAccess access;
-    if (Status status = source_->ReadAccess(&access); !status.ok()) {
+    if (Status status = source_file_->ReadAccess(&access); !status.ok()) {
       return Report(FileOutcome::kReadError,
                     "cannot read the file's access rights: " + status.message());
     }
     access.permissions &= kOutputPermissionBits;
-    writer_ = std::make_unique<OutputWriter>(context_.env, output_path, context_.diagnostics,
-                                             context_.write_buffer_bytes);
+    writer_ = std::make_unique<OutputWriter>(context_.env, source_.folder,
+                                             std::string(PathBaseName(output_path)),
+                                             context_.diagnostics, context_.write_buffer_bytes);
     writer_->SetInitialAccess(std::move(access));
     writer_->RecordOutputsIn(context_.produced_outputs);
     DurableGroup* group = context_.group;
     joins_group_ = group != nullptr && group->Admits(source_info_.size) &&
-                   group->WatchFileSystem(source_info_.device, writer_->folder());
+                   group->WatchFileSystem(source_info_.device, *source_.folder);
     return std::nullopt;
   }
 
@@ -131,7 +132,7 @@ class FileConversion {
           kChunkBytes * static_cast<std::size_t>(std::min<std::int64_t>(
                             static_cast<std::int64_t>(piece_chunks), chunks - i));
       std::size_t got = 0;
-      if (Status status = source_->Read(piece, want, &got); !status.ok()) {
+      if (Status status = source_file_->Read(piece, want, &got); !status.ok()) {
         return Report(FileOutcome::kReadError, "read error: " + status.message());
       }
       const std::size_t whole = got / kChunkBytes;
@@ -161,20 +162,21 @@ class FileConversion {
   // A small output joins the context's group instead, which does the rest together with
   // others (kPending).
   FileReport Complete() {
-    source_.reset();
+    source_file_.reset();
     writer_->SetFinalAttributes(source_info_.modified,
                                 source_info_.permissions & kOutputPermissionBits);
     if (joins_group_) writer_->LeaveFlushToCaller();
     if (writer_->CloseOutput() != 0) return Report(FileOutcome::kWriteError, WriterCause());
     if (joins_group_) {
-      context_.group->Join(std::move(writer_), source_path_, source_info_, source_info_.size);
+      context_.group->Join(std::move(writer_), source_path_, source_.name, source_info_,
+                           source_info_.size);
       return Report(FileOutcome::kPending, "");
     }
     if (Status status = writer_->Commit(); !status.ok()) {
       return Report(FileOutcome::kWriteError, status.message());
     }
     const FileReport removed =
-        RemoveSourceAfterCommit(context_.env, *writer_, source_path_, source_info_);
+        RemoveSourceAfterCommit(context_.env, *writer_, source_.name, source_info_);
     return Report(removed.outcome, removed.cause);
   }
 
@@ -184,8 +186,9 @@ class FileConversion {
   }
 
   const ConversionContext& context_;
+  const SourceInFolder& source_;
   const std::string& source_path_;
-  std::unique_ptr<SourceFile> source_;
+  std::unique_ptr<SourceFile> source_file_;
   FileInfo source_info_;
   // A buffer for reading up to `chunks` chunks at once, as large as the write buffer allows;
   // the chunk buffer when no larger one can be had.
@@ -231,6 +234,22 @@ bool IsProgramFile(const ConversionContext& context, const FileInfo& source) {
   return program.device == source.device && program.inode == source.inode;
 }
 
+// The source's own folder, opened from its path; the outcome counted when it cannot be.
+std::optional<FileReport> OpenSourceFolder(const std::string& source_path,
+                                           const ConversionContext& context,
+                                           SourceInFolder* source) {
+  const std::string_view name = PathBaseName(source_path);
+  std::unique_ptr<Folder> folder;
+  Status status = context.env.OpenFolder(
+      std::string(source_path.substr(0, source_path.size() - name.size())), &folder);
+  if (!status.ok()) {
+    context.counters.Count(FileOutcome::kReadError);
+    return FileReport{FileOutcome::kReadError, "cannot open its folder: " + status.message()};
+  }
+  *source = SourceInFolder{std::move(folder), std::string(name), source_path};
+  return std::nullopt;
+}
+
 struct WipedHeader {
   FileHeader header;
   ~WipedHeader() { SecureWipe(&header, sizeof header); }
@@ -238,9 +257,10 @@ struct WipedHeader {
 
 }  // namespace
 
-FileReport EncryptFile(const std::string& source_path, const EncryptInputs& inputs,
+FileReport EncryptFile(const SourceInFolder& source, const EncryptInputs& inputs,
                        const ConversionContext& context) {
-  FileConversion conversion(context, source_path);
+  const std::string& source_path = source.path;
+  FileConversion conversion(context, source);
   if (!FitsTextField(inputs.password.view()) || !FitsTextField(inputs.master_key.view())) {
     return conversion.Report(FileOutcome::kRefused,
                              "the password does not fit the header (over 31 bytes or a zero byte)");
@@ -298,9 +318,10 @@ FileReport EncryptFile(const std::string& source_path, const EncryptInputs& inpu
   return conversion.Complete();
 }
 
-FileReport DecryptFile(const std::string& source_path, const DecryptInputs& inputs,
+FileReport DecryptFile(const SourceInFolder& source, const DecryptInputs& inputs,
                        const ConversionContext& context) {
-  FileConversion conversion(context, source_path);
+  const std::string& source_path = source.path;
+  FileConversion conversion(context, source);
   const std::string output_path = RestoredPathFor(source_path);
   if (auto outcome = conversion.OpenSource(source_path.size())) return *outcome;
   if (auto refusal = conversion.RefuseOtherNames(
@@ -362,6 +383,20 @@ FileReport DecryptFile(const std::string& source_path, const DecryptInputs& inpu
     if (auto failure = conversion.Write(tail.data(), remainder)) return *failure;
   }
   return conversion.Complete();
+}
+
+FileReport EncryptFile(const std::string& source_path, const EncryptInputs& inputs,
+                       const ConversionContext& context) {
+  SourceInFolder source;
+  if (auto failure = OpenSourceFolder(source_path, context, &source)) return *failure;
+  return EncryptFile(source, inputs, context);
+}
+
+FileReport DecryptFile(const std::string& source_path, const DecryptInputs& inputs,
+                       const ConversionContext& context) {
+  SourceInFolder source;
+  if (auto failure = OpenSourceFolder(source_path, context, &source)) return *failure;
+  return DecryptFile(source, inputs, context);
 }
 
 }  // namespace kestrune

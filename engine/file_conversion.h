@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -66,9 +67,24 @@ struct ConversionContext {
 inline constexpr std::string_view kSkipList[] = {"ORBWATCH.dll", "Kestrune.key", "Kestrune.exe",
                                                  "Master.Key"};
 
+// A file as a conversion reaches it: the name in its open folder, where its output is made and
+// from which it is deleted, whatever the folder's path names meanwhile; `path` spells it (the
+// folder's path and the name) for the skip list, the output's name, reports and messages.
+struct SourceInFolder {
+  std::shared_ptr<Folder> folder;
+  std::string name;
+  std::string path;
+};
+
+// The source's folder is opened from the path (following links: the path is taken as it
+// stands); a folder that cannot be opened is a read error.
 FileReport EncryptFile(const std::string& source_path, const EncryptInputs& inputs,
                        const ConversionContext& context);
 FileReport DecryptFile(const std::string& source_path, const DecryptInputs& inputs,
+                       const ConversionContext& context);
+FileReport EncryptFile(const SourceInFolder& source, const EncryptInputs& inputs,
+                       const ConversionContext& context);
+FileReport DecryptFile(const SourceInFolder& source, const DecryptInputs& inputs,
                        const ConversionContext& context);
 
 }  // namespace kestrune

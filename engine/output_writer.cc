@@ -70,6 +70,17 @@ OutputWriter::OutputWriter(Env& env, std::string path, std::ostream* diagnostics
     : env_(env),
       path_(std::move(path)),
       folder_(PathFolderPart(path_)),
+      name_(PathBaseName(path_)),
+      diagnostics_(diagnostics),
+      preferred_buffer_bytes_(buffer_bytes) {}
+
+OutputWriter::OutputWriter(Env& env, std::shared_ptr<Folder> folder, std::string name,
+                           std::ostream* diagnostics, std::size_t buffer_bytes)
+    : env_(env),
+      path_(JoinPath(folder->path(), name)),
+      folder_(JoinPath(folder->path(), "")),
+      name_(std::move(name)),
+      open_folder_(std::move(folder)),
       diagnostics_(diagnostics),
       preferred_buffer_bytes_(buffer_bytes) {}
 
@@ -93,32 +104,41 @@ bool OutputWriter::Fail(std::string failure) {
   return false;
 }
 
-std::string OutputWriter::NewWriterFilePath(std::string_view suffix) {
+std::string OutputWriter::NewWriterFileName(std::string_view suffix) {
   char digits[kTemporaryDigits + 1];
   std::snprintf(digits, sizeof digits, "%016llx",
                 static_cast<unsigned long long>(env_.UniqueNumber()));
-  return folder_ + std::string(kTemporaryPrefix) + digits + std::string(suffix);
+  return std::string(kTemporaryPrefix) + digits + std::string(suffix);
+}
+
+// The folder usually exists (the source lives there): missing folders are made only when
+// opening it says so.
+Status OutputWriter::OpenFolder() {
+  if (open_folder_) return Status::Ok();
+  std::unique_ptr<Folder> opened;
+  Status status = env_.OpenFolder(folder_, &opened);
+  if (status.IsNotFound()) {
+    (void)MakeFolders(env_, folder_);
+    status = env_.OpenFolder(folder_, &opened);
+  }
+  if (status.ok()) open_folder_ = std::move(opened);
+  return status;
 }
 
 bool OutputWriter::Open() {
-  if (IsFolder(env_, path_)) return Fail("a folder has the output's name");
-
-  // The folder usually exists (the source lives there): missing folders are made only when
-  // the first try says so. One that could not be made shows up as the failure to create.
-  Status status;
-  bool folders_made = false;
+  Status status = OpenFolder();
+  if (!status.ok()) return Fail("cannot create a file in " + folder_ + ": " + status.message());
+  FileInfo named;
+  if (open_folder_->StatEntry(name_, &named).ok() && named.kind == FileInfo::Kind::kFolder) {
+    return Fail("a folder has the output's name");
+  }
   for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
-    temporary_path_ = NewWriterFilePath(kTemporarySuffix);
-    status = env_.CreateOutput(temporary_path_, kTemporaryPermissions, &file_);
-    if (status.IsNotFound() && !folders_made) {
-      (void)MakeFolders(env_, folder_);
-      folders_made = true;
-      status = env_.CreateOutput(temporary_path_, kTemporaryPermissions, &file_);
-    }
+    temporary_name_ = NewWriterFileName(kTemporarySuffix);
+    status = open_folder_->CreateOutput(temporary_name_, kTemporaryPermissions, &file_);
     if (!status.IsExists()) break;
   }
   if (!status.ok()) {
-    temporary_path_.clear();
+    temporary_name_.clear();
     return Fail("cannot create a file in " + folder_ + ": " + status.message());
   }
   if (initial_access_) {
@@ -228,7 +248,7 @@ int OutputWriter::CloseOutput() {
 
 Status OutputWriter::Commit() {
   if (Status status = MoveIntoPlace(); !status.ok()) return status;
-  if (Status status = env_.SyncFolder(folder_); !status.ok()) {
+  if (Status status = open_folder_->Sync(); !status.ok()) {
     Revert();
     return Status::Error(status.code(),
                          "cannot flush the folder " + folder_ + ": " + status.message());
@@ -238,7 +258,7 @@ Status OutputWriter::Commit() {
 
 bool OutputWriter::FinalNameIsProducedOutput() {
   FileInfo named;
-  return produced_outputs_ != nullptr && env_.StatPath(path_, &named).ok() &&
+  return produced_outputs_ != nullptr && open_folder_->StatEntry(name_, &named).ok() &&
          produced_outputs_->Contains(named);
 }
 
@@ -253,7 +273,7 @@ Status OutputWriter::MoveIntoPlace() {
     }
   }
   bool kept_by_link = false;
-  if (env_.PathExists(path_)) {
+  if (FileInfo named; open_folder_->StatEntry(name_, &named).ok()) {
     if (FinalNameIsProducedOutput()) {
       Discard();
       return Status::Error(Status::Code::kExists,
@@ -262,23 +282,24 @@ Status OutputWriter::MoveIntoPlace() {
     }
     // Keep the earlier file under a second name until the caller is done: a hard link
     // leaves the final name in place; where links are not possible, move it aside.
-    previous_path_ = NewWriterFilePath(kKeptCopySuffix);
-    Status status = env_.LinkFile(path_, previous_path_);
+    previous_name_ = NewWriterFileName(kKeptCopySuffix);
+    Status status = open_folder_->Link(name_, previous_name_);
     kept_by_link = status.ok();
-    if (!kept_by_link) status = env_.RenameFile(path_, previous_path_);
+    if (!kept_by_link) status = open_folder_->Rename(name_, previous_name_);
     if (!status.ok()) {
-      previous_path_.clear();
+      previous_name_.clear();
       Discard();
       return Status::Error(status.code(),
                            "cannot keep the existing " + path_ + ": " + status.message());
     }
     // A kept copy that cannot be locked (not a regular file, not readable, locked by another
     // program) cannot be locked by a cleanup either, which therefore leaves it alone.
-    previous_lock_ = env_.TryLockExistingFile(previous_path_);
+    previous_lock_ = open_folder_->TryLockExistingFile(previous_name_);
   }
-  Status status = RetryWhileHeld(env_, [&] { return env_.RenameFile(temporary_path_, path_); });
+  Status status =
+      RetryWhileHeld(env_, [&] { return open_folder_->Rename(temporary_name_, name_); });
   if (status.ok()) {
-    temporary_path_.clear();
+    temporary_name_.clear();
     state_ = State::kCommitted;
     if (produced_outputs_ != nullptr) produced_outputs_->Add(identity_);
     status = file_->Close();
@@ -287,9 +308,10 @@ Status OutputWriter::MoveIntoPlace() {
     Revert();
     return Status::Error(status.code(), "cannot close " + path_ + ": " + status.message());
   }
-  if (!previous_path_.empty()) {
-    (void)(kept_by_link ? env_.RemoveFile(previous_path_) : env_.RenameFile(previous_path_, path_));
-    previous_path_.clear();
+  if (!previous_name_.empty()) {
+    (void)(kept_by_link ? open_folder_->Remove(previous_name_)
+                        : open_folder_->Rename(previous_name_, name_));
+    previous_name_.clear();
     previous_lock_.reset();
   }
   Discard();
@@ -300,18 +322,18 @@ void OutputWriter::Revert() {
   if (state_ != State::kCommitted) return;
   state_ = State::kDone;
   if (produced_outputs_ != nullptr) produced_outputs_->Forget(identity_);
-  Status status =
-      previous_path_.empty() ? env_.RemoveFile(path_) : env_.RenameFile(previous_path_, path_);
-  if (status.ok()) previous_path_.clear();
+  Status status = previous_name_.empty() ? open_folder_->Remove(name_)
+                                         : open_folder_->Rename(previous_name_, name_);
+  if (status.ok()) previous_name_.clear();
   previous_lock_.reset();
-  (void)env_.SyncFolder(folder_);
+  (void)open_folder_->Sync();
 }
 
 void OutputWriter::Finish() {
   if (state_ != State::kCommitted) return;
   state_ = State::kDone;
-  if (!previous_path_.empty()) (void)env_.RemoveFile(previous_path_);
-  previous_path_.clear();
+  if (!previous_name_.empty()) (void)open_folder_->Remove(previous_name_);
+  previous_name_.clear();
   previous_lock_.reset();
 }
 
@@ -319,8 +341,8 @@ void OutputWriter::Discard() {
   ReleaseBuffer();
   fill_ = 0;
   // The name goes first: the lock the open file holds guards it until then.
-  if (!temporary_path_.empty()) (void)env_.RemoveFile(temporary_path_);
-  temporary_path_.clear();
+  if (!temporary_name_.empty()) (void)open_folder_->Remove(temporary_name_);
+  temporary_name_.clear();
   if (file_) (void)file_->Close();
   file_.reset();
   if (state_ != State::kCommitted) state_ = State::kDone;

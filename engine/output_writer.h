@@ -6,9 +6,11 @@
 // Revert() puts it back. The writer holds the lock of its temporary file from its creation
 // until the name is gone, and of the kept copy while it keeps one, so another run's cleanup
 // (RemoveAbandonedWriterFiles) never takes them.
+// The writer works by names inside one open Folder (see env.h): the output's folder is the one
+// it was given (or opened from the path once, at the first write), whatever its path names later.
 // One writer per output file, used by one thread; the Env, the diagnostics stream and the
-// ProducedOutputs given must outlive it. The folder helpers MakeFolders and IsFolder live here
-// too.
+// ProducedOutputs given must outlive it; it shares the ownership of its Folder. The folder
+// helpers MakeFolders and IsFolder live here too.
 #pragma once
 
 #include <cstddef>
@@ -46,9 +48,14 @@ bool IsWriterFileName(std::string_view base_name);
 
 class OutputWriter {
  public:
-  // `diagnostics` receives the writer's messages (standard error in the product); may be null.
+  // The output `path`: its folder is opened at the first write, and made (with any missing
+  // folder above it) when it does not exist. `diagnostics` receives the writer's messages
+  // (standard error in the product); may be null.
   OutputWriter(Env& env, std::string path, std::ostream* diagnostics,
                std::size_t buffer_bytes = kWriteBufferBytes);
+  // The output `name` in the open `folder`.
+  OutputWriter(Env& env, std::shared_ptr<Folder> folder, std::string name,
+               std::ostream* diagnostics, std::size_t buffer_bytes = kWriteBufferBytes);
   OutputWriter(const OutputWriter&) = delete;
   OutputWriter& operator=(const OutputWriter&) = delete;
   // Removes the temporary file of an output that was not committed.
@@ -77,7 +84,7 @@ class OutputWriter {
   // temporary is discarded) and adds its own output once it is in place.
   void RecordOutputsIn(ProducedOutputs* outputs) { produced_outputs_ = outputs; }
   // True once the temporary file exists (WriteOutput opened it).
-  bool opened() const { return !temporary_path_.empty(); }
+  bool opened() const { return !temporary_name_.empty(); }
 
   // After a successful CloseOutput: renames the file onto its final name (waiting out another
   // program's brief hold on that name: RetryWhileHeld), closes it and flushes the folder. On
@@ -96,8 +103,10 @@ class OutputWriter {
   // Why the last failing call failed, with the system's reason.
   const std::string& failure() const { return failure_; }
   const std::string& path() const { return path_; }
-  // The output's folder, ending in '/'.
+  // The output's folder as text, ending in a separator.
   const std::string& folder() const { return folder_; }
+  // The open folder the output is made in: null until the first write opened it.
+  const std::shared_ptr<Folder>& open_folder() const { return open_folder_; }
 
  private:
   enum class State { kNeedsOpen, kOpen, kFailed, kClosed, kCommitted, kDone };
@@ -108,22 +117,25 @@ class OutputWriter {
   void ReleaseBuffer();
   bool Fail(std::string failure);
   void Say(std::string_view message_template);
-  std::string NewWriterFilePath(std::string_view suffix);
+  std::string NewWriterFileName(std::string_view suffix);
+  [[nodiscard]] Status OpenFolder();
   // True when the final name holds an output this run has already moved into place.
   bool FinalNameIsProducedOutput();
 
   Env& env_;
   const std::string path_;
-  std::string folder_;  // the output's folder, ending in '/'
+  std::string folder_;  // the output's folder as text, ending in a separator
+  std::string name_;    // the output's name in its folder
+  std::shared_ptr<Folder> open_folder_;
   std::ostream* diagnostics_;
   const std::size_t preferred_buffer_bytes_;
   bool flush_on_close_ = true;
 
   State state_ = State::kNeedsOpen;
   std::unique_ptr<OutputFile> file_;
-  std::string temporary_path_;
-  std::string previous_path_;  // where the final name's earlier file is kept during Commit
-  std::unique_ptr<FileLock> previous_lock_;  // held while previous_path_ is ours, when it can be
+  std::string temporary_name_;
+  std::string previous_name_;  // where the final name's earlier file is kept during Commit
+  std::unique_ptr<FileLock> previous_lock_;  // held while previous_name_ is ours, when it can be
   ProducedOutputs* produced_outputs_ = nullptr;
   FileInfo identity_;  // the output's own file, once it is moved into place
   std::unique_ptr<std::uint8_t[]> buffer_;

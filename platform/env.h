@@ -135,6 +135,64 @@ class FileSystemHandle {
   [[nodiscard]] virtual Status Sync() = 0;
 };
 
+// Which file or folder something is: the file system it lives on and its number there (POSIX:
+// st_dev and st_ino; Windows: the volume serial number and the file index).
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+inline FileIdentity IdentityOf(const FileInfo& info) { return {info.device, info.inode}; }
+
+// One open folder, and the operations a walk and a conversion need on the names inside it.
+// Every `name` is a single name in this folder (no separator); a final symbolic link is never
+// followed. Once open, the folder stays the one that was opened: on POSIX the calls are relative
+// to its descriptor, so renaming it or putting a link in its place changes nothing for them; on
+// Windows the calls go by its path, which the held handle (sharing no delete) keeps from being
+// renamed or replaced (Wine does not enforce that). The path text it was reached by is kept for
+// messages and traces, and on Windows for those calls.
+// Thread rule: used by one thread at a time; files and folders opened through it may outlive it.
+class Folder {
+ public:
+  virtual ~Folder() = default;
+  // The text the folder was reached by; names joined to it (JoinPath) spell the full paths.
+  virtual const std::string& path() const = 0;
+  // What was opened (not what the path names now).
+  virtual const FileIdentity& identity() const = 0;
+
+  // The entries in the order the file system gives them.
+  [[nodiscard]] virtual Status List(std::vector<FolderEntry>* entries) = 0;
+  // What the name is, never following a symbolic link.
+  [[nodiscard]] virtual Status StatEntry(const std::string& name, FileInfo* info) = 0;
+  // As Env::OpenSource, for a name in this folder.
+  [[nodiscard]] virtual Status OpenSource(const std::string& name,
+                                          std::unique_ptr<SourceFile>* file) = 0;
+  // As Env::CreateOutput, for a name in this folder.
+  [[nodiscard]] virtual Status CreateOutput(const std::string& name, std::uint32_t permissions,
+                                            std::unique_ptr<OutputFile>* file) = 0;
+  // Moves `from` onto `to` inside this folder, replacing a file already named `to`.
+  [[nodiscard]] virtual Status Rename(const std::string& from, const std::string& to) = 0;
+  // Gives the file `existing` the second name `new_name` in this folder.
+  [[nodiscard]] virtual Status Link(const std::string& existing, const std::string& new_name) = 0;
+  [[nodiscard]] virtual Status Remove(const std::string& name) = 0;
+  // As Env::AddOwnerReadWrite (u+rw only), for a name in this folder.
+  [[nodiscard]] virtual Status AddOwnerReadWrite(const std::string& name) = 0;
+  // Makes this folder's entries (names created, renamed or removed in it) durable.
+  [[nodiscard]] virtual Status Sync() = 0;
+  // As Env::TryLockExistingFile, for a name in this folder.
+  [[nodiscard]] virtual std::unique_ptr<FileLock> TryLockExistingFile(const std::string& name) = 0;
+  // As Env::RemoveUnlockedFile, for a name in this folder.
+  [[nodiscard]] virtual Status RemoveUnlockedFile(
+      const std::string& name, const std::function<bool(const FileInfo&)>& may_remove,
+      bool* removed) = 0;
+  // A handle on the file system holding this folder, as Env::OpenFileSystem.
+  [[nodiscard]] virtual Status OpenFileSystem(std::unique_ptr<FileSystemHandle>* handle) = 0;
+  // Opens the subfolder `name` without following a link (nor, on Windows, any reparse point).
+  // Fails with kNotFolder when the name is a link or anything but a folder.
+  [[nodiscard]] virtual Status OpenSubfolder(const std::string& name,
+                                             std::unique_ptr<Folder>* folder) = 0;
+};
+
 class Env {
  public:
   virtual ~Env() = default;
@@ -167,6 +225,11 @@ class Env {
   // Adds read and write for the owner only (u+rw); group and others are never touched.
   [[nodiscard]] virtual Status AddOwnerReadWrite(const std::string& path) = 0;
 
+  // Opens the folder `path` names, following symbolic links (what the user named is taken as
+  // it stands; a walk below it opens each subfolder with Folder::OpenSubfolder). An empty path
+  // is the current folder, its path text empty. Fails with kNotFolder when it is no folder.
+  [[nodiscard]] virtual Status OpenFolder(const std::string& path,
+                                          std::unique_ptr<Folder>* folder) = 0;
   // Creates one folder with at most `permissions` (the process's umask may take bits away).
   [[nodiscard]] virtual Status CreateFolder(const std::string& path, std::uint32_t permissions) = 0;
   // Makes the folder's entries (names created, renamed or removed in it) durable.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/path_syntax.h"
+
 namespace kestrune {
 namespace {
 
@@ -152,6 +154,86 @@ class FaultFileSystemHandle final : public FileSystemHandle {
   std::uint64_t errors_seen_;  // write-back errors already reported (or from before the open)
 };
 
+// A folder of the wrapped Env: each call goes through the FaultEnv's handling of the same
+// operation on the folder's path joined with the name.
+class FaultFolder final : public Folder {
+ public:
+  FaultFolder(FaultEnv* env, std::unique_ptr<Folder> target)
+      : env_(env), target_(std::move(target)) {}
+
+  const std::string& path() const override { return target_->path(); }
+  const FileIdentity& identity() const override { return target_->identity(); }
+
+  Status List(std::vector<FolderEntry>* entries) override {
+    return env_->Listing(target_->path(), entries,
+                         [&](std::vector<FolderEntry>* listed) { return target_->List(listed); });
+  }
+  Status StatEntry(const std::string& name, FileInfo* info) override {
+    return env_->Statting(Full(name), [&] { return target_->StatEntry(name, info); });
+  }
+  Status OpenSource(const std::string& name, std::unique_ptr<SourceFile>* file) override {
+    return env_->Opening(
+        Full(name),
+        [&](std::unique_ptr<SourceFile>* opened) { return target_->OpenSource(name, opened); },
+        file);
+  }
+  Status CreateOutput(const std::string& name, std::uint32_t permissions,
+                      std::unique_ptr<OutputFile>* file) override {
+    return env_->Creating(
+        Full(name),
+        [&](std::unique_ptr<OutputFile>* created) {
+          return target_->CreateOutput(name, permissions, created);
+        },
+        file);
+  }
+  Status Rename(const std::string& from, const std::string& to) override {
+    return env_->Renaming(Full(from), Full(to), [&] { return target_->Rename(from, to); });
+  }
+  Status Link(const std::string& existing, const std::string& new_name) override {
+    return env_->Linking(Full(existing), Full(new_name),
+                         [&] { return target_->Link(existing, new_name); });
+  }
+  Status Remove(const std::string& name) override {
+    return env_->Removing(Full(name), [&] { return target_->Remove(name); });
+  }
+  Status AddOwnerReadWrite(const std::string& name) override {
+    return env_->AddingOwnerReadWrite(Full(name), [&] { return target_->AddOwnerReadWrite(name); });
+  }
+  // Traced as the folder's path with a final separator, as a writer names its folder.
+  Status Sync() override {
+    return env_->SyncingFolder(JoinPath(target_->path(), ""), [&] { return target_->Sync(); });
+  }
+  std::unique_ptr<FileLock> TryLockExistingFile(const std::string& name) override {
+    return target_->TryLockExistingFile(name);
+  }
+  Status RemoveUnlockedFile(const std::string& name,
+                            const std::function<bool(const FileInfo&)>& may_remove,
+                            bool* removed) override {
+    return env_->RemovingUnlocked(Full(name), removed, [&] {
+      return target_->RemoveUnlockedFile(name, may_remove, removed);
+    });
+  }
+  // Traced with the folder's path as a writer names its folder, as DurableGroup opened it.
+  Status OpenFileSystem(std::unique_ptr<FileSystemHandle>* handle) override {
+    return env_->OpeningFileSystem(
+        JoinPath(target_->path(), ""),
+        [&](std::unique_ptr<FileSystemHandle>* opened) { return target_->OpenFileSystem(opened); },
+        handle);
+  }
+  Status OpenSubfolder(const std::string& name, std::unique_ptr<Folder>* folder) override {
+    return env_->OpeningFolder(
+        Full(name),
+        [&](std::unique_ptr<Folder>* opened) { return target_->OpenSubfolder(name, opened); },
+        folder);
+  }
+
+ private:
+  std::string Full(const std::string& name) const { return JoinPath(target_->path(), name); }
+
+  FaultEnv* env_;
+  std::unique_ptr<Folder> target_;
+};
+
 }  // namespace
 
 bool FaultEnv::Fires(const std::string& operation, const FaultSwitch& fault_switch) {
@@ -187,25 +269,34 @@ std::vector<std::string> FaultEnv::trace() const {
   return trace_;
 }
 
-Status FaultEnv::OpenSource(const std::string& path, std::unique_ptr<SourceFile>* file) {
+void FaultEnv::BeforeCall(const char* operation, const std::string& path) {
+  if (faults_.before_call) faults_.before_call(operation, path);
+}
+
+Status FaultEnv::Opening(const std::string& path,
+                         const std::function<Status(std::unique_ptr<SourceFile>*)>& call,
+                         std::unique_ptr<SourceFile>* file) {
+  BeforeCall("open_source", path);
   if (faults_.open_source_delay_ms > 0) target_->SleepForMilliseconds(faults_.open_source_delay_ms);
   if (Fires("open_source", faults_.open_source)) {
     return Injected(Status::Code::kAccessDenied, "open");
   }
   std::unique_ptr<SourceFile> target;
-  Status status = target_->OpenSource(path, &target);
+  Status status = call(&target);
   if (status.ok()) *file = std::make_unique<FaultSourceFile>(this, path, std::move(target));
   return status;
 }
 
-Status FaultEnv::CreateOutput(const std::string& path, std::uint32_t permissions,
-                              std::unique_ptr<OutputFile>* file) {
+Status FaultEnv::Creating(const std::string& path,
+                          const std::function<Status(std::unique_ptr<OutputFile>*)>& call,
+                          std::unique_ptr<OutputFile>* file) {
+  BeforeCall("create_output", path);
   if (MachineStopped()) return Stopped();
   if (Fires("create_output", faults_.create_output)) {
     return Injected(Status::Code::kAccessDenied, "create");
   }
   std::unique_ptr<OutputFile> target;
-  Status status = target_->CreateOutput(path, permissions, &target);
+  Status status = call(&target);
   if (status.ok()) {
     Record("create " + path);
     const int model_file = faults_.unsynced_data ? faults_.unsynced_data->Created(path) : -1;
@@ -214,32 +305,44 @@ Status FaultEnv::CreateOutput(const std::string& path, std::uint32_t permissions
   return status;
 }
 
-Status FaultEnv::StatPath(const std::string& path, FileInfo* info) {
+Status FaultEnv::Statting(const std::string& path, const Call& call) {
+  BeforeCall("stat_path", path);
   if (Fires("stat_path", faults_.stat_path)) return Injected(Status::Code::kOther, "stat");
-  return target_->StatPath(path, info);
+  return call();
 }
 
-Status FaultEnv::StatTarget(const std::string& path, FileInfo* info) {
-  if (Fires("stat_path", faults_.stat_path)) return Injected(Status::Code::kOther, "stat");
-  return target_->StatTarget(path, info);
-}
-
-Status FaultEnv::ListFolder(const std::string& path, std::vector<FolderEntry>* entries) {
+Status FaultEnv::Listing(const std::string& path, std::vector<FolderEntry>* entries,
+                         const std::function<Status(std::vector<FolderEntry>*)>& call) {
+  BeforeCall("list_folder", path);
   if (faults_.list_folder_delay_ms > 0) target_->SleepForMilliseconds(faults_.list_folder_delay_ms);
   if (Fires("list_folder", faults_.list_folder)) {
     entries->clear();
     return Injected(Status::Code::kAccessDenied, "list folder");
   }
-  return target_->ListFolder(path, entries);
+  return call(entries);
 }
 
-Status FaultEnv::RenameFile(const std::string& from, const std::string& to) {
+Status FaultEnv::OpeningFolder(const std::string& path,
+                               const std::function<Status(std::unique_ptr<Folder>*)>& call,
+                               std::unique_ptr<Folder>* folder) {
+  BeforeCall("open_folder", path);
+  if (Fires("open_folder", faults_.open_folder)) {
+    return Injected(Status::Code::kAccessDenied, "open folder");
+  }
+  std::unique_ptr<Folder> target;
+  Status status = call(&target);
+  if (status.ok()) *folder = std::make_unique<FaultFolder>(this, std::move(target));
+  return status;
+}
+
+Status FaultEnv::Renaming(const std::string& from, const std::string& to, const Call& call) {
+  BeforeCall("rename", from);
   if (MachineStopped()) return Stopped();
   if (Fires("rename", faults_.rename)) return Injected(Status::Code::kOther, "rename");
   if (Fires("rename_in_use", faults_.rename_in_use)) {
     return Injected(Status::Code::kInUse, "rename of a file in use");
   }
-  Status status = target_->RenameFile(from, to);
+  Status status = call();
   if (status.ok()) {
     Record("rename " + from + " -> " + to);
     if (faults_.unsynced_data) faults_.unsynced_data->Renamed(from, to);
@@ -247,10 +350,12 @@ Status FaultEnv::RenameFile(const std::string& from, const std::string& to) {
   return status;
 }
 
-Status FaultEnv::LinkFile(const std::string& existing, const std::string& new_name) {
+Status FaultEnv::Linking(const std::string& existing, const std::string& new_name,
+                         const Call& call) {
+  BeforeCall("link", existing);
   if (MachineStopped()) return Stopped();
   if (Fires("link", faults_.link)) return Injected(Status::Code::kOther, "link");
-  Status status = target_->LinkFile(existing, new_name);
+  Status status = call();
   if (status.ok()) {
     Record("link " + existing + " -> " + new_name);
     if (faults_.unsynced_data) faults_.unsynced_data->Linked(existing, new_name);
@@ -258,13 +363,14 @@ Status FaultEnv::LinkFile(const std::string& existing, const std::string& new_na
   return status;
 }
 
-Status FaultEnv::RemoveFile(const std::string& path) {
+Status FaultEnv::Removing(const std::string& path, const Call& call) {
+  BeforeCall("remove", path);
   if (MachineStopped()) return Stopped();
   if (Fires("remove", faults_.remove)) return Injected(Status::Code::kAccessDenied, "remove");
   if (Fires("remove_in_use", faults_.remove_in_use)) {
     return Injected(Status::Code::kInUse, "remove of a file in use");
   }
-  Status status = target_->RemoveFile(path);
+  Status status = call();
   if (status.ok()) {
     Record("remove " + path);
     if (faults_.unsynced_data) faults_.unsynced_data->Removed(path);
@@ -272,10 +378,88 @@ Status FaultEnv::RemoveFile(const std::string& path) {
   return status;
 }
 
-Status FaultEnv::AddOwnerReadWrite(const std::string& path) {
-  Status status = target_->AddOwnerReadWrite(path);
+Status FaultEnv::AddingOwnerReadWrite(const std::string& path, const Call& call) {
+  Status status = call();
   if (status.ok()) Record("chmod u+rw " + path);
   return status;
+}
+
+Status FaultEnv::SyncingFolder(const std::string& path, const Call& call) {
+  BeforeCall("sync_folder", path);
+  if (MachineStopped()) return Stopped();
+  if (Fires("sync_folder", faults_.sync_folder)) {
+    return Injected(Status::Code::kOther, "sync folder");
+  }
+  Status status = call();
+  if (status.ok()) {
+    Record("sync-folder " + path);
+    if (faults_.unsynced_data) faults_.unsynced_data->FolderSynced(path);
+  }
+  return status;
+}
+
+Status FaultEnv::RemovingUnlocked(const std::string& path, bool* removed, const Call& call) {
+  BeforeCall("remove_unlocked", path);
+  *removed = false;
+  if (MachineStopped()) return Stopped();
+  Status status = call();
+  if (status.ok() && *removed) {
+    Record("remove-unlocked " + path);
+    if (faults_.unsynced_data) faults_.unsynced_data->Removed(path);
+  }
+  return status;
+}
+
+Status FaultEnv::OpenSource(const std::string& path, std::unique_ptr<SourceFile>* file) {
+  return Opening(
+      path, [&](std::unique_ptr<SourceFile>* target) { return target_->OpenSource(path, target); },
+      file);
+}
+
+Status FaultEnv::CreateOutput(const std::string& path, std::uint32_t permissions,
+                              std::unique_ptr<OutputFile>* file) {
+  return Creating(
+      path,
+      [&](std::unique_ptr<OutputFile>* target) {
+        return target_->CreateOutput(path, permissions, target);
+      },
+      file);
+}
+
+Status FaultEnv::StatPath(const std::string& path, FileInfo* info) {
+  return Statting(path, [&] { return target_->StatPath(path, info); });
+}
+
+Status FaultEnv::StatTarget(const std::string& path, FileInfo* info) {
+  return Statting(path, [&] { return target_->StatTarget(path, info); });
+}
+
+Status FaultEnv::ListFolder(const std::string& path, std::vector<FolderEntry>* entries) {
+  return Listing(path, entries, [&](std::vector<FolderEntry>* listed) {
+    return target_->ListFolder(path, listed);
+  });
+}
+
+Status FaultEnv::OpenFolder(const std::string& path, std::unique_ptr<Folder>* folder) {
+  return OpeningFolder(
+      path, [&](std::unique_ptr<Folder>* target) { return target_->OpenFolder(path, target); },
+      folder);
+}
+
+Status FaultEnv::RenameFile(const std::string& from, const std::string& to) {
+  return Renaming(from, to, [&] { return target_->RenameFile(from, to); });
+}
+
+Status FaultEnv::LinkFile(const std::string& existing, const std::string& new_name) {
+  return Linking(existing, new_name, [&] { return target_->LinkFile(existing, new_name); });
+}
+
+Status FaultEnv::RemoveFile(const std::string& path) {
+  return Removing(path, [&] { return target_->RemoveFile(path); });
+}
+
+Status FaultEnv::AddOwnerReadWrite(const std::string& path) {
+  return AddingOwnerReadWrite(path, [&] { return target_->AddOwnerReadWrite(path); });
 }
 
 Status FaultEnv::CreateFolder(const std::string& path, std::uint32_t permissions) {
@@ -289,25 +473,27 @@ Status FaultEnv::CreateFolder(const std::string& path, std::uint32_t permissions
 }
 
 Status FaultEnv::SyncFolder(const std::string& path) {
-  if (MachineStopped()) return Stopped();
-  if (Fires("sync_folder", faults_.sync_folder)) {
-    return Injected(Status::Code::kOther, "sync folder");
-  }
-  Status status = target_->SyncFolder(path);
-  if (status.ok()) {
-    Record("sync-folder " + path);
-    if (faults_.unsynced_data) faults_.unsynced_data->FolderSynced(path);
-  }
-  return status;
+  return SyncingFolder(path, [&] { return target_->SyncFolder(path); });
 }
 
 Status FaultEnv::OpenFileSystem(const std::string& path,
                                 std::unique_ptr<FileSystemHandle>* handle) {
+  return OpeningFileSystem(
+      path,
+      [&](std::unique_ptr<FileSystemHandle>* opened) {
+        return target_->OpenFileSystem(path, opened);
+      },
+      handle);
+}
+
+Status FaultEnv::OpeningFileSystem(
+    const std::string& path, const std::function<Status(std::unique_ptr<FileSystemHandle>*)>& call,
+    std::unique_ptr<FileSystemHandle>* handle) {
   if (Fires("open_file_system", faults_.open_file_system)) {
     return Injected(Status::Code::kAccessDenied, "open file system");
   }
   std::unique_ptr<FileSystemHandle> target;
-  Status status = target_->OpenFileSystem(path, &target);
+  Status status = call(&target);
   if (status.ok()) {
     Record("open-fs " + path);
     *handle = std::make_unique<FaultFileSystemHandle>(this, path, std::move(target));
@@ -322,14 +508,8 @@ std::size_t FaultEnv::OpenFileBudget() {
 Status FaultEnv::RemoveUnlockedFile(const std::string& path,
                                     const std::function<bool(const FileInfo&)>& may_remove,
                                     bool* removed) {
-  *removed = false;
-  if (MachineStopped()) return Stopped();
-  Status status = target_->RemoveUnlockedFile(path, may_remove, removed);
-  if (status.ok() && *removed) {
-    Record("remove-unlocked " + path);
-    if (faults_.unsynced_data) faults_.unsynced_data->Removed(path);
-  }
-  return status;
+  return RemovingUnlocked(path, removed,
+                          [&] { return target_->RemoveUnlockedFile(path, may_remove, removed); });
 }
 
 std::optional<std::string> FaultEnv::GetEnvironment(const std::string& name) {

@@ -1,6 +1,8 @@
 // FaultEnv: an Env for tests that passes every call to a real Env and fails the ones its
 // switches name, so failure paths run without root, a full disk or a slow machine. It also
 // keeps a trace of the calls that change the file system, so tests can check their order.
+// Folders it opens are wrapped the same way: a call through a Folder fires the same switch, and
+// is traced with the same full path, as the Env's own call on that path.
 // Thread rule: switches are set before the code under test runs; calls are safe from any
 // thread. The wrapped Env must outlive the FaultEnv.
 #pragma once
@@ -62,6 +64,7 @@ struct Faults {
   FaultSwitch create_folder;       // CreateFolder fails
   FaultSwitch start_thread;        // StartThread fails
   FaultSwitch list_folder;         // ListFolder fails (as if access were denied)
+  FaultSwitch open_folder;         // OpenFolder and Folder::OpenSubfolder fail (access denied)
   FaultSwitch lock_file;           // TryLockFile answers null (as if held elsewhere)
   FaultSwitch run_program;         // RunProgram fails without starting the program
   FaultSwitch random_bytes;        // RandomBytes fails (as if the system had no random source)
@@ -82,6 +85,11 @@ struct Faults {
   bool fake_sleep = false;
   // When set, OpenFileBudget() answers this instead of the real budget.
   std::optional<std::size_t> open_file_budget;
+  // Runs before each file-system call with the name of its switch (open_source, create_output,
+  // stat_path, list_folder, open_folder, rename, link, remove, remove_unlocked, sync_folder) and
+  // the full path it is about (a rename's or link's first): a test's own change to the real
+  // file system at that moment, such as a folder swapped for a link.
+  std::function<void(const std::string& operation, const std::string& path)> before_call;
   // When set, hears of every change (and may stop the machine): a power cut's model.
   UnsyncedData* unsynced_data = nullptr;
 };
@@ -111,6 +119,7 @@ class FaultEnv final : public Env {
   Status LinkFile(const std::string& existing, const std::string& new_name) override;
   Status RemoveFile(const std::string& path) override;
   Status AddOwnerReadWrite(const std::string& path) override;
+  Status OpenFolder(const std::string& path, std::unique_ptr<Folder>* folder) override;
   Status CreateFolder(const std::string& path, std::uint32_t permissions) override;
   Status SyncFolder(const std::string& path) override;
   Status OpenFileSystem(const std::string& path,
@@ -146,6 +155,31 @@ class FaultEnv final : public Env {
   // The time asked of SleepForMilliseconds while Faults::fake_sleep was set.
   std::int64_t slept_ms() const;
 
+  // The faults, trace and model of one operation on `path`, around `call` (the wrapped Env's
+  // or a wrapped Folder's own call). Used by the Env calls above and the wrapped folders.
+  using Call = std::function<Status()>;
+  Status Opening(const std::string& path,
+                 const std::function<Status(std::unique_ptr<SourceFile>*)>& call,
+                 std::unique_ptr<SourceFile>* file);
+  Status Creating(const std::string& path,
+                  const std::function<Status(std::unique_ptr<OutputFile>*)>& call,
+                  std::unique_ptr<OutputFile>* file);
+  Status Statting(const std::string& path, const Call& call);
+  Status Listing(const std::string& path, std::vector<FolderEntry>* entries,
+                 const std::function<Status(std::vector<FolderEntry>*)>& call);
+  Status OpeningFolder(const std::string& path,
+                       const std::function<Status(std::unique_ptr<Folder>*)>& call,
+                       std::unique_ptr<Folder>* folder);
+  Status Renaming(const std::string& from, const std::string& to, const Call& call);
+  Status Linking(const std::string& existing, const std::string& new_name, const Call& call);
+  Status Removing(const std::string& path, const Call& call);
+  Status AddingOwnerReadWrite(const std::string& path, const Call& call);
+  Status SyncingFolder(const std::string& path, const Call& call);
+  Status RemovingUnlocked(const std::string& path, bool* removed, const Call& call);
+  Status OpeningFileSystem(const std::string& path,
+                           const std::function<Status(std::unique_ptr<FileSystemHandle>*)>& call,
+                           std::unique_ptr<FileSystemHandle>* handle);
+
   // Used by the wrapped files.
   bool Fires(const std::string& operation, const FaultSwitch& fault_switch);
   // True when the unsynced-data model has stopped the machine: the change must fail.
@@ -157,6 +191,8 @@ class FaultEnv final : public Env {
   void NoteWriteBackError() { write_back_errors_.fetch_add(1); }
 
  private:
+  void BeforeCall(const char* operation, const std::string& path);
+
   Env* target_;
   Faults faults_;
   mutable std::mutex mutex_;

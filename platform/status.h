@@ -18,6 +18,7 @@ class [[nodiscard]] Status {
     kNoSpace,
     kAccessDenied,
     kIsFolder,
+    kNotFolder,
     kTooLong,
     // Another program holds the file open in a way that refuses the call (on Windows, a
     // sharing or lock violation): often only for a moment. POSIX never gives it.
@@ -33,6 +34,8 @@ class [[nodiscard]] Status {
   Code code() const { return code_; }
   bool IsNotFound() const { return code_ == Code::kNotFound; }
   bool IsExists() const { return code_ == Code::kExists; }
+  // A name that was to be a folder is a symbolic link (or reparse point) or something else.
+  bool IsNotFolder() const { return code_ == Code::kNotFolder; }
   bool IsInUse() const { return code_ == Code::kInUse; }
   bool IsAccessDenied() const { return code_ == Code::kAccessDenied; }
   // The system's reason, e.g. "No space left on device"; empty when ok.

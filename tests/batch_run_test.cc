@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "batch/batch_worker.h"
+#include "batch/folder_expansion.h"
 #include "platform/fault_env.h"
 #include "tests/batch_run_test_fixture.h"
 #include "tests/support/cipher_oracle.h"
@@ -267,6 +268,29 @@ TEST_F(BatchWorkerTest, BusyHoldsUntilTheWorkersLastStep) {
   context.open = true;
   WaitUntilIdle(worker);
   EXPECT_EQ(context.Only("overall").back(), "0");
+}
+
+// A folder moved away after the scan, and another moved into its place, is not the folder the
+// scan listed (its identity differs): its entries are read errors and the folder now there is
+// untouched, though its files have the scanned names. On every system, Wine included, which
+// cannot make links.
+TEST_F(BatchRunTest, AFolderReplacedAfterTheScanIsLeftAlone) {
+  fs::create_directories(folder_ / "root/sub");
+  fs::create_directory(folder_ / "other");
+  WriteFile(folder_ / "root/top", {1});
+  WriteFile(folder_ / "root/sub/a", {2});
+  WriteFile(folder_ / "other/a", {3});
+  ScanFolder(env_, folder_ / "root", targets_, context_);
+  ASSERT_EQ(targets_.count(), 2);
+  fs::rename(folder_ / "root/sub", folder_ / "stash");
+  fs::rename(folder_ / "other", folder_ / "root/sub");
+
+  Run(RunMode::kEncrypt);
+  EXPECT_EQ(counters_.processedCount, 1);
+  EXPECT_EQ(counters_.readErrorCount, 1);
+  EXPECT_EQ(ReadFile(folder_ / "root/sub/a"), Bytes{3});
+  EXPECT_FALSE(fs::exists(folder_ / "root/sub/a.psw"));
+  EXPECT_EQ(ReadFile(folder_ / "stash/a"), Bytes{2});
 }
 
 }  // namespace

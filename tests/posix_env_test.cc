@@ -161,5 +161,81 @@ TEST(PosixEnvTest, RandomBytesFillsTheWholeRequest) {
   EXPECT_FALSE(std::equal(again.begin(), again.end(), large.begin()));
 }
 
+// A folder's identity is what stat says of it, a link is opened as its target only at the root
+// the caller names, and a subfolder that is a link or no folder is refused with its own code.
+TEST(PosixFolderTest, OpenSubfolderNeverFollowsALink) {
+  testing::TempFolder folder;
+  std::filesystem::create_directory(folder / "real");
+  std::filesystem::create_directory_symlink(folder / "real", folder / "link");
+  testing::WriteFile(folder / "file", {1});
+  Env& env = *DefaultEnv();
+
+  std::unique_ptr<Folder> root;
+  ASSERT_TRUE(env.OpenFolder(folder.path().string(), &root).ok());
+  struct stat real_stat;
+  ASSERT_EQ(::stat((folder / "real").c_str(), &real_stat), 0);
+  const FileIdentity real{real_stat.st_dev, real_stat.st_ino};
+
+  std::unique_ptr<Folder> sub;
+  ASSERT_TRUE(root->OpenSubfolder("real", &sub).ok());
+  EXPECT_EQ(sub->identity(), real);
+  EXPECT_EQ(sub->path(), folder / "real");
+  for (const char* refused : {"link", "file"}) {
+    SCOPED_TRACE(refused);
+    const Status status = root->OpenSubfolder(refused, &sub);
+    EXPECT_TRUE(status.IsNotFolder()) << status.message();
+  }
+  EXPECT_TRUE(root->OpenSubfolder("missing", &sub).IsNotFound());
+
+  std::unique_ptr<Folder> named_by_link;
+  ASSERT_TRUE(env.OpenFolder(folder / "link", &named_by_link).ok()) << "a root is taken as named";
+  EXPECT_EQ(named_by_link->identity(), real);
+  EXPECT_TRUE(env.OpenFolder(folder / "file", &named_by_link).IsNotFolder());
+}
+
+// Once open, a folder stays the folder that was opened: after its path has been renamed away
+// and a link to another folder put in its place, every call still lands in the first folder
+// and the other is never touched.
+TEST(PosixFolderTest, AnOpenFolderIgnoresALinkSwappedInForIt) {
+  testing::TempFolder folder;
+  std::filesystem::create_directory(folder / "work");
+  std::filesystem::create_directory(folder / "other");
+  testing::WriteFile(folder / "work/a", {1});
+  testing::WriteFile(folder / "other/a", {9});
+  std::unique_ptr<Folder> work;
+  ASSERT_TRUE(DefaultEnv()->OpenFolder(folder / "work", &work).ok());
+
+  std::filesystem::rename(folder / "work", folder / "moved");
+  std::filesystem::create_directory_symlink(folder / "other", folder / "work");
+
+  std::vector<FolderEntry> entries;
+  ASSERT_TRUE(work->List(&entries).ok());
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].name, "a");
+  std::unique_ptr<OutputFile> output;
+  ASSERT_TRUE(work->CreateOutput("b", 0600, &output).ok());
+  ASSERT_TRUE(output->Append(std::vector<std::uint8_t>{2}.data(), 1).ok());
+  ASSERT_TRUE(output->Close().ok());
+  ASSERT_TRUE(work->Link("b", "c").ok());
+  ASSERT_TRUE(work->Rename("c", "d").ok());
+  ASSERT_TRUE(work->Remove("a").ok());
+  ASSERT_TRUE(work->AddOwnerReadWrite("d").ok());
+  ASSERT_TRUE(work->Sync().ok());
+  FileInfo info;
+  ASSERT_TRUE(work->StatEntry("d", &info).ok());
+  EXPECT_EQ(info.link_count, 2u);
+
+  std::vector<std::string> moved;
+  for (const auto& entry : std::filesystem::directory_iterator(folder / "moved")) {
+    moved.push_back(entry.path().filename().string());
+  }
+  std::sort(moved.begin(), moved.end());
+  EXPECT_EQ(moved, (std::vector<std::string>{"b", "d"}));
+  EXPECT_EQ(testing::ReadFile(folder / "other/a"), testing::Bytes{9});
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "other"),
+                          std::filesystem::directory_iterator()),
+            1);
+}
+
 }  // namespace
 }  // namespace kestrune

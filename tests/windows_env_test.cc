@@ -222,6 +222,46 @@ TEST_F(WindowsEnvTest, ReparsePointsAreListedAsLinksAndNeverFollowed) {
   }
 }
 
+// A held folder cannot be renamed away or replaced while it is open, so the names the run
+// joins to its path keep meaning what they meant; its identity is the volume's serial number
+// and the file index, and a reparse point below the root is never opened as a folder.
+TEST_F(WindowsEnvTest, AHeldFolderStaysWhereItIs) {
+  ASSERT_TRUE(env_.CreateFolder(Path("sub"), 0700).ok());
+  WriteFile(Path("sub\\a"), "a");
+  WriteFile(Path("file"), "f");
+  std::unique_ptr<Folder> root;
+  ASSERT_TRUE(env_.OpenFolder(folder_, &root).ok());
+  std::unique_ptr<Folder> sub;
+  ASSERT_TRUE(root->OpenSubfolder("sub", &sub).ok());
+  FileInfo info;
+  ASSERT_TRUE(env_.StatPath(Path("sub"), &info).ok());
+  EXPECT_EQ(sub->identity(), IdentityOf(info));
+  EXPECT_TRUE(root->OpenSubfolder("file", &sub).IsNotFolder());
+  ASSERT_TRUE(root->OpenSubfolder("sub", &sub).ok());
+
+  ASSERT_TRUE(sub->Rename("a", "b").ok()) << "the names inside stay free";
+  EXPECT_EQ(ReadFile(Path("sub\\b")), "a");
+
+  ASSERT_TRUE(env_.CreateFolder(Path("target"), 0700).ok());
+  ASSERT_TRUE(env_.CreateFolder(Path("junction"), 0700).ok());
+  if (MakeJunction(Path("junction"), Path("target"))) {
+    std::unique_ptr<Folder> junction;
+    EXPECT_TRUE(root->OpenSubfolder("junction", &junction).IsNotFolder());
+  }
+
+  const bool moved = env_.RenameFile(Path("sub"), Path("moved")).ok();
+  const bool under_wine =
+      ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+  if (moved && under_wine) {
+    // Wine 8 renames a folder whatever its open handles share; there the run's identity check
+    // (the folder reached against the one scanned) is what catches a swap.
+    GTEST_SKIP() << "this system renames a folder held without delete sharing";
+  }
+  EXPECT_FALSE(moved) << "held without delete sharing";
+  sub.reset();
+  EXPECT_TRUE(env_.RenameFile(Path("sub"), Path("moved")).ok()) << "free once released";
+}
+
 // Another program (file_holder.exe) holding the file open, sharing only reading, until the
 // object goes (and ends it).
 class HeldByAnotherProgram {

@@ -26,6 +26,7 @@
 #include <thread>
 
 #include "platform/env.h"
+#include "platform/path_syntax.h"
 #include "platform/secure_wipe.h"
 #include "platform/standard_thread.h"
 
@@ -372,85 +373,254 @@ Status SyncThrough(const std::string& path, int extra_flags, int (*flush)(int)) 
   return status;
 }
 
-class PosixEnv final : public Env {
+// The *at forms below take the folder descriptor names are resolved in: a PosixFolder's own,
+// or AT_FDCWD for the Env's path calls.
+
+Status OpenSourceAt(int folder_fd, const char* name, std::unique_ptr<SourceFile>* file) {
+  int fd = ::openat(folder_fd, name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0)
+    return errno == ELOOP ? Status::Error(Status::Code::kOther, "is a symbolic link")
+                          : PosixError(errno);
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    Status status = PosixError(errno);
+    ::close(fd);
+    return status;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return Status::Error(Status::Code::kOther, "not a regular file");
+  }
+  // Regular files never block; reads go back to the ordinary blocking mode. The open set no
+  // other status flag, so clearing them all clears O_NONBLOCK alone.
+  ::fcntl(fd, F_SETFL, 0);
+  *file = std::make_unique<PosixSourceFile>(fd, st);
+  return Status::Ok();
+}
+
+Status CreateOutputAt(int folder_fd, const char* name, std::uint32_t permissions,
+                      std::unique_ptr<OutputFile>* file) {
+  int fd = ::openat(folder_fd, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                    static_cast<mode_t>(permissions & 0777));
+  if (fd < 0) return PosixError(errno);
+  auto output = std::make_unique<PosixOutputFile>(fd);
+  // Only a cleanup that found the new name within that instant can hold it: it removes the
+  // name, so the caller tries another. A file system without locks leaves the file unlocked;
+  // nothing can take its lock to remove it either.
+  if (LockWithoutWaiting(fd) == EWOULDBLOCK) {
+    return Status::Error(Status::Code::kExists, "taken by another");
+  }
+  *file = std::move(output);
+  return Status::Ok();
+}
+
+Status StatAt(int folder_fd, const char* name, int flags, FileInfo* info) {
+  struct stat st;
+  if (::fstatat(folder_fd, name, &st, flags) != 0) return PosixError(errno);
+  *info = ToFileInfo(st);
+  return Status::Ok();
+}
+
+Status AddOwnerReadWriteAt(int folder_fd, const char* name) {
+  struct stat st;
+  if (::fstatat(folder_fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return PosixError(errno);
+  if (S_ISLNK(st.st_mode)) return Status::Error(Status::Code::kOther, "is a symbolic link");
+  if (::fchmodat(folder_fd, name, (st.st_mode & 07777) | S_IRUSR | S_IWUSR, 0) != 0) {
+    return PosixError(errno);
+  }
+  return Status::Ok();
+}
+
+std::unique_ptr<FileLock> TryLockExistingFileAt(int folder_fd, const char* name) {
+  int fd = ::openat(folder_fd, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return nullptr;
+  auto lock = std::make_unique<PosixFileLock>(fd);
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+  if (LockWithoutWaiting(fd) != 0) return nullptr;
+  return lock;
+}
+
+Status RemoveUnlockedFileAt(int folder_fd, const char* name,
+                            const std::function<bool(const FileInfo&)>& may_remove, bool* removed) {
+  *removed = false;
+  int fd = ::openat(folder_fd, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return errno == ELOOP ? Status::Ok() : PosixError(errno);
+  PosixFileLock lock(fd);
+  struct stat held;
+  if (::fstat(fd, &held) != 0) return PosixError(errno);
+  if (!S_ISREG(held.st_mode)) return Status::Ok();
+  if (int error_number = LockWithoutWaiting(fd); error_number != 0) {
+    return error_number == EWOULDBLOCK ? Status::Ok() : PosixError(error_number);
+  }
+  // Asked again under the lock: the holder may have changed the file before it let go.
+  if (::fstat(fd, &held) != 0) return PosixError(errno);
+  if (!may_remove(ToFileInfo(held))) return Status::Ok();
+  struct stat named;
+  if (::fstatat(folder_fd, name, &named, AT_SYMLINK_NOFOLLOW) != 0) return PosixError(errno);
+  if (named.st_dev != held.st_dev || named.st_ino != held.st_ino) return Status::Ok();
+  if (::unlinkat(folder_fd, name, 0) != 0) return PosixError(errno);
+  *removed = true;
+  return Status::Ok();
+}
+
+// Lists the folder open as `folder_fd` (which stays open and keeps its position): a fresh
+// descriptor of the same folder is read, so a listing always starts at the first entry.
+Status ListAt(int folder_fd, const char* name, std::vector<FolderEntry>* entries) {
+  entries->clear();
+  int fd = ::openat(folder_fd, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return PosixError(errno);
+  DIR* folder = ::fdopendir(fd);
+  if (folder == nullptr) {
+    Status status = PosixError(errno);
+    ::close(fd);
+    return status;
+  }
+  Status status;
+  for (;;) {
+    errno = 0;
+    const struct dirent* entry = ::readdir(folder);
+    if (entry == nullptr) {
+      if (errno != 0) status = PosixError(errno);
+      break;
+    }
+    const std::string_view entry_name = entry->d_name;
+    if (entry_name == "." || entry_name == "..") continue;
+    FolderEntry listed{std::string(entry_name), EntryKind(::dirfd(folder), *entry)};
+    entries->push_back(std::move(listed));
+  }
+  ::closedir(folder);
+  return status;
+}
+
+// A fresh descriptor of the folder, so the handle sees the write-back errors from its own open on.
+Status OpenFileSystemAt(int folder_fd, const char* name,
+                        std::unique_ptr<FileSystemHandle>* handle) {
+  int fd = ::openat(folder_fd, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return PosixError(errno);
+  *handle = std::make_unique<PosixFileSystemHandle>(fd);
+  return Status::Ok();
+}
+
+class PosixFolder final : public Folder {
  public:
-  Status OpenSource(const std::string& path, std::unique_ptr<SourceFile>* file) override {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0)
-      return errno == ELOOP ? Status::Error(Status::Code::kOther, "is a symbolic link")
-                            : PosixError(errno);
+  PosixFolder(int fd, std::string path, const FileIdentity& identity)
+      : fd_(fd), path_(std::move(path)), identity_(identity) {}
+  ~PosixFolder() override { ::close(fd_); }
+
+  // Opens `name` in the folder `folder_fd` (AT_FDCWD: a path) as a folder. With
+  // `follow_links` false, a symbolic link is refused as kNotFolder, as is anything else.
+  static Status Open(int folder_fd, const std::string& name, std::string path, bool follow_links,
+                     std::unique_ptr<Folder>* folder) {
+    const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (follow_links ? 0 : O_NOFOLLOW);
+    int fd = ::openat(folder_fd, name.empty() ? "." : name.c_str(), flags);
+    if (fd < 0) {
+      if (errno != ENOTDIR && (errno != ELOOP || follow_links)) return PosixError(errno);
+      // With O_DIRECTORY, Linux answers ENOTDIR for a final link too: ask what the name is.
+      struct stat named;
+      const bool link = !follow_links &&
+                        ::fstatat(folder_fd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+                        S_ISLNK(named.st_mode);
+      return Status::Error(Status::Code::kNotFolder, link ? "is a symbolic link" : "not a folder");
+    }
     struct stat st;
     if (::fstat(fd, &st) != 0) {
       Status status = PosixError(errno);
       ::close(fd);
       return status;
     }
-    if (!S_ISREG(st.st_mode)) {
-      ::close(fd);
-      return Status::Error(Status::Code::kOther, "not a regular file");
-    }
-    // Regular files never block; reads go back to the ordinary blocking mode. The open set no
-    // other status flag, so clearing them all clears O_NONBLOCK alone.
-    ::fcntl(fd, F_SETFL, 0);
-    *file = std::make_unique<PosixSourceFile>(fd, st);
+    *folder =
+        std::make_unique<PosixFolder>(fd, std::move(path), FileIdentity{st.st_dev, st.st_ino});
     return Status::Ok();
+  }
+
+  const std::string& path() const override { return path_; }
+  const FileIdentity& identity() const override { return identity_; }
+
+  Status List(std::vector<FolderEntry>* entries) override { return ListAt(fd_, ".", entries); }
+
+  Status StatEntry(const std::string& name, FileInfo* info) override {
+    return StatAt(fd_, name.c_str(), AT_SYMLINK_NOFOLLOW, info);
+  }
+
+  Status OpenSource(const std::string& name, std::unique_ptr<SourceFile>* file) override {
+    return OpenSourceAt(fd_, name.c_str(), file);
+  }
+
+  Status CreateOutput(const std::string& name, std::uint32_t permissions,
+                      std::unique_ptr<OutputFile>* file) override {
+    return CreateOutputAt(fd_, name.c_str(), permissions, file);
+  }
+
+  Status Rename(const std::string& from, const std::string& to) override {
+    if (::renameat(fd_, from.c_str(), fd_, to.c_str()) != 0) return PosixError(errno);
+    return Status::Ok();
+  }
+
+  Status Link(const std::string& existing, const std::string& new_name) override {
+    if (::linkat(fd_, existing.c_str(), fd_, new_name.c_str(), 0) != 0) return PosixError(errno);
+    return Status::Ok();
+  }
+
+  Status Remove(const std::string& name) override {
+    if (::unlinkat(fd_, name.c_str(), 0) != 0) return PosixError(errno);
+    return Status::Ok();
+  }
+
+  Status AddOwnerReadWrite(const std::string& name) override {
+    return AddOwnerReadWriteAt(fd_, name.c_str());
+  }
+
+  Status Sync() override {
+    if (::fsync(fd_) != 0) return PosixError(errno);
+    return Status::Ok();
+  }
+
+  std::unique_ptr<FileLock> TryLockExistingFile(const std::string& name) override {
+    return TryLockExistingFileAt(fd_, name.c_str());
+  }
+
+  Status RemoveUnlockedFile(const std::string& name,
+                            const std::function<bool(const FileInfo&)>& may_remove,
+                            bool* removed) override {
+    return RemoveUnlockedFileAt(fd_, name.c_str(), may_remove, removed);
+  }
+
+  Status OpenFileSystem(std::unique_ptr<FileSystemHandle>* handle) override {
+    return OpenFileSystemAt(fd_, ".", handle);
+  }
+
+  Status OpenSubfolder(const std::string& name, std::unique_ptr<Folder>* folder) override {
+    return Open(fd_, name, JoinPath(path_, name), /*follow_links=*/false, folder);
+  }
+
+ private:
+  int fd_;
+  std::string path_;
+  FileIdentity identity_;
+};
+
+class PosixEnv final : public Env {
+ public:
+  Status OpenSource(const std::string& path, std::unique_ptr<SourceFile>* file) override {
+    return OpenSourceAt(AT_FDCWD, path.c_str(), file);
   }
 
   Status CreateOutput(const std::string& path, std::uint32_t permissions,
                       std::unique_ptr<OutputFile>* file) override {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
-                    static_cast<mode_t>(permissions & 0777));
-    if (fd < 0) return PosixError(errno);
-    auto output = std::make_unique<PosixOutputFile>(fd);
-    // Only a cleanup that found the new name within that instant can hold it: it removes the
-    // name, so the caller tries another. A file system without locks leaves the file unlocked;
-    // nothing can take its lock to remove it either.
-    if (LockWithoutWaiting(fd) == EWOULDBLOCK) {
-      return Status::Error(Status::Code::kExists, "taken by another");
-    }
-    *file = std::move(output);
-    return Status::Ok();
+    return CreateOutputAt(AT_FDCWD, path.c_str(), permissions, file);
   }
 
   Status StatPath(const std::string& path, FileInfo* info) override {
-    struct stat st;
-    if (::lstat(path.c_str(), &st) != 0) return PosixError(errno);
-    *info = ToFileInfo(st);
-    return Status::Ok();
+    return StatAt(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, info);
   }
 
   Status StatTarget(const std::string& path, FileInfo* info) override {
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0) return PosixError(errno);
-    *info = ToFileInfo(st);
-    return Status::Ok();
+    return StatAt(AT_FDCWD, path.c_str(), 0, info);
   }
 
   Status ListFolder(const std::string& path, std::vector<FolderEntry>* entries) override {
-    entries->clear();
-    int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return PosixError(errno);
-    DIR* folder = ::fdopendir(fd);
-    if (folder == nullptr) {
-      Status status = PosixError(errno);
-      ::close(fd);
-      return status;
-    }
-    Status status;
-    for (;;) {
-      errno = 0;
-      const struct dirent* entry = ::readdir(folder);
-      if (entry == nullptr) {
-        if (errno != 0) status = PosixError(errno);
-        break;
-      }
-      const std::string_view name = entry->d_name;
-      if (name == "." || name == "..") continue;
-      FolderEntry listed{std::string(name), EntryKind(::dirfd(folder), *entry)};
-      entries->push_back(std::move(listed));
-    }
-    ::closedir(folder);
-    return status;
+    return ListAt(AT_FDCWD, path.c_str(), entries);
   }
 
   bool PathExists(const std::string& path) override {
@@ -474,13 +644,11 @@ class PosixEnv final : public Env {
   }
 
   Status AddOwnerReadWrite(const std::string& path) override {
-    struct stat st;
-    if (::lstat(path.c_str(), &st) != 0) return PosixError(errno);
-    if (S_ISLNK(st.st_mode)) return Status::Error(Status::Code::kOther, "is a symbolic link");
-    if (::chmod(path.c_str(), (st.st_mode & 07777) | S_IRUSR | S_IWUSR) != 0) {
-      return PosixError(errno);
-    }
-    return Status::Ok();
+    return AddOwnerReadWriteAt(AT_FDCWD, path.c_str());
+  }
+
+  Status OpenFolder(const std::string& path, std::unique_ptr<Folder>* folder) override {
+    return PosixFolder::Open(AT_FDCWD, path, path, /*follow_links=*/true, folder);
   }
 
   Status CreateFolder(const std::string& path, std::uint32_t permissions) override {
@@ -496,10 +664,7 @@ class PosixEnv final : public Env {
 
   Status OpenFileSystem(const std::string& path,
                         std::unique_ptr<FileSystemHandle>* handle) override {
-    int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return PosixError(errno);
-    *handle = std::make_unique<PosixFileSystemHandle>(fd);
-    return Status::Ok();
+    return OpenFileSystemAt(AT_FDCWD, path.c_str(), handle);
   }
 
   std::size_t OpenFileBudget() override {
@@ -618,37 +783,13 @@ class PosixEnv final : public Env {
   }
 
   std::unique_ptr<FileLock> TryLockExistingFile(const std::string& path) override {
-    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) return nullptr;
-    auto lock = std::make_unique<PosixFileLock>(fd);
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
-    if (LockWithoutWaiting(fd) != 0) return nullptr;
-    return lock;
+    return TryLockExistingFileAt(AT_FDCWD, path.c_str());
   }
 
   Status RemoveUnlockedFile(const std::string& path,
                             const std::function<bool(const FileInfo&)>& may_remove,
                             bool* removed) override {
-    *removed = false;
-    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) return errno == ELOOP ? Status::Ok() : PosixError(errno);
-    PosixFileLock lock(fd);
-    struct stat held;
-    if (::fstat(fd, &held) != 0) return PosixError(errno);
-    if (!S_ISREG(held.st_mode)) return Status::Ok();
-    if (int error_number = LockWithoutWaiting(fd); error_number != 0) {
-      return error_number == EWOULDBLOCK ? Status::Ok() : PosixError(error_number);
-    }
-    // Asked again under the lock: the holder may have changed the file before it let go.
-    if (::fstat(fd, &held) != 0) return PosixError(errno);
-    if (!may_remove(ToFileInfo(held))) return Status::Ok();
-    struct stat named;
-    if (::lstat(path.c_str(), &named) != 0) return PosixError(errno);
-    if (named.st_dev != held.st_dev || named.st_ino != held.st_ino) return Status::Ok();
-    if (::unlink(path.c_str()) != 0) return PosixError(errno);
-    *removed = true;
-    return Status::Ok();
+    return RemoveUnlockedFileAt(AT_FDCWD, path.c_str(), may_remove, removed);
   }
 
   std::string UserIdText() override { return std::to_string(::geteuid()); }

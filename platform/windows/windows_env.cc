@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "platform/env.h"
+#include "platform/path_syntax.h"
 #include "platform/standard_thread.h"
 #include "platform/windows/code_page_text.h"
 #include "platform/windows/command_line.h"
@@ -306,6 +307,92 @@ OwnedHandle OpenNullDevice(DWORD access) {
                                    OPEN_EXISTING, 0, nullptr));
 }
 
+// A folder held open without delete sharing, so that while it is held no one can rename it,
+// delete it or put anything else in its place: the names below it keep meaning what they
+// meant. Windows has no documented call relative to a folder's handle, so the operations go
+// by the folder's path and the name, through the Env's own path calls; what makes them safe
+// is this held handle and the held handles of the folders above it (a run keeps the chain from
+// the root open). A reparse point (junction, symbolic link) below the root is never opened.
+class WindowsFolder final : public Folder {
+ public:
+  // Opens `path` as a folder; with `follow_links` false a reparse point is refused (kNotFolder).
+  static Status Open(Env& env, std::string path, bool follow_links,
+                     std::unique_ptr<Folder>* folder) {
+    OwnedHandle handle;
+    const DWORD flags =
+        FILE_FLAG_BACKUP_SEMANTICS | (follow_links ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
+    if (Status status = OpenPath(path.empty() ? "." : path, FILE_READ_ATTRIBUTES,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING, flags, &handle);
+        !status.ok()) {
+      return status;
+    }
+    FileInfo info;
+    if (Status status = InfoOfHandle(handle.get(), &info); !status.ok()) return status;
+    if (info.kind == FileInfo::Kind::kLink) {
+      return Status::Error(Status::Code::kNotFolder, "is a symbolic link or junction");
+    }
+    if (info.kind != FileInfo::Kind::kFolder) {
+      return Status::Error(Status::Code::kNotFolder, "not a folder");
+    }
+    *folder =
+        std::make_unique<WindowsFolder>(env, std::move(handle), std::move(path), IdentityOf(info));
+    return Status::Ok();
+  }
+
+  WindowsFolder(Env& env, OwnedHandle handle, std::string path, const FileIdentity& identity)
+      : env_(env), handle_(std::move(handle)), path_(std::move(path)), identity_(identity) {}
+
+  const std::string& path() const override { return path_; }
+  const FileIdentity& identity() const override { return identity_; }
+
+  Status List(std::vector<FolderEntry>* entries) override {
+    return env_.ListFolder(path_.empty() ? "." : path_, entries);
+  }
+  Status StatEntry(const std::string& name, FileInfo* info) override {
+    return env_.StatPath(Full(name), info);
+  }
+  Status OpenSource(const std::string& name, std::unique_ptr<SourceFile>* file) override {
+    return env_.OpenSource(Full(name), file);
+  }
+  Status CreateOutput(const std::string& name, std::uint32_t permissions,
+                      std::unique_ptr<OutputFile>* file) override {
+    return env_.CreateOutput(Full(name), permissions, file);
+  }
+  Status Rename(const std::string& from, const std::string& to) override {
+    return env_.RenameFile(Full(from), Full(to));
+  }
+  Status Link(const std::string& existing, const std::string& new_name) override {
+    return env_.LinkFile(Full(existing), Full(new_name));
+  }
+  Status Remove(const std::string& name) override { return env_.RemoveFile(Full(name)); }
+  Status AddOwnerReadWrite(const std::string& name) override {
+    return env_.AddOwnerReadWrite(Full(name));
+  }
+  Status Sync() override { return env_.SyncFolder(path_); }
+  std::unique_ptr<FileLock> TryLockExistingFile(const std::string& name) override {
+    return env_.TryLockExistingFile(Full(name));
+  }
+  Status RemoveUnlockedFile(const std::string& name,
+                            const std::function<bool(const FileInfo&)>& may_remove,
+                            bool* removed) override {
+    return env_.RemoveUnlockedFile(Full(name), may_remove, removed);
+  }
+  Status OpenFileSystem(std::unique_ptr<FileSystemHandle>* handle) override {
+    return env_.OpenFileSystem(path_, handle);
+  }
+  Status OpenSubfolder(const std::string& name, std::unique_ptr<Folder>* folder) override {
+    return Open(env_, Full(name), /*follow_links=*/false, folder);
+  }
+
+ private:
+  std::string Full(const std::string& name) const { return JoinPath(path_, name); }
+
+  Env& env_;
+  OwnedHandle handle_;
+  std::string path_;
+  FileIdentity identity_;
+};
+
 class WindowsEnv final : public Env {
  public:
   Status OpenSource(const std::string& path, std::unique_ptr<SourceFile>* file) override {
@@ -446,6 +533,10 @@ class WindowsEnv final : public Env {
       return LastWindowsError();
     }
     return Status::Ok();
+  }
+
+  Status OpenFolder(const std::string& path, std::unique_ptr<Folder>* folder) override {
+    return WindowsFolder::Open(*this, path, /*follow_links=*/true, folder);
   }
 
   // The folder takes its rights from its parent; no access entry is ever added.

@@ -1,0 +1,75 @@
+#include "batch/target_folders.h"
+
+#include <string_view>
+
+#include "engine/text.h"
+#include "platform/path_syntax.h"
+
+namespace kestrune {
+
+Status TargetFolders::Descend(const std::string& name) {
+  std::unique_ptr<Folder> opened;
+  Status status = chain_.back().second->OpenSubfolder(name, &opened);
+  if (!status.ok()) {
+    const std::string folder = JoinPath(chain_.back().second->path(), name);
+    if (status.IsNotFolder()) {
+      return Status::Error(status.code(), "the folder " + folder + " is no longer a folder (" +
+                                              status.message() + "); it is not followed");
+    }
+    return Status::Error(status.code(),
+                         "cannot open the folder " + folder + ": " + status.message());
+  }
+  chain_.emplace_back(name, std::move(opened));
+  return Status::Ok();
+}
+
+Status TargetFolders::Reach(const TargetList& targets, std::int32_t index, SourceInFolder* source) {
+  const std::string& path = targets[index];
+  const std::string_view name = PathBaseName(path);
+  const std::size_t folder_end = path.size() - name.size();
+  const ScannedFolder* scanned = targets.ScannedFolderOf(index);
+  const std::size_t root_length =
+      scanned != nullptr && scanned->root_length <= folder_end ? scanned->root_length : folder_end;
+
+  const std::string_view root = std::string_view(path).substr(0, root_length);
+  if (chain_.empty() || root_ != root) {
+    chain_.clear();
+    std::unique_ptr<Folder> opened;
+    if (Status status = env_.OpenFolder(std::string(root), &opened); !status.ok()) {
+      return Status::Error(status.code(),
+                           "cannot open the folder " + std::string(root) + ": " + status.message());
+    }
+    root_ = root;
+    chain_.emplace_back(std::string(), std::move(opened));
+  }
+
+  // The folders between the root and the entry, one name at a time; those the chain already
+  // holds are kept.
+  std::size_t depth = 0;
+  std::size_t start = root_length;
+  while (start < folder_end) {
+    std::size_t end = start;
+    while (end < folder_end && !IsPathSeparatorByte(path[end])) ++end;
+    if (end > start) {
+      ++depth;
+      const std::string_view component = std::string_view(path).substr(start, end - start);
+      if (depth < chain_.size() && chain_[depth].first != component) chain_.resize(depth);
+      if (depth == chain_.size()) {
+        if (Status status = Descend(std::string(component)); !status.ok()) return status;
+      }
+    }
+    start = end + 1;
+  }
+  chain_.resize(depth + 1);
+
+  const std::shared_ptr<Folder>& folder = chain_.back().second;
+  if (scanned != nullptr && folder->identity() != scanned->identity) {
+    return Status::Error(
+        Status::Code::kOther,
+        "the folder " + folder->path() + " was replaced since it was scanned; it is not followed");
+  }
+  *source = SourceInFolder{folder, std::string(name), path};
+  return Status::Ok();
+}
+
+}  // namespace kestrune
