@@ -7,6 +7,8 @@ Needs an X server (DISPLAY; ./test runs it under tools/with-xvfb). Checks:
   - `Kestrune.exe FOLDER PASSWORD` with a Japanese password runs at once and shows the summary;
     every .psw file it made is the same byte for byte as the Linux kestrune-cli's with the
     same password;
+  - a folder the window scanned, swapped on the Linux side for a symbolic link to another folder
+    before the run, is never followed: the run is read errors, and neither folder changes;
   - confirming a first master key in the window's dialog registers the .psw type for the user;
     the registered open command, run on a .psw file as the shell does for a double click,
     starts the window with that path, which then picks decryption.
@@ -37,7 +39,10 @@ PLAIN_FILES = {
     "二五六.dat": 256,
     "下位フォルダ/画像 一.jpg": 70000,
 }
+FILE_COUNT = 1010
 PATH_EDIT = 1011
+ENCRYPT_PASSWORD = 1012
+RUN_BUTTON = 1009
 PASSWORD_CAPTION = 1024
 MASTER_KEY_BUTTON = 1005
 KEY_EDIT = 1010
@@ -131,6 +136,42 @@ def run_from_command_line(args, wine, work):
     return windows_root
 
 
+def folder_swapped_after_the_scan(wine, work):
+    """Wine shows no reparse point for a Unix symbolic link: the link swapped in reads as the
+    folder it leads to. What stops the run there is the identity check, the folder reached
+    (volume serial, file index) against the one the scan listed."""
+    root, other = work / "swap", work / "other"
+    scanned = root / "下位フォルダ"
+    scanned.mkdir(parents=True)
+    other.mkdir()
+    for name in ("a.txt", "b.txt"):
+        (scanned / name).write_bytes(b"scanned " + name.encode())
+        (other / name).write_bytes(b"outside the root " + name.encode())
+    before = {"scanned": tree_bytes(scanned), "other": tree_bytes(other)}
+
+    window = wine.start(wine.window, windows_path(root))
+    check(wine.probe("wait", MAIN_TITLE, "30000")[0] == 0, "the window opens on the folder")
+    deadline = time.monotonic() + 60
+    while wine.probe("text", MAIN_TITLE, str(FILE_COUNT))[1].strip() != "2":
+        if time.monotonic() > deadline:
+            check(False, "the scan finds the folder's two files")
+            break
+        time.sleep(0.2)
+
+    moved = root / "moved"
+    scanned.rename(moved)
+    scanned.symlink_to(other, target_is_directory=True)
+    wine.probe("settext", MAIN_TITLE, str(ENCRYPT_PASSWORD), PASSWORD)
+    wine.probe("click", MAIN_TITLE, str(RUN_BUTTON))
+    status, summary = wine.probe("answer", "Kestrune", "90000")
+    check(status == 0, "the swapped run ends with its summary")
+    check("処理件数[  0]件" in summary.replace("\r\n", "\n"),
+          f"no file is converted through the swapped-in link: {summary!r}")
+    close_window(wine, window, "swapped folder")
+    check(tree_bytes(other) == before["other"], "the folder outside the root is untouched")
+    check(tree_bytes(moved) == before["scanned"], "the scanned folder, moved away, is untouched")
+
+
 def open_command(wine, psw_file):
     window = wine.start(wine.window)
     check(wine.probe("wait", MAIN_TITLE, "30000")[0] == 0, "the window opens")
@@ -186,6 +227,7 @@ def main():
         with tempfile.TemporaryDirectory(prefix="kestrune-window-") as scratch:
             work = Path(scratch)
             encrypted = run_from_command_line(args, wine, work)
+            folder_swapped_after_the_scan(wine, work)
             open_command(wine, next(encrypted.rglob("*.psw")))
     finally:
         if wine.machine_key().is_file():
