@@ -1,12 +1,16 @@
 # kestrune_add_test(NAME SOURCES... [LABELS label...]): one GoogleTest executable, its cases
 # registered with ctest (with the labels given: `tsan` marks the suites ./test also runs under
 # ThreadSanitizer).
-# Built for Windows, GoogleTest is compiled from Debian's sources with the cross compiler, the
-# independent cipher is the system's own (BCrypt) instead of OpenSSL, and each suite is one
-# ctest test run through Wine (one Wine start per suite rather than per case).
+# Built for Windows, GoogleTest is compiled from its sources (KESTRUNE_GOOGLETEST_SOURCE_DIR,
+# Debian's by default) with the cross compiler, the independent cipher is the system's own
+# (BCrypt) instead of OpenSSL, and each suite is one ctest test run through Wine (one Wine start
+# per suite rather than per case).
 if(WIN32)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+  set(KESTRUNE_GOOGLETEST_SOURCE_DIR /usr/src/googletest CACHE PATH
+      "GoogleTest's sources, compiled with the cross compiler (Debian's googletest package)")
+  add_subdirectory(${KESTRUNE_GOOGLETEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest
+    EXCLUDE_FROM_ALL SYSTEM)
   set(KESTRUNE_TEST_CIPHER_LIBRARY bcrypt)
 else()
   find_package(GTest REQUIRED)
