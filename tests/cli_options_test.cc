@@ -2,10 +2,14 @@
 // commands it does not apply to, and unknown options, each with its exact message.
 #include "cli/options.h"
 
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "cli/cli.h"
 
 namespace kestrune {
 namespace {
@@ -164,6 +168,24 @@ TEST(CliOptionsTest, EachOptionParsesAsDocumented) {
   for (const Case& test : cases) {
     EXPECT_EQ(Describe(test.args), test.expected) << ::testing::PrintToString(test.args);
   }
+}
+
+// The usage line of --help written out by hand names exactly the options inspect takes.
+TEST(CliOptionsTest, TheInspectUsageNamesItsOptions) {
+  const std::string help = CliHelpText();
+  const std::size_t start = help.find("kestrune-cli inspect ");
+  ASSERT_NE(start, std::string::npos);
+  const std::size_t end = help.find("PATH...", start);
+  ASSERT_NE(end, std::string::npos);
+  const std::string usage = help.substr(start, end - start);
+  const std::regex option_name("--[a-z][a-z-]*");
+  std::set<std::string> named;
+  for (std::sregex_iterator it(usage.begin(), usage.end(), option_name), last; it != last; ++it) {
+    named.insert(it->str());
+  }
+  std::set<std::string> declared;
+  for (const CliOption* option : OptionsOf("inspect")) declared.insert(std::string(option->name));
+  EXPECT_EQ(named, declared);
 }
 
 }  // namespace
