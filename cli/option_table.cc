@@ -4,6 +4,7 @@ namespace kestrune {
 namespace {
 
 constexpr std::size_t kDescriptionColumn = 26;
+constexpr std::size_t kMinimumGap = 2;  // spaces between a name and its description
 constexpr std::string_view kNameIndent = "  ";
 
 }  // namespace
@@ -11,23 +12,23 @@ constexpr std::string_view kNameIndent = "  ";
 std::string FormatOptionHelp(std::span<const CliOption> options) {
   std::string text;
   for (const CliOption& option : options) {
-    std::string line(kNameIndent);
-    if (!option.alias.empty()) line.append(option.alias).append(", ");
-    line.append(option.name);
-    if (!option.argument.empty()) line.append(" ").append(option.argument);
-    std::string_view help = option.help;
-    for (bool first = true; first || !help.empty(); first = false) {
-      if (line.size() >= kDescriptionColumn) {
-        // A name too long for its column: the description starts on the next line.
-        text.append(line).append("\n");
-        line.clear();
-      }
-      line.resize(kDescriptionColumn, ' ');
-      const std::size_t end = help.find('\n');
-      line.append(help.substr(0, end));
-      text.append(line).append("\n");
-      line.clear();
-      help = end == std::string_view::npos ? std::string_view() : help.substr(end + 1);
+    std::string prefix(kNameIndent);
+    if (!option.alias.empty()) prefix.append(option.alias).append(", ");
+    prefix.append(option.name);
+    if (!option.argument.empty()) prefix.append(" ").append(option.argument);
+    if (prefix.size() + kMinimumGap > kDescriptionColumn) {
+      // A name too long for its column: the description starts on the next line.
+      text.append(prefix).append("\n");
+      prefix.clear();
+    }
+    prefix.resize(kDescriptionColumn, ' ');
+    std::string_view rest = option.help;
+    while (true) {
+      const std::size_t end = rest.find('\n');
+      text.append(prefix).append(rest.substr(0, end)).append("\n");
+      if (end == std::string_view::npos) break;
+      rest.remove_prefix(end + 1);
+      prefix.assign(kDescriptionColumn, ' ');
     }
   }
   return text;

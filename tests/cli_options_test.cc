@@ -170,6 +170,24 @@ TEST(CliOptionsTest, EachOptionParsesAsDocumented) {
   }
 }
 
+// The options' lines in --help: names from column 2, descriptions aligned at column 26, a name
+// that would reach the description's column on a line of its own.
+TEST(CliOptionsTest, OptionLinesAlignTheirDescriptions) {
+  const CliOption options[] = {
+      {.name = "--help", .alias = "-h", .help = "first"},
+      {.name = "--level", .argument = "N", .help = "one\ntwo"},
+      {.name = "--one-space-too-long", .argument = "XY", .help = "below"},
+      {.name = "--just-short-enough", .argument = "XY", .help = "beside"},
+  };
+  EXPECT_EQ(FormatOptionHelp(options),
+            "  -h, --help              first\n"
+            "  --level N               one\n"
+            "                          two\n"
+            "  --one-space-too-long XY\n"
+            "                          below\n"
+            "  --just-short-enough XY  beside\n");
+}
+
 // The usage line of --help written out by hand names exactly the options inspect takes.
 TEST(CliOptionsTest, TheInspectUsageNamesItsOptions) {
   const std::string help = CliHelpText();
