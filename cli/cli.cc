@@ -12,6 +12,7 @@
 namespace kestrune {
 
 std::string CliHelpText() {
+  // The options' lines come from their declarations.
   return R"(Usage: kestrune-cli encrypt [OPTIONS] PATH...
        kestrune-cli decrypt [OPTIONS] PATH...
        kestrune-cli inspect [--json] [--expiring-within DAYS]
@@ -31,15 +32,8 @@ a file PATH of the other kind is named on standard error as skipped. Empty files
 over.
 
 Options of encrypt and decrypt:
-  --password-file FILE    read the password from the first line of FILE
-  --password-stdin        read the password from the first line of standard input
-  --generate              encrypt only: encrypt under a freshly generated password, printed
-                          as the first line of standard output before any file is touched
-  --deadline YYYY-MM-DD   encrypt only: the last day the password opens the files (today or
-                          later). Without it they never expire.
-  -h, --help              print this help and exit
-  --                      end of options: every later argument is a PATH
-
+)" + FormatOptionHelp(PasswordOptions()) +
+         FormatOptionHelp(EncryptOptions()) + FormatOptionHelp(GeneralOptions()) + R"(
 Without --password-file, --password-stdin or --generate the password is asked on the
 terminal without echo, twice when encrypting. It is never taken as an argument. A line's
 ending ("\n" or "\r\n") is not part of the password. The password is read in the locale's
@@ -59,18 +53,8 @@ installation is named with the cause: shorter than a .psw header, not sealed und
 installation's header key (another header key, or not a .psw file), or damaged (its size is
 not the one its header implies: cut short or added to), or a read error. It never shows a
 password or a master key, or any part of them.
-  --json                  one JSON object per file and line, with the keys path,
-                          original_size, deadline ("YYYY-MM-DD" or null), days_left (null
-                          without a deadline), master_key_recorded, master_key_opens (true,
-                          false, or null when no master key is set), password_opens ("yes",
-                          "wrong", "expired", or null without a password) and error (null, or
-                          the cause; the other keys are then null). Strings are UTF-8: bytes
-                          of a file name that are not UTF-8 are replaced by U+FFFD, control
-                          characters are escaped.
-  --expiring-within DAYS  only the files whose deadline is at most DAYS days from today
-                          (0 to 9999999) or has passed; files without a deadline are left
-                          out. Files that could not be read are always reported.
-Without --json: a table with a row per file, the path last (control characters in it shown
+)" + FormatOptionHelp(InspectOptions()) +
+         R"(Without --json: a table with a row per file, the path last (control characters in it shown
 as ?).
 
 master-key set asks for the machine's master key twice on the terminal (at most 30 bytes in

@@ -1,5 +1,6 @@
 #include "cli/convert_command.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -117,7 +118,38 @@ bool RunOnWorker(BatchWorker& worker, ConvertDisplay& display, const BatchSettin
   return true;
 }
 
+bool TakeGenerate(std::string_view, CliOptions* options, std::string*) {
+  options->generate_password = true;
+  return true;
+}
+
+bool TakeDeadline(std::string_view date, CliOptions* options, std::string* error) {
+  std::optional<std::string> stamp = ParseDateStamp(date);
+  if (!stamp) {
+    *error = "invalid deadline '" + std::string(date) + "': expected a real date YYYY-MM-DD";
+    return false;
+  }
+  options->deadline = std::move(*stamp);
+  return true;
+}
+
+constexpr CliOption kEncryptOptions[] = {
+    {.name = "--generate",
+     .help = "encrypt only: encrypt under a freshly generated password, printed\n"
+             "as the first line of standard output before any file is touched",
+     .one_way_of = "the password",
+     .apply = TakeGenerate},
+    {.name = "--deadline",
+     .argument = "YYYY-MM-DD",
+     .help = "encrypt only: the last day the password opens the files (today or\n"
+             "later). Without it they never expire.",
+     .once = true,
+     .apply = TakeDeadline},
+};
+
 }  // namespace
+
+std::span<const CliOption> EncryptOptions() { return kEncryptOptions; }
 
 int RunConvertCommand(const CliOptions& options, std::istream& in, std::ostream& out,
                       std::ostream& err, CliServices& services) {

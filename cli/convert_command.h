@@ -9,11 +9,16 @@
 
 #include <istream>
 #include <ostream>
+#include <span>
 
 #include "cli/cli.h"
 #include "cli/options.h"
 
 namespace kestrune {
+
+// --generate and --deadline YYYY-MM-DD, which encrypt takes beside PasswordOptions (decrypt
+// takes those alone).
+std::span<const CliOption> EncryptOptions();
 
 // Returns the exit status: kExitOk, kExitFailures or kExitUsage (a refused run).
 int RunConvertCommand(const CliOptions& options, std::istream& in, std::ostream& out,

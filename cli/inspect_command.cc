@@ -1,5 +1,7 @@
 #include "cli/inspect_command.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -128,7 +130,58 @@ void WriteTable(std::ostream& out, const std::vector<FileInspection>& reports) {
   table.Write(out);
 }
 
+bool TakeJson(std::string_view, CliOptions* options, std::string*) {
+  options->json = true;
+  return true;
+}
+
+// Far enough for any deadline a file can hold (9999-12-31).
+constexpr std::int64_t kMaxDays = 9'999'999;
+
+// A count of days in decimal digits alone, 0 to kMaxDays.
+std::optional<std::int64_t> ParseDays(std::string_view text) {
+  if (text.empty() || text.size() > 7) return std::nullopt;
+  std::int64_t days = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    days = days * 10 + (c - '0');
+  }
+  return days;
+}
+
+bool TakeExpiringWithin(std::string_view days, CliOptions* options, std::string* error) {
+  options->expiring_within = ParseDays(days);
+  if (!options->expiring_within) {
+    *error = "invalid --expiring-within '" + std::string(days) +
+             "': expected a number of days from 0 to " + std::to_string(kMaxDays);
+    return false;
+  }
+  return true;
+}
+
+constexpr CliOption kInspectOptions[] = {
+    {.name = "--json",
+     .help = "one JSON object per file and line, with the keys path,\n"
+             "original_size, deadline (\"YYYY-MM-DD\" or null), days_left (null\n"
+             "without a deadline), master_key_recorded, master_key_opens (true,\n"
+             "false, or null when no master key is set), password_opens (\"yes\",\n"
+             "\"wrong\", \"expired\", or null without a password) and error (null, or\n"
+             "the cause; the other keys are then null). Strings are UTF-8: bytes\n"
+             "of a file name that are not UTF-8 are replaced by U+FFFD, control\n"
+             "characters are escaped.",
+     .apply = TakeJson},
+    {.name = "--expiring-within",
+     .argument = "DAYS",
+     .help = "only the files whose deadline is at most DAYS days from today\n"
+             "(0 to 9999999) or has passed; files without a deadline are left\n"
+             "out. Files that could not be read are always reported.",
+     .once = true,
+     .apply = TakeExpiringWithin},
+};
+
 }  // namespace
+
+std::span<const CliOption> InspectOptions() { return kInspectOptions; }
 
 int RunInspectCommand(const CliOptions& options, std::istream& in, std::ostream& out,
                       std::ostream& err, CliServices& services) {

@@ -8,11 +8,15 @@
 
 #include <istream>
 #include <ostream>
+#include <span>
 
 #include "cli/cli.h"
 #include "cli/options.h"
 
 namespace kestrune {
+
+// --json and --expiring-within DAYS, which inspect takes beside PasswordOptions.
+std::span<const CliOption> InspectOptions();
 
 // Returns the exit status: kExitOk when every file could be read, kExitFailures when any could
 // not (or a folder could not be listed, or the list was cut), kExitUsage for a refused run.

@@ -3,28 +3,42 @@
 #include <optional>
 #include <string_view>
 
-#include "cli/date_stamp.h"
+#include "cli/convert_command.h"
+#include "cli/inspect_command.h"
 
 namespace kestrune {
 namespace {
 
-bool IsHelp(std::string_view arg) { return arg == "--help" || arg == "-h"; }
+constexpr CliOption kGeneralOptions[] = {
+    {.name = "--help", .alias = "-h", .help = "print this help and exit"},
+    {.name = "--", .help = "end of options: every later argument is a PATH"},
+};
+const CliOption& kHelpOption = kGeneralOptions[0];
+const CliOption& kEndOfOptions = kGeneralOptions[1];
+
+constexpr std::string_view kCommandsWithOptions[] = {"encrypt", "decrypt", "inspect"};
+
+bool IsHelp(std::string_view arg) { return arg == kHelpOption.name || arg == kHelpOption.alias; }
 
 // An option's name without any "=value": a mistyped option may carry a secret.
 std::string_view OptionName(std::string_view arg) { return arg.substr(0, arg.find('=')); }
 
-// Far enough for any deadline a file can hold (9999-12-31).
-constexpr std::int64_t kMaxDays = 9'999'999;
-
-// A count of days in decimal digits alone, 0 to kMaxDays.
-std::optional<std::int64_t> ParseDays(std::string_view text) {
-  if (text.empty() || text.size() > 7) return std::nullopt;
-  std::int64_t days = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    days = days * 10 + (c - '0');
+const CliOption* FindOption(const std::vector<const CliOption*>& options, std::string_view name) {
+  for (const CliOption* option : options) {
+    if (option->name == name) return option;
   }
-  return days;
+  return nullptr;
+}
+
+// "encrypt" or "encrypt and inspect": the commands that take the option; empty for none.
+std::string CommandsTaking(std::string_view name) {
+  std::string commands;
+  for (std::string_view command : kCommandsWithOptions) {
+    if (!FindOption(OptionsOf(command), name)) continue;
+    if (!commands.empty()) commands += " and ";
+    commands += command;
+  }
+  return commands;
 }
 
 class ArgumentParser {
@@ -57,12 +71,13 @@ class ArgumentParser {
       return Fail("unknown command '" + std::string(OptionName(command)) + "': expected " +
                   std::string(kCommands));
     }
+    options_of_command_ = OptionsOf(command);
     bool options_ended = false;
     for (index_ = 1; index_ < args_.size(); ++index_) {
       const std::string& arg = args_[index_];
       if (options_ended || arg.size() < 2 || arg[0] != '-') {
         options_.paths.push_back(arg);
-      } else if (arg == "--") {
+      } else if (arg == kEndOfOptions.name) {
         options_ended = true;
       } else if (IsHelp(arg)) {
         return Help();
@@ -104,55 +119,28 @@ class ArgumentParser {
     std::optional<std::string> value;
     if (name.size() < arg.size()) value = std::string(arg.substr(name.size() + 1));
 
-    if (name == "--generate") {
-      if (options_.mode != RunMode::kEncrypt) return Fail("--generate applies to encrypt only");
-      if (value) return Fail("--generate takes no value");
-      if (password_given_) return Fail("give the password one way only");
-      password_given_ = true;
-      options_.generate_password = true;
-      return true;
-    }
-    if (name == "--password-file" || name == "--password-stdin") {
-      if (password_given_) return Fail("give the password one way only");
-      password_given_ = true;
-      if (name == "--password-stdin") {
-        if (value) return Fail("--password-stdin takes no value");
-        options_.password_source = PasswordSource::kStandardInput;
-        return true;
+    const CliOption* option = FindOption(options_of_command_, name);
+    if (!option) return UnknownOption(name);
+    for (const CliOption* given : given_) {
+      if (!option->one_way_of.empty() && given->one_way_of == option->one_way_of) {
+        return Fail("give " + std::string(option->one_way_of) + " one way only");
       }
-      options_.password_source = PasswordSource::kFile;
-      if (!TakeValue(name, &value)) return false;
-      if (value->empty()) return Fail("--password-file needs a file name");
-      options_.password_file = std::move(*value);
-      return true;
+      if (option->once && given == option) return Fail(std::string(name) + " given twice");
     }
-    if (name == "--deadline") {
-      if (options_.mode != RunMode::kEncrypt) return Fail("--deadline applies to encrypt only");
-      if (deadline_given_) return Fail("--deadline given twice");
-      deadline_given_ = true;
-      if (!TakeValue(name, &value)) return false;
-      std::optional<std::string> stamp = ParseDateStamp(*value);
-      if (!stamp) return Fail("invalid deadline '" + *value + "': expected a real date YYYY-MM-DD");
-      options_.deadline = std::move(*stamp);
-      return true;
+    given_.push_back(option);
+    if (option->argument.empty()) {
+      if (value) return Fail(std::string(name) + " takes no value");
+      value.emplace();
+    } else if (!TakeValue(name, &value)) {
+      return false;
     }
-    const bool inspecting = options_.command == CliCommand::kInspect;
-    if (name == "--json") {
-      if (!inspecting) return Fail("--json applies to inspect only");
-      if (value) return Fail("--json takes no value");
-      options_.json = true;
-      return true;
-    }
-    if (name == "--expiring-within") {
-      if (!inspecting) return Fail("--expiring-within applies to inspect only");
-      if (options_.expiring_within) return Fail("--expiring-within given twice");
-      if (!TakeValue(name, &value)) return false;
-      options_.expiring_within = ParseDays(*value);
-      if (!options_.expiring_within) {
-        return Fail("invalid --expiring-within '" + *value +
-                    "': expected a number of days from 0 to " + std::to_string(kMaxDays));
-      }
-      return true;
+    return option->apply(*value, &options_, &error_);
+  }
+
+  // An option this command does not take: another command's, or none at all.
+  bool UnknownOption(std::string_view name) {
+    if (const std::string commands = CommandsTaking(name); !commands.empty()) {
+      return Fail(std::string(name) + " applies to " + commands + " only");
     }
     std::string message = "unknown option '" + std::string(name) + "'";
     if (name.starts_with("--pass")) {
@@ -185,8 +173,8 @@ class ArgumentParser {
   CliOptions& options_;
   std::string& error_;
   std::size_t index_ = 0;
-  bool password_given_ = false;
-  bool deadline_given_ = false;
+  std::vector<const CliOption*> options_of_command_;
+  std::vector<const CliOption*> given_;  // in the order given
 };
 
 }  // namespace
@@ -194,6 +182,22 @@ class ArgumentParser {
 bool ParseArguments(const std::vector<std::string>& args, CliOptions* options, std::string* error) {
   *options = CliOptions{};
   return ArgumentParser(args, options, error).Parse();
+}
+
+std::span<const CliOption> GeneralOptions() { return kGeneralOptions; }
+
+std::span<const std::string_view> CommandsWithOptions() { return kCommandsWithOptions; }
+
+std::vector<const CliOption*> OptionsOf(std::string_view command) {
+  std::vector<std::span<const CliOption>> tables;
+  if (command == "encrypt") tables = {PasswordOptions(), EncryptOptions()};
+  if (command == "decrypt") tables = {PasswordOptions()};
+  if (command == "inspect") tables = {InspectOptions(), PasswordOptions()};
+  std::vector<const CliOption*> options;
+  for (std::span<const CliOption> table : tables) {
+    for (const CliOption& option : table) options.push_back(&option);
+  }
+  return options;
 }
 
 }  // namespace kestrune

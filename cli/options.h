@@ -1,13 +1,19 @@
 // The command line's grammar: `encrypt|decrypt [options] PATH...`,
 // `inspect [options] PATH...`, `master-key set|status`, `generate`, `--help` or `--version`.
+// Each command's options are declared by the units that own them (PasswordOptions,
+// EncryptOptions, InspectOptions); this unit holds which command takes which, and --help and
+// "--", which every command with options takes.
 #pragma once
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "batch/run_mode.h"
+#include "cli/option_table.h"
 #include "cli/password_input.h"
 #include "engine/psw_format.h"
 
@@ -33,5 +39,14 @@ struct CliOptions {
 // Parses the arguments after the program name. On a usage error returns false with *error
 // saying what is wrong; the message never repeats the value of an unknown option.
 bool ParseArguments(const std::vector<std::string>& args, CliOptions* options, std::string* error);
+
+// -h/--help and "--" (the end of the options), taken by every command that takes options.
+std::span<const CliOption> GeneralOptions();
+
+// The commands that take options and PATHs: encrypt, decrypt, inspect.
+std::span<const std::string_view> CommandsWithOptions();
+
+// The options `command` takes after its word, GeneralOptions aside; empty for any other.
+std::vector<const CliOption*> OptionsOf(std::string_view command);
 
 }  // namespace kestrune

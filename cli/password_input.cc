@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "cli/options.h"
+
 namespace kestrune {
 namespace {
 
@@ -99,7 +101,36 @@ bool AskOnTerminal(bool confirm, SecretPrompt& prompt, SecretText* typed, std::s
   return true;
 }
 
+bool TakePasswordFile(std::string_view file, CliOptions* options, std::string* error) {
+  if (file.empty()) {
+    *error = "--password-file needs a file name";
+    return false;
+  }
+  options->password_source = PasswordSource::kFile;
+  options->password_file = file;
+  return true;
+}
+
+bool TakePasswordFromStandardInput(std::string_view, CliOptions* options, std::string*) {
+  options->password_source = PasswordSource::kStandardInput;
+  return true;
+}
+
+constexpr CliOption kPasswordOptions[] = {
+    {.name = "--password-file",
+     .argument = "FILE",
+     .help = "read the password from the first line of FILE",
+     .one_way_of = "the password",
+     .apply = TakePasswordFile},
+    {.name = "--password-stdin",
+     .help = "read the password from the first line of standard input",
+     .one_way_of = "the password",
+     .apply = TakePasswordFromStandardInput},
+};
+
 }  // namespace
+
+std::span<const CliOption> PasswordOptions() { return kPasswordOptions; }
 
 bool ReadPassword(const PasswordRequest& request, std::istream& in, SecretPrompt& prompt,
                   SecretText* typed, std::string* error) {

@@ -4,9 +4,11 @@
 #pragma once
 
 #include <istream>
+#include <span>
 #include <string>
 #include <string_view>
 
+#include "cli/option_table.h"
 #include "platform/env.h"
 #include "platform/secure_wipe.h"
 #include "platform/terminal.h"
@@ -14,6 +16,10 @@
 namespace kestrune {
 
 enum class PasswordSource { kTerminal, kFile, kStandardInput };
+
+// --password-file FILE and --password-stdin, the other ways than the terminal; taken by every
+// command that needs a password.
+std::span<const CliOption> PasswordOptions();
 
 struct PasswordRequest {
   PasswordSource source = PasswordSource::kTerminal;
