@@ -127,6 +127,7 @@ class FileConversion final : public ByteSink {
     return std::nullopt;
   }
 
+  // The stream's converted bytes, to the output's writer.
   bool Put(const std::uint8_t* bytes, std::size_t size) override {
     return writer_->WriteOutput(bytes, static_cast<std::int32_t>(size)) > 0;
   }

@@ -25,6 +25,8 @@ enum class SourceFault {
 struct OpenedSource {
   SourceFault fault = SourceFault::kNone;
   std::string cause;  // why, when fault is not kNone
+  // Set once the file is open and its size read, also when its header then could not be read
+  // (kShorterThanHeader, or a read error): checks on the opened file may still come first.
   std::unique_ptr<SourceFile> file;
   FileInfo info;  // what the open file is (kind and size checked again on it)
 
