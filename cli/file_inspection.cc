@@ -1,19 +1,13 @@
 #include "cli/file_inspection.h"
 
-#include <memory>
-
 #include "cli/date_stamp.h"
 #include "engine/header_verdict.h"
 #include "engine/psw_format.h"
+#include "engine/psw_source.h"
 #include "engine/text.h"
 
 namespace kestrune {
 namespace {
-
-struct WipedHeader {
-  FileHeader header;
-  ~WipedHeader() { SecureWipe(&header, sizeof header); }
-};
 
 // Opens the text the way decryption would take it typed: true for the password within its
 // deadline and for the master key recorded in the file.
@@ -21,65 +15,29 @@ bool Opens(TextOpens opens) {
   return opens == TextOpens::kPassword || opens == TextOpens::kMasterKey;
 }
 
-// Reads the first 80 bytes; the cause when they cannot be had.
-std::optional<std::string> ReadHeader(SourceFile& file, SealedHeader* sealed) {
-  std::size_t filled = 0;
-  while (filled < sealed->size()) {
-    std::size_t got = 0;
-    if (Status status = file.Read(sealed->data() + filled, sealed->size() - filled, &got);
-        !status.ok()) {
-      return "read error: " + status.message();
-    }
-    if (got == 0) return std::string("shorter than a .psw header");
-    filled += got;
-  }
-  return std::nullopt;
-}
-
 }  // namespace
 
 FileInspection InspectFile(Env& env, const std::string& path, const InspectionKeys& keys) {
   FileInspection report;
   report.path = path;
-  FileInfo info;
-  if (Status status = env.StatPath(path, &info); !status.ok()) {
-    report.error = "cannot read the file's size: " + status.message();
+  PswSource source = OpenPswSource(env, path, keys.header_key);
+  if (!source.ok()) {
+    // An empty file is one more file shorter than a header.
+    report.error =
+        source.fault == SourceFault::kEmpty ? "shorter than a .psw header" : source.cause;
     return report;
   }
-  if (info.kind != FileInfo::Kind::kRegular) {
-    report.error = "not a regular file (a link, folder or device)";
-    return report;
-  }
-  std::unique_ptr<SourceFile> file;
-  if (Status status = env.OpenSource(path, &file); !status.ok()) {
-    report.error = "cannot open: " + status.message();
-    return report;
-  }
-  if (Status status = file->Stat(&info); !status.ok()) {
-    report.error = "cannot read the file's size: " + status.message();
-    return report;
-  }
-  if (info.size < static_cast<std::int64_t>(kHeaderBytes)) {
-    report.error = "shorter than a .psw header";
-    return report;
-  }
-  SealedHeader sealed{};
-  if (std::optional<std::string> cause = ReadHeader(*file, &sealed)) {
-    report.error = std::move(*cause);
-    return report;
-  }
-  file.reset();
-  const WipedHeader plain{UnsealHeader(sealed, keys.header_key)};
-  SecureWipe(sealed.data(), sealed.size());
-  const FileHeader& header = plain.header;
-  switch (JudgeHeader(header, info.size)) {
+  source.file.reset();
+  const FileHeader& header = source.header;
+  const std::int64_t file_size = source.info.size;
+  switch (JudgeHeader(header, file_size)) {
     case HeaderFit::kExact:
       break;
     case HeaderFit::kNotSealedHere:
       report.error = "not a .psw file sealed under this installation's header key";
       return report;
     case HeaderFit::kSizeDiffers:
-      report.error = "damaged: the file has " + FormatThousands(info.size) +
+      report.error = "damaged: the file has " + FormatThousands(file_size) +
                      " bytes where its header implies " +
                      FormatThousands(ProtectedFileSize(header.original_size)) +
                      " (cut short or added to)";

@@ -8,9 +8,10 @@
 #include <optional>
 #include <utility>
 
-#include "engine/cipher.h"
 #include "engine/header_verdict.h"
 #include "engine/progress_rule.h"
+#include "engine/psw_source.h"
+#include "engine/psw_stream.h"
 #include "engine/text.h"
 
 namespace kestrune {
@@ -24,13 +25,27 @@ constexpr std::uint32_t kOutputPermissionBits = 0775;
 // Pieces larger than this are never read at once, whatever the write buffer.
 constexpr std::size_t kLargestReadPiece = std::size_t{16} << 20;
 
+FileOutcome OutcomeOf(SourceFault fault) {
+  switch (fault) {
+    case SourceFault::kEmpty:
+      return FileOutcome::kPassedOver;
+    case SourceFault::kShorterThanHeader:
+      return FileOutcome::kNotProtected;
+    case SourceFault::kNone:
+    case SourceFault::kUnreadable:
+      break;
+  }
+  return FileOutcome::kReadError;
+}
+
 // One file on its way from source to output: the opened source, the output's writer, and
-// the steps both directions share. Every path out of it counts exactly one outcome.
-class FileConversion {
+// the steps both directions share. Every path out of it counts exactly one outcome. The
+// output's writer is the sink of the file's PswBodyStream.
+class FileConversion final : public ByteSink {
  public:
   FileConversion(const ConversionContext& context, const SourceInFolder& source)
       : context_(context), source_(source), source_path_(source.path) {}
-  ~FileConversion() {
+  ~FileConversion() override {
     SecureWipe(chunk_.data(), chunk_.size());
     if (piece_) SecureWipe(piece_.get(), piece_bytes_);
   }
@@ -41,27 +56,22 @@ class FileConversion {
     return {outcome, std::move(cause)};
   }
 
-  // Checks the path's length and kind and opens it. Returns the outcome when the file is
-  // not to be converted (an empty file is passed over; anything unreadable is a read error).
-  std::optional<FileReport> OpenSource(std::size_t output_path_bytes) {
+  // The outcome when the source's path or the output's is too long for the format.
+  std::optional<FileReport> RefuseLongPaths(std::size_t output_path_bytes) {
     if (source_path_.size() > kMaxPathBytes || output_path_bytes > kMaxPathBytes) {
       return Report(FileOutcome::kReadError, "the path is longer than 1,023 bytes");
     }
-    FileInfo info;
-    if (Status status = source_.folder->StatEntry(source_.name, &info); !status.ok()) {
-      return Report(FileOutcome::kReadError, "cannot read the file's size: " + status.message());
-    }
-    if (info.kind != FileInfo::Kind::kRegular) {
-      return Report(FileOutcome::kReadError, "not a regular file (a link, folder or device)");
-    }
-    if (info.size == 0) return Report(FileOutcome::kPassedOver, "empty file");
-    if (Status status = source_.folder->OpenSource(source_.name, &source_file_); !status.ok()) {
-      return Report(FileOutcome::kReadError, "cannot open: " + status.message());
-    }
-    if (Status status = source_file_->Stat(&source_info_); !status.ok()) {
-      return Report(FileOutcome::kReadError, "cannot read the file's size: " + status.message());
-    }
-    if (source_info_.size == 0) return Report(FileOutcome::kPassedOver, "empty file");
+    return std::nullopt;
+  }
+
+  // Takes the opened source (OpenRegularSource, OpenPswSource). Returns the outcome when it
+  // could not be opened (an empty file is passed over; anything unreadable is a read error).
+  // A .psw source whose header could not be read is opened all the same: its fault is the
+  // caller's to report, after the checks on the opened file.
+  std::optional<FileReport> TakeSource(OpenedSource& opened) {
+    if (opened.file == nullptr) return Report(OutcomeOf(opened.fault), opened.cause);
+    source_file_ = std::move(opened.file);
+    source_info_ = opened.info;
     // The small files waiting in the group are settled before a file too large to join it
     // begins, so they are done (and shown done) before the long one is converted.
     DurableGroup* group = context_.group;
@@ -113,17 +123,28 @@ class FileConversion {
   }
 
   std::optional<FileReport> Write(const std::uint8_t* bytes, std::size_t size) {
-    if (writer_->WriteOutput(bytes, static_cast<std::int32_t>(size)) <= 0) {
-      return Report(FileOutcome::kWriteError, WriterCause());
-    }
+    if (!Put(bytes, size)) return Report(FileOutcome::kWriteError, WriterCause());
     return std::nullopt;
+  }
+
+  // The stream's converted bytes, to the output's writer.
+  bool Put(const std::uint8_t* bytes, std::size_t size) override {
+    return writer_->WriteOutput(bytes, static_cast<std::int32_t>(size)) > 0;
+  }
+
+  // The next bytes read, through the stream to the output; the outcome when that fails.
+  std::optional<FileReport> Convert(PswBodyStream& stream, std::uint8_t* bytes, std::size_t size) {
+    return ReportFault(stream.Put(bytes, size, *this));
+  }
+  std::optional<FileReport> Finish(PswBodyStream& stream) {
+    return ReportFault(stream.Finish(*this));
   }
 
   // Reads, converts and writes the whole chunks; the outcome when one fails. The source is
   // read in pieces of many chunks, which come out as chunk-by-chunk reading would see them: a
   // piece that comes back short converts the whole chunks it holds, then fails as the chunk
   // that met the end would have.
-  std::optional<FileReport> ConvertChunks(std::int64_t chunks, const TextKeyCipher& cipher) {
+  std::optional<FileReport> ConvertChunks(std::int64_t chunks, PswBodyStream& stream) {
     ProgressRule progress(chunks);
     std::size_t piece_chunks = 0;
     std::uint8_t* piece = ReadPiece(chunks, &piece_chunks);
@@ -137,8 +158,7 @@ class FileConversion {
       }
       const std::size_t whole = got / kChunkBytes;
       if (whole > 0) {
-        cipher.Apply(piece, whole * kChunkBytes);
-        if (auto failure = Write(piece, whole * kChunkBytes)) return failure;
+        if (auto failure = Convert(stream, piece, whole * kChunkBytes)) return failure;
         for (std::size_t k = 0; k < whole; ++k) {
           std::optional<int> position = progress.After(i + static_cast<std::int64_t>(k));
           if (position && context_.progress) context_.progress->SetFilePosition(*position);
@@ -181,6 +201,27 @@ class FileConversion {
   }
 
  private:
+  std::optional<FileReport> ReportFault(StreamFault fault) {
+    switch (fault) {
+      case StreamFault::kNone:
+        return std::nullopt;
+      case StreamFault::kSinkRefused:
+        return Report(FileOutcome::kWriteError, WriterCause());
+      case StreamFault::kMoreThanRecorded:
+        return Report(FileOutcome::kReadError, "the file changed size while it was read");
+      case StreamFault::kFewerThanRecorded:
+        return Report(FileOutcome::kReadError, "the file became shorter while it was read");
+      case StreamFault::kTailMissing:
+        return Report(FileOutcome::kReadError, "the file ends before its last bytes");
+      case StreamFault::kTailDamaged:
+        return Report(FileOutcome::kReadError, "the file's last block is damaged");
+      case StreamFault::kBytesAfterLastChunk:
+        // No tail recorded, yet bytes follow the last chunk: counted as a failed write.
+        return Report(FileOutcome::kWriteError, "unexpected bytes after the last chunk");
+    }
+    return Report(FileOutcome::kReadError, "unknown conversion fault");
+  }
+
   std::string WriterCause() const {
     return writer_->failure().empty() ? "cannot write " + writer_->path() : writer_->failure();
   }
@@ -250,11 +291,6 @@ std::optional<FileReport> OpenSourceFolder(const std::string& source_path,
   return std::nullopt;
 }
 
-struct WipedHeader {
-  FileHeader header;
-  ~WipedHeader() { SecureWipe(&header, sizeof header); }
-};
-
 }  // namespace
 
 FileReport EncryptFile(const SourceInFolder& source, const EncryptInputs& inputs,
@@ -277,7 +313,9 @@ FileReport EncryptFile(const SourceInFolder& source, const EncryptInputs& inputs
                              "an earlier file kept by an unfinished run (it may be the only copy)");
   }
   const std::string output_path = ProtectedPathFor(source_path);
-  if (auto outcome = conversion.OpenSource(output_path.size())) return *outcome;
+  if (auto outcome = conversion.RefuseLongPaths(output_path.size())) return *outcome;
+  OpenedSource opened = OpenRegularSource(*source.folder, source.name);
+  if (auto outcome = conversion.TakeSource(opened)) return *outcome;
   if (IsProgramFile(context, conversion.source_info())) {
     return conversion.Report(FileOutcome::kPassedOver, "the running program itself");
   }
@@ -289,19 +327,19 @@ FileReport EncryptFile(const SourceInFolder& source, const EncryptInputs& inputs
   const std::int64_t size = conversion.source_info().size;
   const std::int64_t chunks = size / static_cast<std::int64_t>(kChunkBytes);
   const auto remainder = static_cast<std::size_t>(size % static_cast<std::int64_t>(kChunkBytes));
-  const std::string_view password = inputs.password.view();
 
-  WipedHeader plain{MakeFileHeader(size, inputs.deadline, password, inputs.master_key.view())};
-  SealedHeader sealed = SealHeader(plain.header, context.header_key);
+  FileHeader plain =
+      MakeFileHeader(size, inputs.deadline, inputs.password.view(), inputs.master_key.view());
+  PswEncryptStream stream(plain, context.header_key);
+  SecureWipe(&plain, sizeof plain);
   if (auto failure = conversion.StartOutput(output_path)) return *failure;
+  const SealedHeader& sealed = stream.sealed_header();
   if (auto failure = conversion.Write(sealed.data(), sealed.size())) return *failure;
-  const TextKeyCipher cipher(kCipherEncipher, password);
-  if (auto failure = conversion.ConvertChunks(chunks, cipher)) return *failure;
+  if (auto failure = conversion.ConvertChunks(chunks, stream)) return *failure;
 
   // The tail: one read that must bring exactly the R bytes the size promised. Anything else
   // means the file changed while it was read (a file that shrank by exactly R bytes too).
   Chunk& tail = conversion.chunk();
-  tail.fill(0);
   std::size_t got = 0;
   std::string cause;
   if (!conversion.ReadOnce(kChunkBytes, &got, &cause)) {
@@ -310,11 +348,8 @@ FileReport EncryptFile(const SourceInFolder& source, const EncryptInputs& inputs
   if (got != remainder) {
     return conversion.Report(FileOutcome::kReadError, "the file changed size while it was read");
   }
-  if (remainder > 0) {
-    const std::size_t tail_bytes = TailBytes(remainder);
-    cipher.Apply(tail.data(), tail_bytes);
-    if (auto failure = conversion.Write(tail.data(), tail_bytes)) return *failure;
-  }
+  if (auto failure = conversion.Convert(stream, tail.data(), got)) return *failure;
+  if (auto failure = conversion.Finish(stream)) return *failure;
   return conversion.Complete();
 }
 
@@ -323,28 +358,21 @@ FileReport DecryptFile(const SourceInFolder& source, const DecryptInputs& inputs
   const std::string& source_path = source.path;
   FileConversion conversion(context, source);
   const std::string output_path = RestoredPathFor(source_path);
-  if (auto outcome = conversion.OpenSource(source_path.size())) return *outcome;
+  if (auto outcome = conversion.RefuseLongPaths(source_path.size())) return *outcome;
+  PswSource opened = OpenPswSource(*source.folder, source.name, context.header_key);
+  if (auto outcome = conversion.TakeSource(opened)) return *outcome;
   if (auto refusal = conversion.RefuseOtherNames(
           "decrypting one would leave the others behind, still encrypted")) {
     return *refusal;
   }
+  if (!opened.ok()) return conversion.Report(OutcomeOf(opened.fault), opened.cause);
 
-  SealedHeader sealed{};
-  std::size_t got = 0;
-  std::string cause;
-  if (!conversion.ReadOnce(kHeaderBytes, &got, &cause) || got != kHeaderBytes) {
-    return conversion.Report(FileOutcome::kNotProtected, "shorter than a .psw header");
-  }
-  std::copy_n(conversion.chunk().begin(), kHeaderBytes, sealed.begin());
-  WipedHeader plain{UnsealHeader(sealed, context.header_key)};
-  const FileHeader& header = plain.header;
+  const FileHeader& header = opened.header;
   if (!HeaderHoldsFile(header, conversion.source_info().size)) {
     return conversion.Report(FileOutcome::kNotProtected,
                              "not a .psw file sealed under this installation's header key");
   }
   const std::int64_t chunks = header.original_size / static_cast<std::int64_t>(kChunkBytes);
-  const auto remainder =
-      static_cast<std::size_t>(header.original_size % static_cast<std::int64_t>(kChunkBytes));
 
   // Whether the password or the master key opened it, the body is under the file's password.
   switch (WhatTextOpens(header, inputs.typed_text.view(), inputs.today)) {
@@ -357,31 +385,19 @@ FileReport DecryptFile(const SourceInFolder& source, const DecryptInputs& inputs
       return conversion.Report(FileOutcome::kNotAuthorised,
                                "neither the password nor the master key matches");
   }
-  const std::string_view file_key = FileHeader::FieldText(header.password);
-
   if (auto failure = conversion.StartOutput(output_path)) return *failure;
-  const TextKeyCipher cipher(kCipherDecipher, file_key);
-  if (auto failure = conversion.ConvertChunks(chunks, cipher)) return *failure;
+  PswDecryptStream stream(header);
+  if (auto failure = conversion.ConvertChunks(chunks, stream)) return *failure;
 
   // The tail: one read of up to 256 bytes; bytes beyond them are never looked at.
   Chunk& tail = conversion.chunk();
+  std::size_t got = 0;
+  std::string cause;
   if (!conversion.ReadOnce(kChunkBytes, &got, &cause)) {
     return conversion.Report(FileOutcome::kReadError, cause);
   }
-  if (got == 0 && remainder > 0) {
-    return conversion.Report(FileOutcome::kReadError, "the file ends before its last bytes");
-  }
-  if (got > 0) {
-    if (got < remainder || got % kAesBlockBytes != 0) {
-      return conversion.Report(FileOutcome::kReadError, "the file's last block is damaged");
-    }
-    if (remainder == 0) {
-      // No tail recorded, yet bytes follow the last chunk: counted as a failed write.
-      return conversion.Report(FileOutcome::kWriteError, "unexpected bytes after the last chunk");
-    }
-    cipher.Apply(tail.data(), got);
-    if (auto failure = conversion.Write(tail.data(), remainder)) return *failure;
-  }
+  if (auto failure = conversion.Convert(stream, tail.data(), got)) return *failure;
+  if (auto failure = conversion.Finish(stream)) return *failure;
   return conversion.Complete();
 }
 

@@ -1,13 +1,14 @@
 #include "keys/file_type_registration.h"
 
 #include <cstdint>
-#include <limits>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "build_settings.h"
 #include "engine/output_writer.h"
+#include "engine/small_file_write.h"
 #include "keys/data_folder.h"
 #include "platform/path_variables.h"
 
@@ -64,25 +65,17 @@ class Registration {
 
   void WriteEntry(const std::string& path, std::string_view text,
                   std::uint32_t permissions = kEntryFilePermissions) {
-    if (text.size() >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
-      return Note("cannot write " + path + ": too large");
-    }
     const std::size_t slash = path.rfind('/');
     if (Status made = MakeFolders(env_, path.substr(0, slash), kEntryFolderPermissions);
         !made.ok()) {
       return Note("cannot write " + path + ": " + made.message());
     }
-    OutputWriter writer(env_, path, diagnostics_, text.size() + 1);
-    writer.SetFinalPermissions(permissions);
-    if (writer.WriteOutput(reinterpret_cast<const std::uint8_t*>(text.data()),
-                           static_cast<std::int32_t>(text.size())) < 0 ||
-        writer.CloseOutput() != 0) {
-      return Note("cannot write " + path + ": " + writer.failure());
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()),
+                                              text.size());
+    if (Status written = WriteSmallFileDurably(env_, path, bytes, permissions, diagnostics_);
+        !written.ok()) {
+      Note("cannot write " + path + ": " + written.message());
     }
-    if (Status committed = writer.Commit(); !committed.ok()) {
-      return Note("cannot write " + path + ": " + committed.message());
-    }
-    writer.Finish();
   }
 
   // Our default line goes into the user's list; the list is rewritten only when it could be

@@ -5,14 +5,11 @@
 #include <optional>
 
 #include "engine/cipher.h"
-#include "engine/output_writer.h"
+#include "engine/small_file_write.h"
 #include "platform/path_syntax.h"
 
 namespace kestrune {
 namespace {
-
-// A writer buffer that holds the whole record, so it goes out in one write at CloseOutput.
-constexpr std::size_t kRecordBufferBytes = 2 * kMasterKeyRecordBytes;
 
 Status SaveError(const std::string& path, Status::Code code, const std::string& cause) {
   return Status::Error(code, "cannot save " + path + ": " + cause);
@@ -96,15 +93,11 @@ Status SaveMasterKey(Env& env, std::string_view header_key, const SecretText& ke
   if (!created.ok()) return SaveError(path, created.code(), created.message());
 
   const MasterKeyRecord sealed = SealMasterKeyRecord(key.view(), header_key);
-  OutputWriter writer(env, path, diagnostics, kRecordBufferBytes);
-  writer.SetFinalPermissions(folder->key_file_permissions);
-  if (writer.WriteOutput(sealed.data(), kMasterKeyRecordBytes) < 0 || writer.CloseOutput() != 0) {
-    return SaveError(path, Status::Code::kOther, writer.failure());
+  if (Status written =
+          WriteSmallFileDurably(env, path, sealed, folder->key_file_permissions, diagnostics);
+      !written.ok()) {
+    return SaveError(path, written.code(), written.message());
   }
-  if (Status committed = writer.Commit(); !committed.ok()) {
-    return SaveError(path, committed.code(), committed.message());
-  }
-  writer.Finish();
   return Status::Ok();
 }
 

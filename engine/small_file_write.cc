@@ -1,0 +1,26 @@
+#include "engine/small_file_write.h"
+
+#include <limits>
+
+#include "engine/output_writer.h"
+
+namespace kestrune {
+
+Status WriteSmallFileDurably(Env& env, const std::string& path, std::span<const std::uint8_t> bytes,
+                             std::uint32_t permissions, std::ostream* diagnostics) {
+  if (bytes.size() >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+    return Status::Error(Status::Code::kOther, "too large");
+  }
+  // A buffer that holds every byte, so they go out in one write at CloseOutput.
+  OutputWriter writer(env, path, diagnostics, bytes.size() + 1);
+  writer.SetFinalPermissions(permissions);
+  if (writer.WriteOutput(bytes.data(), static_cast<std::int32_t>(bytes.size())) < 0 ||
+      writer.CloseOutput() != 0) {
+    return Status::Error(Status::Code::kOther, writer.failure());
+  }
+  if (Status committed = writer.Commit(); !committed.ok()) return committed;
+  writer.Finish();
+  return Status::Ok();
+}
+
+}  // namespace kestrune
