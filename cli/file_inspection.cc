@@ -28,7 +28,7 @@ std::optional<std::string> ReadHeader(SourceFile& file, SealedHeader* sealed) {
     std::size_t got = 0;
     if (Status status = file.Read(sealed->data() + filled, sealed->size() - filled, &got);
         !status.ok()) {
-      return "read error: " + status.message();
+      return "read error: " + status.reason();
     }
     if (got == 0) return std::string("shorter than a .psw header");
     filled += got;
@@ -43,7 +43,7 @@ FileInspection InspectFile(Env& env, const std::string& path, const InspectionKe
   report.path = path;
   FileInfo info;
   if (Status status = env.StatPath(path, &info); !status.ok()) {
-    report.error = "cannot read the file's size: " + status.message();
+    report.error = "cannot read the file's size: " + status.reason();
     return report;
   }
   if (info.kind != FileInfo::Kind::kRegular) {
@@ -52,11 +52,11 @@ FileInspection InspectFile(Env& env, const std::string& path, const InspectionKe
   }
   std::unique_ptr<SourceFile> file;
   if (Status status = env.OpenSource(path, &file); !status.ok()) {
-    report.error = "cannot open: " + status.message();
+    report.error = "cannot open: " + status.reason();
     return report;
   }
   if (Status status = file->Stat(&info); !status.ok()) {
-    report.error = "cannot read the file's size: " + status.message();
+    report.error = "cannot read the file's size: " + status.reason();
     return report;
   }
   if (info.size < static_cast<std::int64_t>(kHeaderBytes)) {

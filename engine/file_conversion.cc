@@ -49,17 +49,17 @@ class FileConversion {
     }
     FileInfo info;
     if (Status status = source_.folder->StatEntry(source_.name, &info); !status.ok()) {
-      return Report(FileOutcome::kReadError, "cannot read the file's size: " + status.message());
+      return Report(FileOutcome::kReadError, "cannot read the file's size: " + status.reason());
     }
     if (info.kind != FileInfo::Kind::kRegular) {
       return Report(FileOutcome::kReadError, "not a regular file (a link, folder or device)");
     }
     if (info.size == 0) return Report(FileOutcome::kPassedOver, "empty file");
     if (Status status = source_.folder->OpenSource(source_.name, &source_file_); !status.ok()) {
-      return Report(FileOutcome::kReadError, "cannot open: " + status.message());
+      return Report(FileOutcome::kReadError, "cannot open: " + status.reason());
     }
     if (Status status = source_file_->Stat(&source_info_); !status.ok()) {
-      return Report(FileOutcome::kReadError, "cannot read the file's size: " + status.message());
+      return Report(FileOutcome::kReadError, "cannot read the file's size: " + status.reason());
     }
     if (source_info_.size == 0) return Report(FileOutcome::kPassedOver, "empty file");
     // The small files waiting in the group are settled before a file too large to join it
@@ -87,7 +87,7 @@ class FileConversion {
   // One read of up to `size` bytes into the chunk buffer; false on a read error.
   bool ReadOnce(std::size_t size, std::size_t* bytes_read, std::string* cause) {
     Status status = source_file_->Read(chunk_.data(), size, bytes_read);
-    if (!status.ok()) *cause = "read error: " + status.message();
+    if (!status.ok()) *cause = "read error: " + status.reason();
     return status.ok();
   }
 
@@ -98,7 +98,7 @@ class FileConversion {
     FileAccess access;
     if (Status status = source_file_->ReadAccess(&access); !status.ok()) {
       return Report(FileOutcome::kReadError,
-                    "cannot read the file's access rights: " + status.message());
+                    "cannot read the file's access rights: " + status.reason());
     }
     access.permissions &= kOutputPermissionBits;
     writer_ = std::make_unique<OutputWriter>(context_.env, source_.folder,
@@ -133,7 +133,7 @@ class FileConversion {
                             static_cast<std::int64_t>(piece_chunks), chunks - i));
       std::size_t got = 0;
       if (Status status = source_file_->Read(piece, want, &got); !status.ok()) {
-        return Report(FileOutcome::kReadError, "read error: " + status.message());
+        return Report(FileOutcome::kReadError, "read error: " + status.reason());
       }
       const std::size_t whole = got / kChunkBytes;
       if (whole > 0) {
@@ -173,7 +173,7 @@ class FileConversion {
       return Report(FileOutcome::kPending, "");
     }
     if (Status status = writer_->Commit(); !status.ok()) {
-      return Report(FileOutcome::kWriteError, status.message());
+      return Report(FileOutcome::kWriteError, status.reason());
     }
     const FileReport removed =
         RemoveSourceAfterCommit(context_.env, *writer_, source_.name, source_info_);
@@ -244,7 +244,7 @@ std::optional<FileReport> OpenSourceFolder(const std::string& source_path,
       std::string(source_path.substr(0, source_path.size() - name.size())), &folder);
   if (!status.ok()) {
     context.counters.Count(FileOutcome::kReadError);
-    return FileReport{FileOutcome::kReadError, "cannot open its folder: " + status.message()};
+    return FileReport{FileOutcome::kReadError, "cannot open its folder: " + status.reason()};
   }
   *source = SourceInFolder{std::move(folder), std::string(name), source_path};
   return std::nullopt;

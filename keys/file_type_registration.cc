@@ -70,7 +70,7 @@ class Registration {
     const std::size_t slash = path.rfind('/');
     if (Status made = MakeFolders(env_, path.substr(0, slash), kEntryFolderPermissions);
         !made.ok()) {
-      return Note("cannot write " + path + ": " + made.message());
+      return Note("cannot write " + path + ": " + made.reason());
     }
     OutputWriter writer(env_, path, diagnostics_, text.size() + 1);
     writer.SetFinalPermissions(permissions);
@@ -80,7 +80,7 @@ class Registration {
       return Note("cannot write " + path + ": " + writer.failure());
     }
     if (Status committed = writer.Commit(); !committed.ok()) {
-      return Note("cannot write " + path + ": " + committed.message());
+      return Note("cannot write " + path + ": " + committed.reason());
     }
     writer.Finish();
   }
@@ -96,11 +96,11 @@ class Registration {
         return Note("left " + path + " alone: not a regular file");
       }
       if (Status read = ReadWholeFile(path, &text); !read.ok()) {
-        return Note("left " + path + " alone: cannot read it: " + read.message());
+        return Note("left " + path + " alone: cannot read it: " + read.reason());
       }
       permissions = info.permissions & 07777;
     } else if (!found.IsNotFound()) {
-      return Note("left " + path + " alone: " + found.message());
+      return Note("left " + path + " alone: " + found.reason());
     }
     WriteEntry(path, WithOurDefaultApplication(text), permissions);
   }
