@@ -14,10 +14,10 @@ Status TargetFolders::Descend(const std::string& name) {
     const std::string folder = JoinPath(chain_.back().second->path(), name);
     if (status.IsNotFolder()) {
       return Status::Error(status.code(), "the folder " + folder + " is no longer a folder (" +
-                                              status.message() + "); it is not followed");
+                                              status.reason() + "); it is not followed");
     }
     return Status::Error(status.code(),
-                         "cannot open the folder " + folder + ": " + status.message());
+                         "cannot open the folder " + folder + ": " + status.reason());
   }
   chain_.emplace_back(name, std::move(opened));
   return Status::Ok();
@@ -37,7 +37,7 @@ Status TargetFolders::Reach(const TargetList& targets, std::int32_t index, Sourc
     std::unique_ptr<Folder> opened;
     if (Status status = env_.OpenFolder(std::string(root), &opened); !status.ok()) {
       return Status::Error(status.code(),
-                           "cannot open the folder " + std::string(root) + ": " + status.message());
+                           "cannot open the folder " + std::string(root) + ": " + status.reason());
     }
     root_ = root;
     chain_.emplace_back(std::string(), std::move(opened));

@@ -79,7 +79,7 @@ class ConvertDisplay final : public TerminalDisplay {
     any_failure = any_failure || report.IsFailure();
   }
   void FolderUnreadable(const std::string& path, const Status& status) override {
-    Message(std::string(kCliName) + ": " + path + ": cannot read the folder: " + status.message());
+    Message(std::string(kCliName) + ": " + path + ": cannot read the folder: " + status.reason());
     any_failure = true;
   }
 

@@ -72,7 +72,7 @@ bool DurableGroup::SyncEachFileSystem(std::string* cause) {
                               ? Status::Error(Status::Code::kOther, "no handle on it was opened")
                               : handle->second->Sync();
     if (!status.ok()) {
-      *cause = "cannot flush the disk holding " + entry.writer->folder() + ": " + status.message();
+      *cause = "cannot flush the disk holding " + entry.writer->folder() + ": " + status.reason();
       return false;
     }
     synced.push_back(entry.source.device);
@@ -99,7 +99,7 @@ void DurableGroup::Settle() {
       for (Entry& entry : entries_) {
         if (!entry.writer) continue;
         if (Status status = entry.writer->MoveIntoPlace(); !status.ok()) {
-          entry.report = {FileOutcome::kWriteError, status.message()};
+          entry.report = {FileOutcome::kWriteError, status.reason()};
           entry.writer.reset();
         }
       }
@@ -140,7 +140,7 @@ FileReport RemoveSourceAfterCommit(Env& env, OutputWriter& writer, const std::st
       [&] { (void)folder.AddOwnerReadWrite(source_name); });
   if (!removed.ok()) {
     writer.Revert();
-    return {FileOutcome::kDeleteError, "cannot delete: " + removed.message()};
+    return {FileOutcome::kDeleteError, "cannot delete: " + removed.reason()};
   }
   writer.Finish();
   return {FileOutcome::kProcessed, ""};

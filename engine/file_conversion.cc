@@ -97,7 +97,7 @@ class FileConversion final : public ByteSink {
   // One read of up to `size` bytes into the chunk buffer; false on a read error.
   bool ReadOnce(std::size_t size, std::size_t* bytes_read, std::string* cause) {
     Status status = source_file_->Read(chunk_.data(), size, bytes_read);
-    if (!status.ok()) *cause = "read error: " + status.message();
+    if (!status.ok()) *cause = "read error: " + status.reason();
     return status.ok();
   }
 
@@ -108,7 +108,7 @@ class FileConversion final : public ByteSink {
     FileAccess access;
     if (Status status = source_file_->ReadAccess(&access); !status.ok()) {
       return Report(FileOutcome::kReadError,
-                    "cannot read the file's access rights: " + status.message());
+                    "cannot read the file's access rights: " + status.reason());
     }
     access.permissions &= kOutputPermissionBits;
     writer_ = std::make_unique<OutputWriter>(context_.env, source_.folder,
@@ -154,7 +154,7 @@ class FileConversion final : public ByteSink {
                             static_cast<std::int64_t>(piece_chunks), chunks - i));
       std::size_t got = 0;
       if (Status status = source_file_->Read(piece, want, &got); !status.ok()) {
-        return Report(FileOutcome::kReadError, "read error: " + status.message());
+        return Report(FileOutcome::kReadError, "read error: " + status.reason());
       }
       const std::size_t whole = got / kChunkBytes;
       if (whole > 0) {
@@ -193,7 +193,7 @@ class FileConversion final : public ByteSink {
       return Report(FileOutcome::kPending, "");
     }
     if (Status status = writer_->Commit(); !status.ok()) {
-      return Report(FileOutcome::kWriteError, status.message());
+      return Report(FileOutcome::kWriteError, status.reason());
     }
     const FileReport removed =
         RemoveSourceAfterCommit(context_.env, *writer_, source_.name, source_info_);
@@ -285,7 +285,7 @@ std::optional<FileReport> OpenSourceFolder(const std::string& source_path,
       std::string(source_path.substr(0, source_path.size() - name.size())), &folder);
   if (!status.ok()) {
     context.counters.Count(FileOutcome::kReadError);
-    return FileReport{FileOutcome::kReadError, "cannot open its folder: " + status.message()};
+    return FileReport{FileOutcome::kReadError, "cannot open its folder: " + status.reason()};
   }
   *source = SourceInFolder{std::move(folder), std::string(name), source_path};
   return std::nullopt;

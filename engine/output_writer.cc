@@ -127,7 +127,7 @@ Status OutputWriter::OpenFolder() {
 
 bool OutputWriter::Open() {
   Status status = OpenFolder();
-  if (!status.ok()) return Fail("cannot create a file in " + folder_ + ": " + status.message());
+  if (!status.ok()) return Fail("cannot create a file in " + folder_ + ": " + status.reason());
   FileInfo named;
   if (open_folder_->StatEntry(name_, &named).ok() && named.kind == FileInfo::Kind::kFolder) {
     return Fail("a folder has the output's name");
@@ -139,11 +139,11 @@ bool OutputWriter::Open() {
   }
   if (!status.ok()) {
     temporary_name_.clear();
-    return Fail("cannot create a file in " + folder_ + ": " + status.message());
+    return Fail("cannot create a file in " + folder_ + ": " + status.reason());
   }
   if (initial_access_) {
     if (Status access = file_->SetAccess(*initial_access_); !access.ok()) {
-      return Fail("cannot give the new file the source's access rights: " + access.message());
+      return Fail("cannot give the new file the source's access rights: " + access.reason());
     }
   }
 
@@ -182,7 +182,7 @@ int OutputWriter::WriteOutput(const std::uint8_t* bytes, std::int32_t length) {
   if (status.ok()) status = Send(bytes, size);
   if (!status.ok()) {
     Say(kDiskFull);
-    Fail("cannot write: " + status.message());
+    Fail("cannot write: " + status.reason());
     state_ = State::kFailed;
     return -1;
   }
@@ -224,7 +224,7 @@ int OutputWriter::CloseOutput() {
   if (ok && fill_ > 0) {
     if (Status status = Send(buffer_.get(), fill_); !status.ok()) {
       Say(kDiskFull);
-      ok = Fail("cannot write: " + status.message());
+      ok = Fail("cannot write: " + status.reason());
     }
   }
   fill_ = 0;
@@ -233,11 +233,11 @@ int OutputWriter::CloseOutput() {
     Status status;
     if (final_permissions_) status = file_->SetPermissions(*final_permissions_);
     if (status.ok() && final_time_) status = file_->SetTimes(*final_time_);
-    if (!status.ok()) ok = Fail("cannot set the file's times or permissions: " + status.message());
+    if (!status.ok()) ok = Fail("cannot set the file's times or permissions: " + status.reason());
   }
   if (ok && flush_on_close_) {
     if (Status status = file_->Sync(); !status.ok()) {
-      ok = Fail("cannot flush to disk: " + status.message());
+      ok = Fail("cannot flush to disk: " + status.reason());
     }
   }
   // The file stays open: its lock marks the temporary as alive until it is renamed or removed.
@@ -251,7 +251,7 @@ Status OutputWriter::Commit() {
   if (Status status = open_folder_->Sync(); !status.ok()) {
     Revert();
     return Status::Error(status.code(),
-                         "cannot flush the folder " + folder_ + ": " + status.message());
+                         "cannot flush the folder " + folder_ + ": " + status.reason());
   }
   return Status::Ok();
 }
@@ -269,7 +269,7 @@ Status OutputWriter::MoveIntoPlace() {
   if (produced_outputs_ != nullptr) {
     if (Status status = file_->Stat(&identity_); !status.ok()) {
       Discard();
-      return Status::Error(status.code(), "cannot read the output's identity: " + status.message());
+      return Status::Error(status.code(), "cannot read the output's identity: " + status.reason());
     }
   }
   bool kept_by_link = false;
@@ -290,7 +290,7 @@ Status OutputWriter::MoveIntoPlace() {
       previous_name_.clear();
       Discard();
       return Status::Error(status.code(),
-                           "cannot keep the existing " + path_ + ": " + status.message());
+                           "cannot keep the existing " + path_ + ": " + status.reason());
     }
     // A kept copy that cannot be locked (not a regular file, not readable, locked by another
     // program) cannot be locked by a cleanup either, which therefore leaves it alone.
@@ -306,7 +306,7 @@ Status OutputWriter::MoveIntoPlace() {
     file_.reset();
     if (status.ok()) return status;
     Revert();
-    return Status::Error(status.code(), "cannot close " + path_ + ": " + status.message());
+    return Status::Error(status.code(), "cannot close " + path_ + ": " + status.reason());
   }
   if (!previous_name_.empty()) {
     (void)(kept_by_link ? open_folder_->Remove(previous_name_)
@@ -315,7 +315,7 @@ Status OutputWriter::MoveIntoPlace() {
     previous_lock_.reset();
   }
   Discard();
-  return Status::Error(status.code(), "cannot rename onto " + path_ + ": " + status.message());
+  return Status::Error(status.code(), "cannot rename onto " + path_ + ": " + status.reason());
 }
 
 void OutputWriter::Revert() {
@@ -363,7 +363,7 @@ Status MakeFolders(Env& env, const std::string& path, std::uint32_t permissions)
       if (!env.PathExists(prefix)) {
         if (Status status = env.CreateFolder(prefix, permissions); !status.ok()) {
           return Status::Error(status.code(),
-                               "cannot create the folder " + prefix + ": " + status.message());
+                               "cannot create the folder " + prefix + ": " + status.reason());
         }
       }
       prefix.push_back(PreferredPathSeparator());

@@ -20,7 +20,7 @@ template <typename StatName, typename OpenName>
 OpenedSource OpenChecked(const StatName& stat_name, const OpenName& open_name) {
   FileInfo named;
   if (Status status = stat_name(&named); !status.ok()) {
-    return Failed(SourceFault::kUnreadable, "cannot read the file's size: " + status.message());
+    return Failed(SourceFault::kUnreadable, "cannot read the file's size: " + status.reason());
   }
   if (named.kind != FileInfo::Kind::kRegular) {
     return Failed(SourceFault::kUnreadable, "not a regular file (a link, folder or device)");
@@ -28,10 +28,10 @@ OpenedSource OpenChecked(const StatName& stat_name, const OpenName& open_name) {
   if (named.size == 0) return Failed(SourceFault::kEmpty, "empty file");
   OpenedSource source;
   if (Status status = open_name(&source.file); !status.ok()) {
-    return Failed(SourceFault::kUnreadable, "cannot open: " + status.message());
+    return Failed(SourceFault::kUnreadable, "cannot open: " + status.reason());
   }
   if (Status status = source.file->Stat(&source.info); !status.ok()) {
-    return Failed(SourceFault::kUnreadable, "cannot read the file's size: " + status.message());
+    return Failed(SourceFault::kUnreadable, "cannot read the file's size: " + status.reason());
   }
   if (source.info.size == 0) return Failed(SourceFault::kEmpty, "empty file");
   return source;
@@ -54,7 +54,7 @@ PswSource WithHeader(OpenedSource opened, std::string_view header_key) {
     if (Status status = source.file->Read(sealed.data() + filled, sealed.size() - filled, &got);
         !status.ok()) {
       source.fault = SourceFault::kUnreadable;
-      source.cause = "read error: " + status.message();
+      source.cause = "read error: " + status.reason();
       break;
     }
     if (got == 0) {

@@ -68,13 +68,13 @@ class Registration {
     const std::size_t slash = path.rfind('/');
     if (Status made = MakeFolders(env_, path.substr(0, slash), kEntryFolderPermissions);
         !made.ok()) {
-      return Note("cannot write " + path + ": " + made.message());
+      return Note("cannot write " + path + ": " + made.reason());
     }
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()),
                                               text.size());
     if (Status written = WriteSmallFileDurably(env_, path, bytes, permissions, diagnostics_);
         !written.ok()) {
-      Note("cannot write " + path + ": " + written.message());
+      Note("cannot write " + path + ": " + written.reason());
     }
   }
 
@@ -89,11 +89,11 @@ class Registration {
         return Note("left " + path + " alone: not a regular file");
       }
       if (Status read = ReadWholeFile(path, &text); !read.ok()) {
-        return Note("left " + path + " alone: cannot read it: " + read.message());
+        return Note("left " + path + " alone: cannot read it: " + read.reason());
       }
       permissions = info.permissions & 07777;
     } else if (!found.IsNotFound()) {
-      return Note("left " + path + " alone: " + found.message());
+      return Note("left " + path + " alone: " + found.reason());
     }
     WriteEntry(path, WithOurDefaultApplication(text), permissions);
   }

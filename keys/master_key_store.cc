@@ -90,13 +90,13 @@ Status SaveMasterKey(Env& env, std::string_view header_key, const SecretText& ke
   }
   const std::string path = MasterKeyPath(*folder);
   // The writer would make missing folders itself, with its own permissions: stop here instead.
-  if (!created.ok()) return SaveError(path, created.code(), created.message());
+  if (!created.ok()) return SaveError(path, created.code(), created.reason());
 
   const MasterKeyRecord sealed = SealMasterKeyRecord(key.view(), header_key);
   if (Status written =
           WriteSmallFileDurably(env, path, sealed, folder->key_file_permissions, diagnostics);
       !written.ok()) {
-    return SaveError(path, written.code(), written.message());
+    return SaveError(path, written.code(), written.reason());
   }
   return Status::Ok();
 }

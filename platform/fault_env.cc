@@ -8,8 +8,16 @@
 namespace kestrune {
 namespace {
 
+// An injected failure of a call on no file in particular.
 Status Injected(Status::Code code, const std::string& what) {
   return Status::Error(code, "injected fault: " + what);
+}
+
+// An injected failure of the call `operation` on `path` (to `to`, for a rename or a link),
+// worded as the real Env words its own: "rename a -> b: injected fault: rename".
+Status Injected(Status::Code code, std::string_view operation, std::string_view path,
+                const std::string& what, std::string_view to = {}) {
+  return Status::OnPaths(code, operation, path, to, "injected fault: " + what);
 }
 
 Status Stopped() { return Injected(Status::Code::kOther, "the machine has stopped"); }
@@ -23,7 +31,7 @@ class FaultSourceFile final : public SourceFile {
     Faults& faults = env_->faults();
     if (env_->Fires("read_error", faults.read_error)) {
       *bytes_read = 0;
-      return Injected(Status::Code::kOther, "read error");
+      return Injected(Status::Code::kOther, "read", path_, "read error");
     }
     bool short_read = env_->Fires("short_read", faults.short_read);
     Status status = target_->Read(buffer, short_read ? size / 2 : size, bytes_read);
@@ -38,14 +46,14 @@ class FaultSourceFile final : public SourceFile {
 
   Status Stat(FileInfo* info) override {
     if (env_->Fires("stat_source", env_->faults().stat_source)) {
-      return Injected(Status::Code::kOther, "stat");
+      return Injected(Status::Code::kOther, "stat", path_, "stat");
     }
     return target_->Stat(info);
   }
 
   Status ReadAccess(FileAccess* access) override {
     if (env_->Fires("read_access", env_->faults().read_access)) {
-      return Injected(Status::Code::kOther, "read access");
+      return Injected(Status::Code::kOther, "read the access of", path_, "read access");
     }
     return target_->ReadAccess(access);
   }
@@ -70,7 +78,7 @@ class FaultOutputFile final : public OutputFile {
       if (target_->Append(bytes, size / 2).ok() && model) {
         model->Appended(model_file_, bytes, size / 2);
       }
-      return Injected(Status::Code::kNoSpace, "no space left");
+      return Injected(Status::Code::kNoSpace, "write", path_, "no space left");
     }
     Status status = target_->Append(bytes, size);
     if (status.ok() && model) model->Appended(model_file_, bytes, size);
@@ -83,10 +91,12 @@ class FaultOutputFile final : public OutputFile {
   Status Stat(FileInfo* info) override { return target_->Stat(info); }
   Status Sync() override {
     if (env_->MachineStopped()) return Stopped();
-    if (env_->Fires("sync", env_->faults().sync)) return Injected(Status::Code::kOther, "sync");
+    if (env_->Fires("sync", env_->faults().sync)) {
+      return Injected(Status::Code::kOther, "sync", path_, "sync");
+    }
     if (write_back_failed_) {
       write_back_failed_ = false;
-      return Injected(Status::Code::kOther, "write-back error");
+      return Injected(Status::Code::kOther, "sync", path_, "write-back error");
     }
     Status status = target_->Sync();
     if (status.ok()) {
@@ -101,7 +111,7 @@ class FaultOutputFile final : public OutputFile {
   }
   Status SetAccess(const FileAccess& access) override {
     if (env_->Fires("set_access", env_->faults().set_access)) {
-      return Injected(Status::Code::kAccessDenied, "set access");
+      return Injected(Status::Code::kAccessDenied, "set the access of", path_, "set access");
     }
     Status status = target_->SetAccess(access);
     if (status.ok()) env_->Record("access " + path_);
@@ -109,7 +119,9 @@ class FaultOutputFile final : public OutputFile {
   }
   Status Close() override {
     Status status = target_->Close();
-    if (env_->Fires("close", env_->faults().close)) return Injected(Status::Code::kOther, "close");
+    if (env_->Fires("close", env_->faults().close)) {
+      return Injected(Status::Code::kOther, "close", path_, "close");
+    }
     if (status.ok()) env_->Record("close " + path_);
     return status;
   }
@@ -133,12 +145,12 @@ class FaultFileSystemHandle final : public FileSystemHandle {
   Status Sync() override {
     if (env_->MachineStopped()) return Stopped();
     if (env_->Fires("sync_file_system", env_->faults().sync_file_system)) {
-      return Injected(Status::Code::kOther, "sync file system");
+      return Injected(Status::Code::kOther, "sync the file system of", path_, "sync file system");
     }
     Status status = target_->Sync();
     if (const std::uint64_t errors = env_->write_back_errors(); errors != errors_seen_) {
       errors_seen_ = errors;
-      return Injected(Status::Code::kOther, "write-back error");
+      return Injected(Status::Code::kOther, "sync the file system of", path_, "write-back error");
     }
     if (status.ok()) {
       env_->Record("syncfs " + path_);
@@ -279,7 +291,7 @@ Status FaultEnv::Opening(const std::string& path,
   BeforeCall("open_source", path);
   if (faults_.open_source_delay_ms > 0) target_->SleepForMilliseconds(faults_.open_source_delay_ms);
   if (Fires("open_source", faults_.open_source)) {
-    return Injected(Status::Code::kAccessDenied, "open");
+    return Injected(Status::Code::kAccessDenied, "open", path, "open");
   }
   std::unique_ptr<SourceFile> target;
   Status status = call(&target);
@@ -293,7 +305,7 @@ Status FaultEnv::Creating(const std::string& path,
   BeforeCall("create_output", path);
   if (MachineStopped()) return Stopped();
   if (Fires("create_output", faults_.create_output)) {
-    return Injected(Status::Code::kAccessDenied, "create");
+    return Injected(Status::Code::kAccessDenied, "create", path, "create");
   }
   std::unique_ptr<OutputFile> target;
   Status status = call(&target);
@@ -307,7 +319,8 @@ Status FaultEnv::Creating(const std::string& path,
 
 Status FaultEnv::Statting(const std::string& path, const Call& call) {
   BeforeCall("stat_path", path);
-  if (Fires("stat_path", faults_.stat_path)) return Injected(Status::Code::kOther, "stat");
+  if (Fires("stat_path", faults_.stat_path))
+    return Injected(Status::Code::kOther, "stat", path, "stat");
   return call();
 }
 
@@ -317,7 +330,7 @@ Status FaultEnv::Listing(const std::string& path, std::vector<FolderEntry>* entr
   if (faults_.list_folder_delay_ms > 0) target_->SleepForMilliseconds(faults_.list_folder_delay_ms);
   if (Fires("list_folder", faults_.list_folder)) {
     entries->clear();
-    return Injected(Status::Code::kAccessDenied, "list folder");
+    return Injected(Status::Code::kAccessDenied, "list", path, "list folder");
   }
   return call(entries);
 }
@@ -327,7 +340,7 @@ Status FaultEnv::OpeningFolder(const std::string& path,
                                std::unique_ptr<Folder>* folder) {
   BeforeCall("open_folder", path);
   if (Fires("open_folder", faults_.open_folder)) {
-    return Injected(Status::Code::kAccessDenied, "open folder");
+    return Injected(Status::Code::kAccessDenied, "open the folder", path, "open folder");
   }
   std::unique_ptr<Folder> target;
   Status status = call(&target);
@@ -338,9 +351,11 @@ Status FaultEnv::OpeningFolder(const std::string& path,
 Status FaultEnv::Renaming(const std::string& from, const std::string& to, const Call& call) {
   BeforeCall("rename", from);
   if (MachineStopped()) return Stopped();
-  if (Fires("rename", faults_.rename)) return Injected(Status::Code::kOther, "rename");
+  if (Fires("rename", faults_.rename)) {
+    return Injected(Status::Code::kOther, "rename", from, "rename", to);
+  }
   if (Fires("rename_in_use", faults_.rename_in_use)) {
-    return Injected(Status::Code::kInUse, "rename of a file in use");
+    return Injected(Status::Code::kInUse, "rename", from, "rename of a file in use", to);
   }
   Status status = call();
   if (status.ok()) {
@@ -354,7 +369,9 @@ Status FaultEnv::Linking(const std::string& existing, const std::string& new_nam
                          const Call& call) {
   BeforeCall("link", existing);
   if (MachineStopped()) return Stopped();
-  if (Fires("link", faults_.link)) return Injected(Status::Code::kOther, "link");
+  if (Fires("link", faults_.link)) {
+    return Injected(Status::Code::kOther, "link", existing, "link", new_name);
+  }
   Status status = call();
   if (status.ok()) {
     Record("link " + existing + " -> " + new_name);
@@ -366,9 +383,11 @@ Status FaultEnv::Linking(const std::string& existing, const std::string& new_nam
 Status FaultEnv::Removing(const std::string& path, const Call& call) {
   BeforeCall("remove", path);
   if (MachineStopped()) return Stopped();
-  if (Fires("remove", faults_.remove)) return Injected(Status::Code::kAccessDenied, "remove");
+  if (Fires("remove", faults_.remove)) {
+    return Injected(Status::Code::kAccessDenied, "remove", path, "remove");
+  }
   if (Fires("remove_in_use", faults_.remove_in_use)) {
-    return Injected(Status::Code::kInUse, "remove of a file in use");
+    return Injected(Status::Code::kInUse, "remove", path, "remove of a file in use");
   }
   Status status = call();
   if (status.ok()) {
@@ -388,7 +407,7 @@ Status FaultEnv::SyncingFolder(const std::string& path, const Call& call) {
   BeforeCall("sync_folder", path);
   if (MachineStopped()) return Stopped();
   if (Fires("sync_folder", faults_.sync_folder)) {
-    return Injected(Status::Code::kOther, "sync folder");
+    return Injected(Status::Code::kOther, "sync the folder", path, "sync folder");
   }
   Status status = call();
   if (status.ok()) {
@@ -465,7 +484,7 @@ Status FaultEnv::AddOwnerReadWrite(const std::string& path) {
 Status FaultEnv::CreateFolder(const std::string& path, std::uint32_t permissions) {
   if (MachineStopped()) return Stopped();
   if (Fires("create_folder", faults_.create_folder)) {
-    return Injected(Status::Code::kAccessDenied, "mkdir");
+    return Injected(Status::Code::kAccessDenied, "create the folder", path, "mkdir");
   }
   Status status = target_->CreateFolder(path, permissions);
   if (status.ok()) Record("mkdir " + path);
@@ -490,7 +509,8 @@ Status FaultEnv::OpeningFileSystem(
     const std::string& path, const std::function<Status(std::unique_ptr<FileSystemHandle>*)>& call,
     std::unique_ptr<FileSystemHandle>* handle) {
   if (Fires("open_file_system", faults_.open_file_system)) {
-    return Injected(Status::Code::kAccessDenied, "open file system");
+    return Injected(Status::Code::kAccessDenied, "open the file system of", path,
+                    "open file system");
   }
   std::unique_ptr<FileSystemHandle> target;
   Status status = call(&target);

@@ -35,7 +35,7 @@ void RegisterFileTypeIn(UserClasses& classes, const std::string& program_path,
   for (const auto& entry : entries) {
     if (Status set = classes.SetDefaultValue(entry.key, entry.text); !set.ok()) {
       Note(diagnostics, "cannot set " + std::string(kUserClassesRootName) + "\\" + entry.key +
-                            ": " + set.message());
+                            ": " + set.reason());
     }
   }
   classes.NotifyAssociationsChanged();

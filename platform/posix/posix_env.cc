@@ -1,4 +1,5 @@
-// The POSIX Env: open/read/write/fsync/rename/unlink and friends, errno mapped once here.
+// The POSIX Env: open/read/write/fsync/rename/unlink and friends, errno mapped once here
+// (PosixError); every failure names its call and path (Status::On).
 #include <dirent.h>
 #include <fcntl.h>
 #include <iconv.h>
@@ -33,37 +34,17 @@
 namespace kestrune {
 namespace {
 
+using Code = Status::Code;
+constexpr SystemErrorCode kErrnoCodes[] = {
+    {ENOENT, Code::kNotFound},     {ENOTDIR, Code::kNotFound},    {EEXIST, Code::kExists},
+    {ENOSPC, Code::kNoSpace},      {EDQUOT, Code::kNoSpace},      {EFBIG, Code::kNoSpace},
+    {EACCES, Code::kAccessDenied}, {EPERM, Code::kAccessDenied},  {EROFS, Code::kAccessDenied},
+    {EISDIR, Code::kIsFolder},     {ENAMETOOLONG, Code::kTooLong}};
+
+// The system's answer alone; the caller names the call and the path (Status::On).
 Status PosixError(int error_number) {
-  using Code = Status::Code;
-  Code code = Code::kOther;
-  switch (error_number) {
-    case ENOENT:
-    case ENOTDIR:
-      code = Code::kNotFound;
-      break;
-    case EEXIST:
-      code = Code::kExists;
-      break;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-      code = Code::kNoSpace;
-      break;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-      code = Code::kAccessDenied;
-      break;
-    case EISDIR:
-      code = Code::kIsFolder;
-      break;
-    case ENAMETOOLONG:
-      code = Code::kTooLong;
-      break;
-    default:
-      break;
-  }
-  return Status::Error(code, std::strerror(error_number));
+  return Status::Error(CodeOfSystemError(static_cast<unsigned long>(error_number), kErrnoCodes),
+                       std::strerror(error_number));
 }
 
 FileInfo ToFileInfo(const struct stat& st) {
@@ -144,7 +125,8 @@ class PosixSourceFile final : public SourceFile {
  public:
   // `opened` is what the descriptor referred to when it was opened: the first Stat answers
   // with it rather than asking the system again in the same instant.
-  PosixSourceFile(int fd, const struct stat& opened) : fd_(fd), opened_(opened) {}
+  PosixSourceFile(int fd, const struct stat& opened, std::string path)
+      : fd_(fd), opened_(opened), path_(std::move(path)) {}
   ~PosixSourceFile() override { ::close(fd_); }
 
   Status Read(std::uint8_t* buffer, std::size_t size, std::size_t* bytes_read) override {
@@ -154,7 +136,7 @@ class PosixSourceFile final : public SourceFile {
     } while (got < 0 && errno == EINTR);
     if (got < 0) {
       *bytes_read = 0;
-      return PosixError(errno);
+      return PosixError(errno).On("read", path_);
     }
     *bytes_read = static_cast<std::size_t>(got);
     read_so_far_ += static_cast<std::uint64_t>(got);
@@ -169,12 +151,14 @@ class PosixSourceFile final : public SourceFile {
       return Status::Ok();
     }
     struct stat st;
-    if (::fstat(fd_, &st) != 0) return PosixError(errno);
+    if (::fstat(fd_, &st) != 0) return PosixError(errno).On("stat", path_);
     *info = ToFileInfo(st);
     return Status::Ok();
   }
 
-  Status ReadAccess(FileAccess* access) override { return ReadAccessOf(fd_, access); }
+  Status ReadAccess(FileAccess* access) override {
+    return ReadAccessOf(fd_, access).On("read the access of", path_);
+  }
 
  private:
   // Every source is read once from start to end, and a converted source is deleted: its
@@ -194,6 +178,7 @@ class PosixSourceFile final : public SourceFile {
 
   int fd_;
   std::optional<struct stat> opened_;
+  std::string path_;  // for messages
   std::uint64_t read_so_far_ = 0;
   std::uint64_t dropped_until_ = 0;
 };
@@ -210,14 +195,14 @@ int LockWithoutWaiting(int fd) {
 
 class PosixOutputFile final : public OutputFile {
  public:
-  explicit PosixOutputFile(int fd) : fd_(fd) {}
+  PosixOutputFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
   ~PosixOutputFile() override {
     if (fd_ >= 0) ::close(fd_);
   }
 
   Status Stat(FileInfo* info) override {
     struct stat st;
-    if (::fstat(fd_, &st) != 0) return PosixError(errno);
+    if (::fstat(fd_, &st) != 0) return PosixError(errno).On("stat", path_);
     *info = ToFileInfo(st);
     return Status::Ok();
   }
@@ -227,9 +212,9 @@ class PosixOutputFile final : public OutputFile {
       ssize_t written = ::write(fd_, bytes, size);
       if (written < 0) {
         if (errno == EINTR) continue;
-        return PosixError(errno);
+        return PosixError(errno).On("write", path_);
       }
-      if (written == 0) return PosixError(ENOSPC);
+      if (written == 0) return PosixError(ENOSPC).On("write", path_);
       bytes += written;
       size -= static_cast<std::size_t>(written);
     }
@@ -237,7 +222,7 @@ class PosixOutputFile final : public OutputFile {
   }
 
   Status Sync() override {
-    if (::fsync(fd_) != 0) return PosixError(errno);
+    if (::fsync(fd_) != 0) return PosixError(errno).On("sync", path_);
     return Status::Ok();
   }
 
@@ -268,13 +253,13 @@ class PosixOutputFile final : public OutputFile {
     times[0].tv_sec = static_cast<time_t>(time.seconds);
     times[0].tv_nsec = time.nanoseconds;
     times[1] = times[0];
-    if (::futimens(fd_, times) != 0) return PosixError(errno);
+    if (::futimens(fd_, times) != 0) return PosixError(errno).On("set the times of", path_);
     return Status::Ok();
   }
 
   Status SetPermissions(std::uint32_t permissions) override {
     const mode_t mode = static_cast<mode_t>(permissions & 07777 & ~withheld_permissions_);
-    if (::fchmod(fd_, mode) != 0) return PosixError(errno);
+    if (::fchmod(fd_, mode) != 0) return PosixError(errno).On("set the permissions of", path_);
     return Status::Ok();
   }
 
@@ -282,6 +267,18 @@ class PosixOutputFile final : public OutputFile {
   // the access list: the list sets the mode's bits from its own entries (its mask becomes the
   // group bits), so the mode's narrowing of the source's bits comes last.
   Status SetAccess(const FileAccess& access) override {
+    return GiveAccess(access).On("set the access of", path_);
+  }
+
+  Status Close() override {
+    int fd = fd_;
+    fd_ = -1;
+    if (fd >= 0 && ::close(fd) != 0 && errno != EINTR) return PosixError(errno).On("close", path_);
+    return Status::Ok();
+  }
+
+ private:
+  Status GiveAccess(const FileAccess& access) {
     struct stat st;
     if (::fstat(fd_, &st) != 0) return PosixError(errno);
     if (access.group && *access.group != st.st_gid &&
@@ -303,15 +300,8 @@ class PosixOutputFile final : public OutputFile {
     return SetPermissions(access.permissions);
   }
 
-  Status Close() override {
-    int fd = fd_;
-    fd_ = -1;
-    if (fd >= 0 && ::close(fd) != 0 && errno != EINTR) return PosixError(errno);
-    return Status::Ok();
-  }
-
- private:
   int fd_;
+  std::string path_;  // for messages
   // Bits SetPermissions never gives: the group class's once the source's group was refused.
   mode_t withheld_permissions_ = 0;
   // The range the last StartWriteBack began on, waited for and dropped by the next.
@@ -331,17 +321,18 @@ class PosixFileLock final : public FileLock {
 
 class PosixFileSystemHandle final : public FileSystemHandle {
  public:
-  explicit PosixFileSystemHandle(int fd) : fd_(fd) {}
+  PosixFileSystemHandle(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
   ~PosixFileSystemHandle() override { ::close(fd_); }
 
   // syncfs reports the write-back errors of the file system since this descriptor was opened.
   Status Sync() override {
-    if (::syncfs(fd_) != 0) return PosixError(errno);
+    if (::syncfs(fd_) != 0) return PosixError(errno).On("sync the file system of", path_);
     return Status::Ok();
   }
 
  private:
   int fd_;
+  std::string path_;  // the folder it was opened by, for messages
 };
 
 // Standard input, output and error of a started program, all on /dev/null.
@@ -376,39 +367,44 @@ Status SyncThrough(const std::string& path, int extra_flags, int (*flush)(int)) 
 // The *at forms below take the folder descriptor names are resolved in: a PosixFolder's own,
 // or AT_FDCWD for the Env's path calls.
 
-Status OpenSourceAt(int folder_fd, const char* name, std::unique_ptr<SourceFile>* file) {
+// `path` is the name's full path, for messages and the file's own.
+Status OpenSourceAt(int folder_fd, const char* name, const std::string& path,
+                    std::unique_ptr<SourceFile>* file) {
   int fd = ::openat(folder_fd, name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0)
-    return errno == ELOOP ? Status::Error(Status::Code::kOther, "is a symbolic link")
-                          : PosixError(errno);
+  if (fd < 0) {
+    return errno == ELOOP
+               ? Status::OnPath(Status::Code::kIsLink, "open", path, "is a symbolic link")
+               : PosixError(errno).On("open", path);
+  }
   struct stat st;
   if (::fstat(fd, &st) != 0) {
-    Status status = PosixError(errno);
+    Status status = PosixError(errno).On("stat", path);
     ::close(fd);
     return status;
   }
   if (!S_ISREG(st.st_mode)) {
     ::close(fd);
-    return Status::Error(Status::Code::kOther, "not a regular file");
+    return Status::OnPath(Status::Code::kNotRegularFile, "open", path, "not a regular file");
   }
   // Regular files never block; reads go back to the ordinary blocking mode. The open set no
   // other status flag, so clearing them all clears O_NONBLOCK alone.
   ::fcntl(fd, F_SETFL, 0);
-  *file = std::make_unique<PosixSourceFile>(fd, st);
+  *file = std::make_unique<PosixSourceFile>(fd, st, path);
   return Status::Ok();
 }
 
-Status CreateOutputAt(int folder_fd, const char* name, std::uint32_t permissions,
-                      std::unique_ptr<OutputFile>* file) {
+// `path` is the name's full path, for messages and the file's own.
+Status CreateOutputAt(int folder_fd, const char* name, const std::string& path,
+                      std::uint32_t permissions, std::unique_ptr<OutputFile>* file) {
   int fd = ::openat(folder_fd, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
                     static_cast<mode_t>(permissions & 0777));
-  if (fd < 0) return PosixError(errno);
-  auto output = std::make_unique<PosixOutputFile>(fd);
+  if (fd < 0) return PosixError(errno).On("create", path);
+  auto output = std::make_unique<PosixOutputFile>(fd, path);
   // Only a cleanup that found the new name within that instant can hold it: it removes the
   // name, so the caller tries another. A file system without locks leaves the file unlocked;
   // nothing can take its lock to remove it either.
   if (LockWithoutWaiting(fd) == EWOULDBLOCK) {
-    return Status::Error(Status::Code::kExists, "taken by another");
+    return Status::OnPath(Status::Code::kExists, "create", path, "taken by another");
   }
   *file = std::move(output);
   return Status::Ok();
@@ -424,7 +420,7 @@ Status StatAt(int folder_fd, const char* name, int flags, FileInfo* info) {
 Status AddOwnerReadWriteAt(int folder_fd, const char* name) {
   struct stat st;
   if (::fstatat(folder_fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return PosixError(errno);
-  if (S_ISLNK(st.st_mode)) return Status::Error(Status::Code::kOther, "is a symbolic link");
+  if (S_ISLNK(st.st_mode)) return Status::Error(Status::Code::kIsLink, "is a symbolic link");
   if (::fchmodat(folder_fd, name, (st.st_mode & 07777) | S_IRUSR | S_IWUSR, 0) != 0) {
     return PosixError(errno);
   }
@@ -494,11 +490,12 @@ Status ListAt(int folder_fd, const char* name, std::vector<FolderEntry>* entries
 }
 
 // A fresh descriptor of the folder, so the handle sees the write-back errors from its own open on.
-Status OpenFileSystemAt(int folder_fd, const char* name,
+// `path` is the folder's full path, for messages.
+Status OpenFileSystemAt(int folder_fd, const char* name, const std::string& path,
                         std::unique_ptr<FileSystemHandle>* handle) {
   int fd = ::openat(folder_fd, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return PosixError(errno);
-  *handle = std::make_unique<PosixFileSystemHandle>(fd);
+  if (fd < 0) return PosixError(errno).On("open the file system of", path);
+  *handle = std::make_unique<PosixFileSystemHandle>(fd, path);
   return Status::Ok();
 }
 
@@ -515,17 +512,20 @@ class PosixFolder final : public Folder {
     const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (follow_links ? 0 : O_NOFOLLOW);
     int fd = ::openat(folder_fd, name.empty() ? "." : name.c_str(), flags);
     if (fd < 0) {
-      if (errno != ENOTDIR && (errno != ELOOP || follow_links)) return PosixError(errno);
+      if (errno != ENOTDIR && (errno != ELOOP || follow_links)) {
+        return PosixError(errno).On("open the folder", path);
+      }
       // With O_DIRECTORY, Linux answers ENOTDIR for a final link too: ask what the name is.
       struct stat named;
       const bool link = !follow_links &&
                         ::fstatat(folder_fd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
                         S_ISLNK(named.st_mode);
-      return Status::Error(Status::Code::kNotFolder, link ? "is a symbolic link" : "not a folder");
+      return Status::OnPath(Status::Code::kNotFolder, "open the folder", path,
+                            link ? "is a symbolic link" : "not a folder");
     }
     struct stat st;
     if (::fstat(fd, &st) != 0) {
-      Status status = PosixError(errno);
+      Status status = PosixError(errno).On("stat", path);
       ::close(fd);
       return status;
     }
@@ -537,42 +537,48 @@ class PosixFolder final : public Folder {
   const std::string& path() const override { return path_; }
   const FileIdentity& identity() const override { return identity_; }
 
-  Status List(std::vector<FolderEntry>* entries) override { return ListAt(fd_, ".", entries); }
+  Status List(std::vector<FolderEntry>* entries) override {
+    return ListAt(fd_, ".", entries).On("list", path_);
+  }
 
   Status StatEntry(const std::string& name, FileInfo* info) override {
-    return StatAt(fd_, name.c_str(), AT_SYMLINK_NOFOLLOW, info);
+    return StatAt(fd_, name.c_str(), AT_SYMLINK_NOFOLLOW, info).On("stat", Full(name));
   }
 
   Status OpenSource(const std::string& name, std::unique_ptr<SourceFile>* file) override {
-    return OpenSourceAt(fd_, name.c_str(), file);
+    return OpenSourceAt(fd_, name.c_str(), Full(name), file);
   }
 
   Status CreateOutput(const std::string& name, std::uint32_t permissions,
                       std::unique_ptr<OutputFile>* file) override {
-    return CreateOutputAt(fd_, name.c_str(), permissions, file);
+    return CreateOutputAt(fd_, name.c_str(), Full(name), permissions, file);
   }
 
   Status Rename(const std::string& from, const std::string& to) override {
-    if (::renameat(fd_, from.c_str(), fd_, to.c_str()) != 0) return PosixError(errno);
+    if (::renameat(fd_, from.c_str(), fd_, to.c_str()) != 0) {
+      return PosixError(errno).On("rename", Full(from), Full(to));
+    }
     return Status::Ok();
   }
 
   Status Link(const std::string& existing, const std::string& new_name) override {
-    if (::linkat(fd_, existing.c_str(), fd_, new_name.c_str(), 0) != 0) return PosixError(errno);
+    if (::linkat(fd_, existing.c_str(), fd_, new_name.c_str(), 0) != 0) {
+      return PosixError(errno).On("link", Full(existing), Full(new_name));
+    }
     return Status::Ok();
   }
 
   Status Remove(const std::string& name) override {
-    if (::unlinkat(fd_, name.c_str(), 0) != 0) return PosixError(errno);
+    if (::unlinkat(fd_, name.c_str(), 0) != 0) return PosixError(errno).On("remove", Full(name));
     return Status::Ok();
   }
 
   Status AddOwnerReadWrite(const std::string& name) override {
-    return AddOwnerReadWriteAt(fd_, name.c_str());
+    return AddOwnerReadWriteAt(fd_, name.c_str()).On("change the permissions of", Full(name));
   }
 
   Status Sync() override {
-    if (::fsync(fd_) != 0) return PosixError(errno);
+    if (::fsync(fd_) != 0) return PosixError(errno).On("sync the folder", path_);
     return Status::Ok();
   }
 
@@ -583,11 +589,11 @@ class PosixFolder final : public Folder {
   Status RemoveUnlockedFile(const std::string& name,
                             const std::function<bool(const FileInfo&)>& may_remove,
                             bool* removed) override {
-    return RemoveUnlockedFileAt(fd_, name.c_str(), may_remove, removed);
+    return RemoveUnlockedFileAt(fd_, name.c_str(), may_remove, removed).On("remove", Full(name));
   }
 
   Status OpenFileSystem(std::unique_ptr<FileSystemHandle>* handle) override {
-    return OpenFileSystemAt(fd_, ".", handle);
+    return OpenFileSystemAt(fd_, ".", path_, handle);
   }
 
   Status OpenSubfolder(const std::string& name, std::unique_ptr<Folder>* folder) override {
@@ -595,6 +601,9 @@ class PosixFolder final : public Folder {
   }
 
  private:
+  // The full path of a name in this folder, for messages.
+  std::string Full(const std::string& name) const { return JoinPath(path_, name); }
+
   int fd_;
   std::string path_;
   FileIdentity identity_;
@@ -603,24 +612,24 @@ class PosixFolder final : public Folder {
 class PosixEnv final : public Env {
  public:
   Status OpenSource(const std::string& path, std::unique_ptr<SourceFile>* file) override {
-    return OpenSourceAt(AT_FDCWD, path.c_str(), file);
+    return OpenSourceAt(AT_FDCWD, path.c_str(), path, file);
   }
 
   Status CreateOutput(const std::string& path, std::uint32_t permissions,
                       std::unique_ptr<OutputFile>* file) override {
-    return CreateOutputAt(AT_FDCWD, path.c_str(), permissions, file);
+    return CreateOutputAt(AT_FDCWD, path.c_str(), path, permissions, file);
   }
 
   Status StatPath(const std::string& path, FileInfo* info) override {
-    return StatAt(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, info);
+    return StatAt(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, info).On("stat", path);
   }
 
   Status StatTarget(const std::string& path, FileInfo* info) override {
-    return StatAt(AT_FDCWD, path.c_str(), 0, info);
+    return StatAt(AT_FDCWD, path.c_str(), 0, info).On("stat", path);
   }
 
   Status ListFolder(const std::string& path, std::vector<FolderEntry>* entries) override {
-    return ListAt(AT_FDCWD, path.c_str(), entries);
+    return ListAt(AT_FDCWD, path.c_str(), entries).On("list", path);
   }
 
   bool PathExists(const std::string& path) override {
@@ -629,22 +638,24 @@ class PosixEnv final : public Env {
   }
 
   Status RenameFile(const std::string& from, const std::string& to) override {
-    if (::rename(from.c_str(), to.c_str()) != 0) return PosixError(errno);
+    if (::rename(from.c_str(), to.c_str()) != 0) return PosixError(errno).On("rename", from, to);
     return Status::Ok();
   }
 
   Status LinkFile(const std::string& existing, const std::string& new_name) override {
-    if (::link(existing.c_str(), new_name.c_str()) != 0) return PosixError(errno);
+    if (::link(existing.c_str(), new_name.c_str()) != 0) {
+      return PosixError(errno).On("link", existing, new_name);
+    }
     return Status::Ok();
   }
 
   Status RemoveFile(const std::string& path) override {
-    if (::unlink(path.c_str()) != 0) return PosixError(errno);
+    if (::unlink(path.c_str()) != 0) return PosixError(errno).On("remove", path);
     return Status::Ok();
   }
 
   Status AddOwnerReadWrite(const std::string& path) override {
-    return AddOwnerReadWriteAt(AT_FDCWD, path.c_str());
+    return AddOwnerReadWriteAt(AT_FDCWD, path.c_str()).On("change the permissions of", path);
   }
 
   Status OpenFolder(const std::string& path, std::unique_ptr<Folder>* folder) override {
@@ -653,18 +664,18 @@ class PosixEnv final : public Env {
 
   Status CreateFolder(const std::string& path, std::uint32_t permissions) override {
     if (::mkdir(path.c_str(), static_cast<mode_t>(permissions & 0777)) != 0) {
-      return PosixError(errno);
+      return PosixError(errno).On("create the folder", path);
     }
     return Status::Ok();
   }
 
   Status SyncFolder(const std::string& path) override {
-    return SyncThrough(path, O_DIRECTORY, ::fsync);
+    return SyncThrough(path, O_DIRECTORY, ::fsync).On("sync the folder", path);
   }
 
   Status OpenFileSystem(const std::string& path,
                         std::unique_ptr<FileSystemHandle>* handle) override {
-    return OpenFileSystemAt(AT_FDCWD, path.c_str(), handle);
+    return OpenFileSystemAt(AT_FDCWD, path.c_str(), path, handle);
   }
 
   std::size_t OpenFileBudget() override {
@@ -789,7 +800,7 @@ class PosixEnv final : public Env {
   Status RemoveUnlockedFile(const std::string& path,
                             const std::function<bool(const FileInfo&)>& may_remove,
                             bool* removed) override {
-    return RemoveUnlockedFileAt(AT_FDCWD, path.c_str(), may_remove, removed);
+    return RemoveUnlockedFileAt(AT_FDCWD, path.c_str(), may_remove, removed).On("remove", path);
   }
 
   std::string UserIdText() override { return std::to_string(::geteuid()); }

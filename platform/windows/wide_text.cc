@@ -84,37 +84,21 @@ std::string SystemMessage(DWORD error) {
 
 }  // namespace
 
+namespace {
+
+using Code = Status::Code;
+constexpr SystemErrorCode kWindowsErrorCodes[] = {
+    {ERROR_FILE_NOT_FOUND, Code::kNotFound},     {ERROR_PATH_NOT_FOUND, Code::kNotFound},
+    {ERROR_FILE_EXISTS, Code::kExists},          {ERROR_ALREADY_EXISTS, Code::kExists},
+    {ERROR_DISK_FULL, Code::kNoSpace},           {ERROR_HANDLE_DISK_FULL, Code::kNoSpace},
+    {ERROR_ACCESS_DENIED, Code::kAccessDenied},  {ERROR_WRITE_PROTECT, Code::kAccessDenied},
+    {ERROR_SHARING_VIOLATION, Code::kInUse},     {ERROR_LOCK_VIOLATION, Code::kInUse},
+    {ERROR_FILENAME_EXCED_RANGE, Code::kTooLong}};
+
+}  // namespace
+
 Status WindowsError(DWORD error) {
-  using Code = Status::Code;
-  Code code = Code::kOther;
-  switch (error) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-      code = Code::kNotFound;
-      break;
-    case ERROR_FILE_EXISTS:
-    case ERROR_ALREADY_EXISTS:
-      code = Code::kExists;
-      break;
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-      code = Code::kNoSpace;
-      break;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_WRITE_PROTECT:
-      code = Code::kAccessDenied;
-      break;
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-      code = Code::kInUse;
-      break;
-    case ERROR_FILENAME_EXCED_RANGE:
-      code = Code::kTooLong;
-      break;
-    default:
-      break;
-  }
-  return Status::Error(code, SystemMessage(error));
+  return Status::Error(CodeOfSystemError(error, kWindowsErrorCodes), SystemMessage(error));
 }
 
 }  // namespace kestrune

@@ -1,7 +1,8 @@
 // The Windows Env: the wide Win32 API, every path through LongPathForm, errors through
-// WindowsError. An open handle's share mode is its lock: outputs and locks let others delete
-// or rename the name but never read or write the file while they are held. The lock of an
-// existing file is a named object for the file's identity instead (see IdentityLock).
+// WindowsError, each failure naming its call and path (Status::On). An open handle's share mode is
+// its lock: outputs and locks let others delete or rename the name but never read or write the file
+// while they are held. The lock of an existing file is a named object for the file's identity
+// instead (see IdentityLock).
 #include <windows.h>
 // After windows.h, which they need:
 #include <bcrypt.h>
@@ -136,6 +137,23 @@ Status WithReadOnlyRetry(const std::wstring& long_path, Action action) {
   return WindowsError(retry_error);
 }
 
+// Clears the read-only attribute of the name (never through a reparse point): owner write.
+Status ClearReadOnly(const std::string& path) {
+  std::wstring wide;
+  if (Status status = LongPathForm(path, &wide); !status.ok()) return status;
+  const DWORD attributes = AttributesOf(wide);
+  if (attributes == INVALID_FILE_ATTRIBUTES) return LastWindowsError();
+  if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+    return Status::Error(Status::Code::kIsLink, "is a symbolic link");
+  }
+  if (!(attributes & FILE_ATTRIBUTE_READONLY)) return Status::Ok();
+  const DWORD writable = attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY);
+  if (!::SetFileAttributesW(wide.c_str(), writable ? writable : FILE_ATTRIBUTE_NORMAL)) {
+    return LastWindowsError();
+  }
+  return Status::Ok();
+}
+
 // Sets or clears FILE_ATTRIBUTE_READONLY through an open handle, keeping the other attributes.
 Status SetReadOnlyThroughHandle(HANDLE handle, bool read_only) {
   FILE_BASIC_INFO basic{};
@@ -155,46 +173,56 @@ Status SetReadOnlyThroughHandle(HANDLE handle, bool read_only) {
 
 class WindowsSourceFile final : public SourceFile {
  public:
-  explicit WindowsSourceFile(OwnedHandle handle) : handle_(std::move(handle)) {}
+  WindowsSourceFile(OwnedHandle handle, std::string path)
+      : handle_(std::move(handle)), path_(std::move(path)) {}
 
   Status Read(std::uint8_t* buffer, std::size_t size, std::size_t* bytes_read) override {
     DWORD got = 0;
     if (!::ReadFile(handle_.get(), buffer, static_cast<DWORD>(std::min(size, kLargestTransfer)),
                     &got, nullptr)) {
       *bytes_read = 0;
-      return LastWindowsError();
+      return LastWindowsError().On("read", path_);
     }
     *bytes_read = got;
     return Status::Ok();
   }
 
-  Status Stat(FileInfo* info) override { return InfoOfHandle(handle_.get(), info); }
+  Status Stat(FileInfo* info) override {
+    return InfoOfHandle(handle_.get(), info).On("stat", path_);
+  }
 
   Status ReadAccess(FileAccess* access) override {
     FileInfo info;
-    if (Status status = InfoOfHandle(handle_.get(), &info); !status.ok()) return status;
+    if (Status status = InfoOfHandle(handle_.get(), &info); !status.ok()) {
+      return status.On("stat", path_);
+    }
     *access = FileAccess{info.permissions, std::nullopt, {}};
-    return ReadOwnDaclThroughHandle(handle_.get(), &access->access_list);
+    return ReadOwnDaclThroughHandle(handle_.get(), &access->access_list)
+        .On("read the access of", path_);
   }
 
  private:
   OwnedHandle handle_;
+  std::string path_;  // for messages
 };
 
 class WindowsOutputFile final : public OutputFile {
  public:
-  explicit WindowsOutputFile(OwnedHandle handle) : handle_(std::move(handle)) {}
+  WindowsOutputFile(OwnedHandle handle, std::string path)
+      : handle_(std::move(handle)), path_(std::move(path)) {}
 
-  Status Stat(FileInfo* info) override { return InfoOfHandle(handle_.get(), info); }
+  Status Stat(FileInfo* info) override {
+    return InfoOfHandle(handle_.get(), info).On("stat", path_);
+  }
 
   Status Append(const std::uint8_t* bytes, std::size_t size) override {
     while (size > 0) {
       DWORD written = 0;
       if (!::WriteFile(handle_.get(), bytes, static_cast<DWORD>(std::min(size, kLargestTransfer)),
                        &written, nullptr)) {
-        return LastWindowsError();
+        return LastWindowsError().On("write", path_);
       }
-      if (written == 0) return WindowsError(ERROR_DISK_FULL);
+      if (written == 0) return WindowsError(ERROR_DISK_FULL).On("write", path_);
       bytes += written;
       size -= written;
     }
@@ -202,33 +230,38 @@ class WindowsOutputFile final : public OutputFile {
   }
 
   Status Sync() override {
-    if (!::FlushFileBuffers(handle_.get())) return LastWindowsError();
+    if (!::FlushFileBuffers(handle_.get())) return LastWindowsError().On("sync", path_);
     return Status::Ok();
   }
 
   Status SetTimes(FileTime time) override {
     const FILETIME file_time = ToFileTime(time);
-    if (!::SetFileTime(handle_.get(), nullptr, &file_time, &file_time)) return LastWindowsError();
+    if (!::SetFileTime(handle_.get(), nullptr, &file_time, &file_time)) {
+      return LastWindowsError().On("set the times of", path_);
+    }
     return Status::Ok();
   }
 
   // Windows keeps one permission bit of its own: read-only, for a file without owner write.
   Status SetPermissions(std::uint32_t permissions) override {
-    return SetReadOnlyThroughHandle(handle_.get(), (permissions & 0200) == 0);
+    return SetReadOnlyThroughHandle(handle_.get(), (permissions & 0200) == 0)
+        .On("set the permissions of", path_);
   }
 
   // The read-only bit is left to SetPermissions, once the bytes are written (CreateOutput).
   Status SetAccess(const FileAccess& access) override {
-    return SetOwnDaclThroughHandle(handle_.get(), access.access_list);
+    return SetOwnDaclThroughHandle(handle_.get(), access.access_list)
+        .On("set the access of", path_);
   }
 
   Status Close() override {
-    if (!handle_.Close()) return LastWindowsError();
+    if (!handle_.Close()) return LastWindowsError().On("close", path_);
     return Status::Ok();
   }
 
  private:
   OwnedHandle handle_;
+  std::string path_;  // for messages
 };
 
 // A lock held by a handle: on the file itself, sharing nothing but deletion (so the holder's
@@ -324,15 +357,18 @@ class WindowsFolder final : public Folder {
     if (Status status = OpenPath(path.empty() ? "." : path, FILE_READ_ATTRIBUTES,
                                  FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING, flags, &handle);
         !status.ok()) {
-      return status;
+      return status.On("open the folder", path);
     }
     FileInfo info;
-    if (Status status = InfoOfHandle(handle.get(), &info); !status.ok()) return status;
+    if (Status status = InfoOfHandle(handle.get(), &info); !status.ok()) {
+      return status.On("stat", path);
+    }
     if (info.kind == FileInfo::Kind::kLink) {
-      return Status::Error(Status::Code::kNotFolder, "is a symbolic link or junction");
+      return Status::OnPath(Status::Code::kNotFolder, "open the folder", path,
+                            "is a symbolic link or junction");
     }
     if (info.kind != FileInfo::Kind::kFolder) {
-      return Status::Error(Status::Code::kNotFolder, "not a folder");
+      return Status::OnPath(Status::Code::kNotFolder, "open the folder", path, "not a folder");
     }
     *folder =
         std::make_unique<WindowsFolder>(env, std::move(handle), std::move(path), IdentityOf(info));
@@ -393,6 +429,47 @@ class WindowsFolder final : public Folder {
   FileIdentity identity_;
 };
 
+// Env::RemoveUnlockedFile. The file is deleted through the very handle it was checked through,
+// so only that file goes, and the handle (sharing nothing) cannot be had while anyone else holds
+// it open; the identity's object (TryLockExistingFile's lock) is held too while it goes.
+Status RemoveIfUnlocked(const std::string& path,
+                        const std::function<bool(const FileInfo&)>& may_remove, bool* removed) {
+  *removed = false;
+  std::wstring wide;
+  if (Status status = LongPathForm(path, &wide); !status.ok()) return status;
+  OwnedHandle handle(::CreateFileW(wide.c_str(), kLockAccess | DELETE | FILE_WRITE_ATTRIBUTES, 0,
+                                   nullptr, OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  if (!handle.valid()) {
+    const DWORD error = ::GetLastError();
+    return error == ERROR_SHARING_VIOLATION ? Status::Ok() : WindowsError(error);
+  }
+  FileInfo held;
+  if (Status stat = InfoOfHandle(handle.get(), &held); !stat.ok()) return stat;
+  if (held.kind != FileInfo::Kind::kRegular) return Status::Ok();
+  const OwnedHandle identity_lock = IdentityLock(held);
+  if (!identity_lock.valid() || !may_remove(held)) return Status::Ok();
+  FILE_DISPOSITION_INFO disposition{TRUE};
+  if (!::SetFileInformationByHandle(handle.get(), FileDispositionInfo, &disposition,
+                                    sizeof disposition)) {
+    const DWORD error = ::GetLastError();
+    // A read-only file refuses deletion until the attribute goes.
+    if (error != ERROR_ACCESS_DENIED || held.permissions != 0444 ||
+        !SetReadOnlyThroughHandle(handle.get(), false).ok()) {
+      return WindowsError(error);
+    }
+    if (!::SetFileInformationByHandle(handle.get(), FileDispositionInfo, &disposition,
+                                      sizeof disposition)) {
+      const DWORD retry_error = ::GetLastError();
+      (void)SetReadOnlyThroughHandle(handle.get(), true);
+      return WindowsError(retry_error);
+    }
+  }
+  if (!handle.Close()) return LastWindowsError();
+  *removed = true;
+  return Status::Ok();
+}
+
 class WindowsEnv final : public Env {
  public:
   Status OpenSource(const std::string& path, std::unique_ptr<SourceFile>* file) override {
@@ -405,20 +482,20 @@ class WindowsEnv final : public Env {
       if (status.code() == Status::Code::kAccessDenied && LongPathForm(path, &wide).ok()) {
         const DWORD attributes = AttributesOf(wide);
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-          return Status::Error(Status::Code::kOther, "not a regular file");
+          return Status::OnPath(Status::Code::kNotRegularFile, "open", path, "not a regular file");
         }
       }
-      return status;
+      return status.On("open", path);
     }
     FileInfo info;
-    if (Status stat = InfoOfHandle(handle.get(), &info); !stat.ok()) return stat;
+    if (Status stat = InfoOfHandle(handle.get(), &info); !stat.ok()) return stat.On("stat", path);
     if (info.kind == FileInfo::Kind::kLink) {
-      return Status::Error(Status::Code::kOther, "is a symbolic link");
+      return Status::OnPath(Status::Code::kIsLink, "open", path, "is a symbolic link");
     }
     if (info.kind != FileInfo::Kind::kRegular) {
-      return Status::Error(Status::Code::kOther, "not a regular file");
+      return Status::OnPath(Status::Code::kNotRegularFile, "open", path, "not a regular file");
     }
-    *file = std::make_unique<WindowsSourceFile>(std::move(handle));
+    *file = std::make_unique<WindowsSourceFile>(std::move(handle), path);
     return Status::Ok();
   }
 
@@ -433,18 +510,18 @@ class WindowsEnv final : public Env {
                      FILE_SHARE_DELETE, CREATE_NEW,
                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, &handle);
         !status.ok()) {
-      return status;
+      return status.On("create", path);
     }
-    *file = std::make_unique<WindowsOutputFile>(std::move(handle));
+    *file = std::make_unique<WindowsOutputFile>(std::move(handle), path);
     return Status::Ok();
   }
 
   Status StatPath(const std::string& path, FileInfo* info) override {
-    return StatThroughHandle(path, FILE_FLAG_OPEN_REPARSE_POINT, info);
+    return StatThroughHandle(path, FILE_FLAG_OPEN_REPARSE_POINT, info).On("stat", path);
   }
 
   Status StatTarget(const std::string& path, FileInfo* info) override {
-    return StatThroughHandle(path, 0, info);
+    return StatThroughHandle(path, 0, info).On("stat", path);
   }
 
   bool PathExists(const std::string& path) override {
@@ -455,7 +532,7 @@ class WindowsEnv final : public Env {
   Status ListFolder(const std::string& path, std::vector<FolderEntry>* entries) override {
     entries->clear();
     std::wstring folder;
-    if (Status status = LongPathForm(path, &folder); !status.ok()) return status;
+    if (Status status = LongPathForm(path, &folder); !status.ok()) return status.On("list", path);
     std::wstring pattern = folder;
     if (pattern.back() != L'\\') pattern.push_back(L'\\');
     pattern.push_back(L'*');
@@ -470,7 +547,7 @@ class WindowsEnv final : public Env {
           (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
         return Status::Ok();
       }
-      return WindowsError(error);
+      return WindowsError(error).On("list", path);
     }
     Status status;
     do {
@@ -482,7 +559,7 @@ class WindowsEnv final : public Env {
           FolderEntry{WideToUtf8(name, LoneSurrogates::kKept), KindOf(found.dwFileAttributes)});
     } while (::FindNextFileW(search, &found));
     if (const DWORD error = ::GetLastError(); error != ERROR_NO_MORE_FILES) {
-      status = WindowsError(error);
+      status = WindowsError(error).On("list", path);
     }
     ::FindClose(search);
     return status;
@@ -492,21 +569,31 @@ class WindowsEnv final : public Env {
   Status RenameFile(const std::string& from, const std::string& to) override {
     std::wstring wide_from;
     std::wstring wide_to;
-    if (Status status = LongPathForm(from, &wide_from); !status.ok()) return status;
-    if (Status status = LongPathForm(to, &wide_to); !status.ok()) return status;
-    return WithReadOnlyRetry(wide_to, [&] {
-      return ::MoveFileExW(wide_from.c_str(), wide_to.c_str(),
-                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-    });
+    if (Status status = LongPathForm(from, &wide_from); !status.ok()) {
+      return status.On("rename", from, to);
+    }
+    if (Status status = LongPathForm(to, &wide_to); !status.ok())
+      return status.On("rename", from, to);
+    return WithReadOnlyRetry(wide_to,
+                             [&] {
+                               return ::MoveFileExW(
+                                          wide_from.c_str(), wide_to.c_str(),
+                                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+                             })
+        .On("rename", from, to);
   }
 
   Status LinkFile(const std::string& existing, const std::string& new_name) override {
     std::wstring wide_existing;
     std::wstring wide_new;
-    if (Status status = LongPathForm(existing, &wide_existing); !status.ok()) return status;
-    if (Status status = LongPathForm(new_name, &wide_new); !status.ok()) return status;
+    if (Status status = LongPathForm(existing, &wide_existing); !status.ok()) {
+      return status.On("link", existing, new_name);
+    }
+    if (Status status = LongPathForm(new_name, &wide_new); !status.ok()) {
+      return status.On("link", existing, new_name);
+    }
     if (!::CreateHardLinkW(wide_new.c_str(), wide_existing.c_str(), nullptr)) {
-      return LastWindowsError();
+      return LastWindowsError().On("link", existing, new_name);
     }
     return Status::Ok();
   }
@@ -515,24 +602,13 @@ class WindowsEnv final : public Env {
   // conversion decides whether to wait).
   Status RemoveFile(const std::string& path) override {
     std::wstring wide;
-    if (Status status = LongPathForm(path, &wide); !status.ok()) return status;
-    return WithReadOnlyRetry(wide, [&] { return ::DeleteFileW(wide.c_str()) != 0; });
+    if (Status status = LongPathForm(path, &wide); !status.ok()) return status.On("remove", path);
+    return WithReadOnlyRetry(wide, [&] { return ::DeleteFileW(wide.c_str()) != 0; })
+        .On("remove", path);
   }
 
   Status AddOwnerReadWrite(const std::string& path) override {
-    std::wstring wide;
-    if (Status status = LongPathForm(path, &wide); !status.ok()) return status;
-    const DWORD attributes = AttributesOf(wide);
-    if (attributes == INVALID_FILE_ATTRIBUTES) return LastWindowsError();
-    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
-      return Status::Error(Status::Code::kOther, "is a symbolic link");
-    }
-    if (!(attributes & FILE_ATTRIBUTE_READONLY)) return Status::Ok();
-    const DWORD writable = attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY);
-    if (!::SetFileAttributesW(wide.c_str(), writable ? writable : FILE_ATTRIBUTE_NORMAL)) {
-      return LastWindowsError();
-    }
-    return Status::Ok();
+    return ClearReadOnly(path).On("change the permissions of", path);
   }
 
   Status OpenFolder(const std::string& path, std::unique_ptr<Folder>* folder) override {
@@ -543,8 +619,12 @@ class WindowsEnv final : public Env {
   Status CreateFolder(const std::string& path, std::uint32_t permissions) override {
     (void)permissions;
     std::wstring wide;
-    if (Status status = LongPathForm(path, &wide); !status.ok()) return status;
-    if (!::CreateDirectoryW(wide.c_str(), nullptr)) return LastWindowsError();
+    if (Status status = LongPathForm(path, &wide); !status.ok()) {
+      return status.On("create the folder", path);
+    }
+    if (!::CreateDirectoryW(wide.c_str(), nullptr)) {
+      return LastWindowsError().On("create the folder", path);
+    }
     return Status::Ok();
   }
 
@@ -688,46 +768,10 @@ class WindowsEnv final : public Env {
     return std::make_unique<WindowsFileLock>(std::move(object));
   }
 
-  // The file is deleted through the very handle it was checked through, so only that file
-  // goes, and the handle (sharing nothing) cannot be had while anyone else holds it open; the
-  // identity's object (TryLockExistingFile's lock) is held too while it goes.
   Status RemoveUnlockedFile(const std::string& path,
                             const std::function<bool(const FileInfo&)>& may_remove,
                             bool* removed) override {
-    *removed = false;
-    std::wstring wide;
-    if (Status status = LongPathForm(path, &wide); !status.ok()) return status;
-    OwnedHandle handle(::CreateFileW(
-        wide.c_str(), kLockAccess | DELETE | FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING,
-        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-    if (!handle.valid()) {
-      const DWORD error = ::GetLastError();
-      return error == ERROR_SHARING_VIOLATION ? Status::Ok() : WindowsError(error);
-    }
-    FileInfo held;
-    if (Status stat = InfoOfHandle(handle.get(), &held); !stat.ok()) return stat;
-    if (held.kind != FileInfo::Kind::kRegular) return Status::Ok();
-    const OwnedHandle identity_lock = IdentityLock(held);
-    if (!identity_lock.valid() || !may_remove(held)) return Status::Ok();
-    FILE_DISPOSITION_INFO disposition{TRUE};
-    if (!::SetFileInformationByHandle(handle.get(), FileDispositionInfo, &disposition,
-                                      sizeof disposition)) {
-      const DWORD error = ::GetLastError();
-      // A read-only file refuses deletion until the attribute goes.
-      if (error != ERROR_ACCESS_DENIED || held.permissions != 0444 ||
-          !SetReadOnlyThroughHandle(handle.get(), false).ok()) {
-        return WindowsError(error);
-      }
-      if (!::SetFileInformationByHandle(handle.get(), FileDispositionInfo, &disposition,
-                                        sizeof disposition)) {
-        const DWORD retry_error = ::GetLastError();
-        (void)SetReadOnlyThroughHandle(handle.get(), true);
-        return WindowsError(retry_error);
-      }
-    }
-    if (!handle.Close()) return LastWindowsError();
-    *removed = true;
-    return Status::Ok();
+    return RemoveIfUnlocked(path, may_remove, removed).On("remove", path);
   }
 
   std::string UserIdText() override {
