@@ -407,16 +407,8 @@ inline constexpr DialogLayout kMasterKeyDialogLayout = {
     dialog_layout_detail::kShellDlg8,
     dialog_layout_detail::kMasterKeyDialogControls};
 
+// Every dialog, for what goes over them all (the checks of the resource script).
 inline constexpr const DialogLayout* kDialogLayouts[] = {&kMainWindowLayout, &kAboutBoxLayout,
                                                          &kNoticeLayout, &kMasterKeyDialogLayout};
-
-// The control `id` of `layout`; null when it has none (unnumbered controls are not found).
-constexpr const DialogControl* FindControl(const DialogLayout& layout, int id) {
-  if (id < 0) return nullptr;
-  for (const DialogControl& control : layout.controls) {
-    if (control.id == id) return &control;
-  }
-  return nullptr;
-}
 
 }  // namespace kestrune::ui
