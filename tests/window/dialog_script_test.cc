@@ -247,7 +247,7 @@ std::vector<std::string> Differences(const DialogLayout& layout, const ScriptDia
   differ("style", dialog.style, layout.style);
   differ("extended style", dialog.ex_style, layout.ex_style);
   differ("caption", dialog.caption, std::string(layout.caption));
-  const DialogFontSpec& font = layout.font;
+  const LayoutFont& font = layout.font;
   differ("font size", dialog.font_points, font.points);
   differ("font face", dialog.font_face, std::string(font.face));
   differ("font weight", dialog.font_weight, font.weight);

@@ -53,7 +53,7 @@ struct DialogControl {
   std::uint32_t ex_style = 0;
 };
 
-struct DialogFontSpec {
+struct LayoutFont {
   int points;
   std::string_view face;
   int weight;
@@ -68,7 +68,7 @@ struct DialogLayout {
   std::uint32_t style;
   std::uint32_t ex_style;
   std::string_view caption;  // UTF-8; empty: the dialog has no caption
-  DialogFontSpec font;
+  LayoutFont font;
   std::span<const DialogControl> controls;
 };
 
@@ -353,8 +353,8 @@ inline constexpr DialogControl kMasterKeyDialogControls[] = {
 };
 
 // The fonts the dialogs were laid out in.
-inline constexpr DialogFontSpec kGothic9 = {9, "MS UI Gothic", 400, false, 0x80};
-inline constexpr DialogFontSpec kShellDlg8 = {8, "MS Shell Dlg", 400, false, 0x1};
+inline constexpr LayoutFont kGothic9 = {9, "MS UI Gothic", 400, false, 0x80};
+inline constexpr LayoutFont kShellDlg8 = {8, "MS Shell Dlg", 400, false, 0x1};
 
 }  // namespace dialog_layout_detail
 
