@@ -7,8 +7,8 @@
 ; The uninstaller removes only what the installer put there: never a user's files, never the
 ; data folder with Master.Key.
 ; Built by packaging/windows/CMakeLists.txt:
-;   makensis -INPUTCHARSET UTF8 -DVERSION=2.0.0.0 -DWINDOW_PROGRAM=... -DCLI_PROGRAM=...
-;            -DOUTPUT_FILE=kestrune-setup-2.0.0.0.exe kestrune.nsi
+;   makensis -INPUTCHARSET UTF8 -DVERSION=<version> -DWINDOW_PROGRAM=... -DCLI_PROGRAM=...
+;            -DOUTPUT_FILE=kestrune-setup-<version>.exe kestrune.nsi
 
 !ifndef VERSION | WINDOW_PROGRAM | CLI_PROGRAM | OUTPUT_FILE
   !error "define VERSION, WINDOW_PROGRAM, CLI_PROGRAM and OUTPUT_FILE on makensis's command line"

@@ -1,15 +1,22 @@
 // The resources of the built Kestrune.exe, read from the file as Windows reads them: the
-// icon's six images, the version resource's values, the About item's text and the manifest
-// (no elevation, DPI-aware, the classic controls).
+// icon's six images, the version resource's values, the About item's text, the manifest
+// (no elevation, DPI-aware, the classic controls, the product's version) and the dialog
+// templates the resource compiler made, against the dialogs' layouts.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <cwchar>
+#include <cwctype>
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "ui/win32/resource_ids.h"
+#include "ui/window/dialog_layouts.h"
 
 namespace kestrune::ui::testing {
 namespace {
@@ -135,6 +142,145 @@ TEST_F(ProgramResourcesTest, OneManifestAsksNoElevationDpiAwarenessAndTheClassic
   EXPECT_NE(manifest.find(R"(uiAccess="false")"), std::string::npos);
   EXPECT_NE(manifest.find(">true</dpiAware>"), std::string::npos);
   EXPECT_EQ(manifest.find("Common-Controls"), std::string::npos);
+  EXPECT_NE(manifest.find(R"(name="Brevanta.Kestrune" version="2.0.0.0")"), std::string::npos);
+}
+
+// The layouts' style bits are the system's.
+static_assert(dialog_style::kWsPopup == WS_POPUP && dialog_style::kWsChild == WS_CHILD &&
+              dialog_style::kWsMinimizeBox == WS_MINIMIZEBOX &&
+              dialog_style::kWsVisible == WS_VISIBLE && dialog_style::kWsCaption == WS_CAPTION &&
+              dialog_style::kWsBorder == WS_BORDER && dialog_style::kWsSysMenu == WS_SYSMENU &&
+              dialog_style::kWsGroup == WS_GROUP && dialog_style::kWsTabStop == WS_TABSTOP);
+static_assert(dialog_style::kDsSetFont == DS_SETFONT &&
+              dialog_style::kDsModalFrame == DS_MODALFRAME &&
+              dialog_style::kWsExDlgModalFrame == WS_EX_DLGMODALFRAME &&
+              dialog_style::kWsExAcceptFiles == WS_EX_ACCEPTFILES &&
+              dialog_style::kWsExClientEdge == WS_EX_CLIENTEDGE &&
+              dialog_style::kWsExStaticEdge == WS_EX_STATICEDGE &&
+              dialog_style::kWsExAppWindow == WS_EX_APPWINDOW);
+static_assert(dialog_style::kBsPushButton == BS_PUSHBUTTON &&
+              dialog_style::kBsDefPushButton == BS_DEFPUSHBUTTON &&
+              dialog_style::kBsAutoCheckBox == BS_AUTOCHECKBOX &&
+              dialog_style::kBsGroupBox == BS_GROUPBOX &&
+              dialog_style::kBsTypeMask == BS_TYPEMASK &&
+              dialog_style::kBsPushLike == BS_PUSHLIKE &&
+              dialog_style::kBsMultiLine == BS_MULTILINE);
+static_assert(dialog_style::kEsLeft == ES_LEFT && dialog_style::kEsCenter == ES_CENTER &&
+              dialog_style::kEsPassword == ES_PASSWORD &&
+              dialog_style::kEsAutoHScroll == ES_AUTOHSCROLL &&
+              dialog_style::kEsReadOnly == ES_READONLY && dialog_style::kEsNumber == ES_NUMBER);
+static_assert(dialog_style::kSsLeft == SS_LEFT && dialog_style::kSsCenter == SS_CENTER &&
+              dialog_style::kSsIcon == SS_ICON && dialog_style::kSsTypeMask == SS_TYPEMASK &&
+              dialog_style::kSsNoPrefix == SS_NOPREFIX &&
+              dialog_style::kSsCenterImage == SS_CENTERIMAGE &&
+              dialog_style::kSsSunken == SS_SUNKEN);
+static_assert(dialog_style::kDtsLongDateFormat == 0x0004 && dialog_style::kDtsShowNone == 0x0002 &&
+              dialog_style::kPbsSmooth == 0x01 && dialog_style::kPbsVertical == 0x04);
+
+// Reads a DLGTEMPLATEEX and its items as the dialog manager does.
+class TemplateReader {
+ public:
+  explicit TemplateReader(std::string_view bytes) : bytes_(bytes) {}
+
+  template <class T>
+  T Read() {
+    T value{};
+    if (at_ + sizeof(T) > bytes_.size()) {
+      overrun_ = true;
+      return value;
+    }
+    std::memcpy(&value, bytes_.data() + at_, sizeof(T));
+    at_ += sizeof(T);
+    return value;
+  }
+  // A string, or an ordinal as "#N".
+  std::wstring StringOrOrdinal() {
+    const auto first = Read<WORD>();
+    if (first == 0) return {};
+    if (first == 0xFFFF) return L"#" + std::to_wstring(Read<WORD>());
+    std::wstring text(1, static_cast<wchar_t>(first));
+    for (WORD unit = Read<WORD>(); unit != 0 && !overrun_; unit = Read<WORD>()) {
+      text += static_cast<wchar_t>(unit);
+    }
+    return text;
+  }
+  void AlignToDword() { at_ = (at_ + 3) & ~std::size_t{3}; }
+  bool overrun() const { return overrun_; }
+
+ private:
+  std::string_view bytes_;
+  std::size_t at_ = 0;
+  bool overrun_ = false;
+};
+
+int ResourceNumber(std::string_view name) {
+  if (name == "IDD_MAIN_WINDOW") return IDD_MAIN_WINDOW;
+  if (name == "IDD_ABOUT_BOX") return IDD_ABOUT_BOX;
+  if (name == "IDD_NOTICE") return IDD_NOTICE;
+  if (name == "IDD_MASTER_KEY") return IDD_MASTER_KEY;
+  return 0;
+}
+
+// A class as the template names it, in capitals (window classes are named without regard to
+// case): the predefined classes may be given by their ordinals.
+std::wstring TemplateClass(std::wstring name) {
+  if (name == L"#128") return L"BUTTON";
+  if (name == L"#129") return L"EDIT";
+  if (name == L"#130") return L"STATIC";
+  for (wchar_t& c : name) c = static_cast<wchar_t>(std::towupper(c));
+  return name;
+}
+
+TEST_F(ProgramResourcesTest, EachDialogTemplateIsItsLayout) {
+  ASSERT_NE(module_, nullptr);
+  for (const DialogLayout* layout : kDialogLayouts) {
+    SCOPED_TRACE(std::string(layout->resource_name));
+    const std::string_view bytes =
+        Resource(RT_DIALOG, MAKEINTRESOURCEW(ResourceNumber(layout->resource_name)));
+    ASSERT_FALSE(bytes.empty());
+    TemplateReader reader(bytes);
+    EXPECT_EQ(reader.Read<WORD>(), 1);       // dlgVer
+    EXPECT_EQ(reader.Read<WORD>(), 0xFFFF);  // signature: an extended template
+    reader.Read<DWORD>();                    // helpID
+    EXPECT_EQ(reader.Read<DWORD>(), layout->ex_style);
+    EXPECT_EQ(reader.Read<DWORD>(), layout->style);
+    const WORD count = reader.Read<WORD>();
+    EXPECT_EQ(reader.Read<short>(), 0);
+    EXPECT_EQ(reader.Read<short>(), 0);
+    EXPECT_EQ(reader.Read<short>(), layout->width);
+    EXPECT_EQ(reader.Read<short>(), layout->height);
+    EXPECT_EQ(reader.StringOrOrdinal(), L"");  // no menu
+    EXPECT_EQ(reader.StringOrOrdinal(), L"");  // the dialog class
+    EXPECT_EQ(reader.StringOrOrdinal(), Wide(layout->caption));
+    EXPECT_EQ(reader.Read<WORD>(), layout->font.points);
+    EXPECT_EQ(reader.Read<WORD>(), layout->font.weight);
+    EXPECT_EQ(reader.Read<BYTE>(), layout->font.italic ? 1 : 0);
+    EXPECT_EQ(reader.Read<BYTE>(), layout->font.charset);
+    EXPECT_EQ(reader.StringOrOrdinal(), Wide(layout->font.face));
+    ASSERT_EQ(count, layout->controls.size());
+    for (const DialogControl& control : layout->controls) {
+      SCOPED_TRACE(std::string(control.name));
+      reader.AlignToDword();
+      reader.Read<DWORD>();  // helpID
+      EXPECT_EQ(reader.Read<DWORD>(), control.ex_style);
+      EXPECT_EQ(reader.Read<DWORD>(), control.style);
+      EXPECT_EQ(reader.Read<short>(), control.rect.x);
+      EXPECT_EQ(reader.Read<short>(), control.rect.y);
+      EXPECT_EQ(reader.Read<short>(), control.rect.width);
+      EXPECT_EQ(reader.Read<short>(), control.rect.height);
+      EXPECT_EQ(static_cast<int>(reader.Read<DWORD>()), control.id);
+      EXPECT_EQ(TemplateClass(reader.StringOrOrdinal()),
+                TemplateClass(Wide(WindowClassName(control.window_class))));
+      const std::wstring title = reader.StringOrOrdinal();
+      if (control.caption == "IDI_APPLICATION_ICON") {
+        EXPECT_EQ(title, L"#" + std::to_wstring(IDI_APPLICATION_ICON));
+      } else {
+        EXPECT_EQ(title, Wide(control.caption));
+      }
+      reader.Read<WORD>();  // no creation data
+    }
+    EXPECT_FALSE(reader.overrun());
+  }
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// CAboutDlg: the About box, "Kestrune Version V2.0": the icon, the product with its version
-// and maker, and the contact line. Thread rule: the GUI thread only.
+// CAboutDlg: the About box, "Kestrune Version V<major>.<minor>": the icon, the product with its
+// version and maker, and the contact line. Thread rule: the GUI thread only.
 #pragma once
 
 #include <QIcon>

@@ -1,11 +1,18 @@
 #include "ui/qt/dialog_framework.h"
 
+#include <QCheckBox>
 #include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPalette>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QTimerEvent>
 
 #include "platform/secure_wipe.h"
+#include "ui/qt/deadline_picker.h"
 
 namespace kestrune::ui {
 namespace {
@@ -20,6 +27,98 @@ class RealMessageBoxes final : public MessagePresenter {
     box.exec();
   }
 };
+
+QString Utf8(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+bool Has(std::uint32_t style, std::uint32_t bits) { return (style & bits) == bits; }
+
+QWidget* NewButton(const DialogControl& control, QWidget* parent) {
+  using namespace dialog_style;
+  switch (control.style & kBsTypeMask) {
+    case kBsGroupBox:
+      return new QGroupBox(Utf8(control.caption), parent);
+    case kBsAutoCheckBox:
+      if (Has(control.style, kBsPushLike)) {
+        auto* box = new QPushButton(Utf8(control.caption), parent);
+        box->setCheckable(true);
+        box->setAutoDefault(false);
+        return box;
+      }
+      return new QCheckBox(Utf8(control.caption), parent);
+    default: {
+      // A push button. Only the default one takes Enter for itself (a dialog that wants
+      // another to, says so).
+      auto* button = new QPushButton(Utf8(control.caption), parent);
+      if ((control.style & kBsTypeMask) == kBsDefPushButton) {
+        button->setDefault(true);
+      } else {
+        button->setAutoDefault(false);
+      }
+      return button;
+    }
+  }
+}
+
+QWidget* NewEdit(const DialogControl& control, QWidget* parent) {
+  using namespace dialog_style;
+  auto* edit = new QLineEdit(Utf8(control.caption), parent);
+  if (Has(control.style, kEsReadOnly)) edit->setReadOnly(true);
+  if (Has(control.style, kEsCenter)) edit->setAlignment(Qt::AlignCenter);
+  if (Has(control.style, kEsPassword)) edit->setEchoMode(QLineEdit::Password);
+  if (!Has(control.style, kWsBorder) && !Has(control.ex_style, kWsExClientEdge)) {
+    edit->setFrame(false);
+  }
+  if (!Has(control.style, kWsTabStop)) edit->setFocusPolicy(Qt::NoFocus);
+  return edit;
+}
+
+QWidget* NewStatic(const DialogControl& control, QWidget* parent) {
+  using namespace dialog_style;
+  if ((control.style & kSsTypeMask) == kSsIcon) return new QLabel(parent);  // the icon comes later
+  auto* label = new QLabel(Utf8(control.caption), parent);
+  if ((control.style & kSsTypeMask) == kSsCenter) {
+    label->setAlignment(Qt::AlignCenter);
+  } else if (!Has(control.style, kSsCenterImage) &&
+             control.caption.find('\n') != control.caption.npos) {
+    // A text of several lines wraps in its box from the top.
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setWordWrap(true);
+  } else {
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  }
+  if (Has(control.style, kSsSunken) || Has(control.ex_style, kWsExStaticEdge)) {
+    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  }
+  return label;
+}
+
+QWidget* NewProgressBar(const DialogControl& control, QWidget* parent) {
+  auto* bar = new QProgressBar(parent);
+  if (Has(control.style, dialog_style::kPbsVertical)) bar->setOrientation(Qt::Vertical);
+  bar->setRange(0, 100);
+  bar->setValue(0);
+  bar->setTextVisible(false);
+  return bar;
+}
+
+// The widget standing for `control`, with `parent`.
+QWidget* NewControl(const DialogControl& control, QWidget* parent) {
+  switch (control.window_class) {
+    case ControlClass::kButton:
+      return NewButton(control, parent);
+    case ControlClass::kEdit:
+      return NewEdit(control, parent);
+    case ControlClass::kStatic:
+      return NewStatic(control, parent);
+    case ControlClass::kDatePicker:
+      return new DeadlinePicker(parent);
+    case ControlClass::kProgressBar:
+      return NewProgressBar(control, parent);
+  }
+  return new QWidget(parent);
+}
 
 }  // namespace
 
@@ -77,17 +176,31 @@ std::string ControlTextUtf8(const QString& text) {
   return utf8;
 }
 
-Dialog::Dialog(QWidget* parent, const QFont& font, int width, int height)
-    : QDialog(parent), units_(font) {
-  setFont(font);
-  setFixedSize(units_.ToPixelsX(width), units_.ToPixelsY(height));
+Dialog::Dialog(QWidget* parent, const DialogLayout& layout)
+    : QDialog(parent), units_(DialogFont(kDialogPointSize)) {
+  setFont(DialogFont(kDialogPointSize));
+  setFixedSize(units_.ToPixelsX(layout.width), units_.ToPixelsY(layout.height));
+  if (!layout.caption.empty()) setWindowTitle(Utf8(layout.caption));
+  for (const DialogControl& control : layout.controls) {
+    QWidget* widget = NewControl(control, this);
+    widget->setObjectName(Utf8(control.name));
+    const DialogRect& rect = control.rect;
+    widget->setGeometry(units_.ToPixels(rect.x, rect.y, rect.width, rect.height));
+    if (control.id >= 0) controls_[control.id] = widget;
+    if (control.window_class == ControlClass::kStatic &&
+        (control.style & dialog_style::kSsTypeMask) == dialog_style::kSsIcon) {
+      icon_pictures_.push_back(widget);
+    }
+  }
+  // The group boxes frame, they never take the focus or cover the controls.
+  for (QGroupBox* group : findChildren<QGroupBox*>()) group->lower();
 }
 
-void Dialog::Place(ResourceId id, const char* name, QWidget* control, int x, int y, int width,
-                   int height) {
-  control->setObjectName(QString::fromLatin1(name));
-  control->setGeometry(units_.ToPixels(x, y, width, height));
-  if (id.value() >= 0) controls_[id.value()] = control;
+void Dialog::SetIcon(const QIcon& icon) {
+  setWindowIcon(icon);
+  for (QWidget* picture : icon_pictures_) {
+    static_cast<QLabel*>(picture)->setPixmap(icon.pixmap(picture->size()));
+  }
 }
 
 QWidget* Dialog::Control(ResourceId id) const {

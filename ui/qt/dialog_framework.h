@@ -1,14 +1,17 @@
 // The dialog-framework layer: what the window classes need from a dialog toolkit, mapped onto
-// Qt Widgets once. Controls are addressed by their resource ids and placed in dialog units of
-// the dialog's font; window timers are started and stopped by id; colour answers (text
-// colour over a brush) become palettes; message boxes go through a replaceable presenter.
-// Thread rule: the GUI thread only. A Dialog owns its controls (Qt parent ownership).
+// Qt Widgets once. A dialog makes its controls from its layout (ui/window/dialog_layouts.h):
+// each control's window class and styles become a widget and its settings, placed in dialog
+// units of the dialog's font and addressed by its resource id; window timers are started and
+// stopped by id; colour answers (text colour over a brush) become palettes; message boxes go
+// through a replaceable presenter. Thread rule: the GUI thread only. A Dialog owns its controls (Qt
+// parent ownership).
 #pragma once
 
 #include <QBasicTimer>
 #include <QColor>
 #include <QDialog>
 #include <QFont>
+#include <QIcon>
 #include <QRect>
 #include <QString>
 #include <cstdint>
@@ -18,6 +21,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "ui/window/dialog_layouts.h"
 #include "ui/window/window_colours.h"
 
 namespace kestrune::ui {
@@ -31,6 +35,10 @@ void ApplyColourRule(QWidget* widget, const ColourRule& rule);
 
 // The dialog font: a chain of Japanese fonts at `point_size`.
 QFont DialogFont(int point_size);
+// The point size every dialog is shown at. The layouts were designed for faces whose kana are
+// narrower than the IPA fonts'; at 8 points (the same dialog units with these fonts) every
+// caption and the long date fit.
+inline constexpr int kDialogPointSize = 8;
 
 // Dialog units of a font: a horizontal unit is a quarter of the font's average character
 // width, a vertical unit an eighth of its height.
@@ -76,22 +84,18 @@ class ResourceId {
   int value_;
 };
 
-// A dialog whose controls are addressed by id and laid out in dialog units.
+// A dialog made from its layout, whose controls are addressed by id.
 class Dialog : public QDialog {
   Q_OBJECT
 
  public:
-  // `width` and `height` in dialog units of `font`.
-  Dialog(QWidget* parent, const QFont& font, int width, int height);
+  // Makes the dialog at the layout's size, with its caption, and its controls in the layout's
+  // order (the tab order), each named by the layout's name for it; group boxes lie under the
+  // controls they frame.
+  Dialog(QWidget* parent, const DialogLayout& layout);
 
-  // Places `control` (already made with this dialog as parent) at the given dialog units and
-  // records it under `id` (ids below 0 are not recorded) and `name` (its object name).
-  template <class Control>
-  Control* AddControl(ResourceId id, const char* name, Control* control, int x, int y, int width,
-                      int height) {
-    Place(id, name, control, x, y, width, height);
-    return control;
-  }
+  // The window's icon, also shown by the layout's icon pictures.
+  void SetIcon(const QIcon& icon);
   // The control with that id, or null.
   QWidget* Control(ResourceId id) const;
   template <class Widget>
@@ -99,12 +103,11 @@ class Dialog : public QDialog {
     return qobject_cast<Widget*>(Control(id));
   }
   void SetColours(ResourceId id, const ColourRule& rule) { ApplyColourRule(Control(id), rule); }
-  // The ids of every recorded control.
+  // The ids of every numbered control.
   std::vector<int> ControlValues() const;
   void SetDialogBackground(const QColor& brush);
   void ShowControl(ResourceId id, bool shown);
   void EnableControl(ResourceId id, bool enabled);
-  const DialogUnits& units() const { return units_; }
 
   // Window timers: (re)starts timer `id` with the period; OnTimer(id) runs at each tick.
   void StartTimer(int id, int milliseconds);
@@ -116,11 +119,9 @@ class Dialog : public QDialog {
   void timerEvent(QTimerEvent* event) override;
 
  private:
-  void Place(ResourceId id, const char* name, QWidget* control, int x, int y, int width,
-             int height);
-
   DialogUnits units_;
   std::map<int, QWidget*> controls_;
+  std::vector<QWidget*> icon_pictures_;
   std::map<int, QBasicTimer> timers_;
 };
 

@@ -8,7 +8,6 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
-#include <QGroupBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -32,59 +31,26 @@
 namespace kestrune::ui {
 namespace {
 
-// The layout was designed for a 9-point font whose kana are narrower than the IPA fonts'. At
-// 8 points (the same dialog units with these fonts) every caption and the long date fit.
-constexpr int kMainWindowPointSize = 8;
-
 QString Utf8(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QLabel* NewLabel(QWidget* parent, const char* text, Qt::Alignment alignment, bool static_edge) {
-  auto* label = new QLabel(QString::fromUtf8(text), parent);
-  label->setAlignment(alignment);
-  if (static_edge) label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  return label;
-}
-
-QPushButton* NewPushLikeBox(QWidget* parent, const char* text) {
-  auto* box = new QPushButton(QString::fromUtf8(text), parent);
-  box->setCheckable(true);
-  box->setAutoDefault(false);
-  return box;
-}
-
-QPushButton* NewButton(QWidget* parent, const char* text) {
-  auto* button = new QPushButton(QString::fromUtf8(text), parent);
-  button->setAutoDefault(false);
-  return button;
-}
-
-QLineEdit* NewMarker(QWidget* parent) {
-  auto* marker = new QLineEdit(parent);
-  marker->setReadOnly(true);
-  marker->setFrame(false);
-  marker->setFocusPolicy(Qt::NoFocus);
-  return marker;
 }
 
 }  // namespace
 
 CKestruneDlg::CKestruneDlg(WindowServices services)
-    : Dialog(nullptr, DialogFont(kMainWindowPointSize), 242, 122),
+    : Dialog(nullptr, kMainWindowLayout),
       services_(std::move(services)),
       file_dialogs_(services_.file_dialogs != nullptr ? *services_.file_dialogs
                                                       : SystemFileDialogs()),
       logic_(*this, MainWindowSettings{services_.env, services_.worker, services_.masterKey,
                                        services_.header_key, std::move(services_.arguments),
                                        services_.diagnostics}) {
-  setWindowTitle(QString::fromUtf8(kMainWindowTitle));
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   setAcceptDrops(true);
   move(0, 0);
-  setWindowIcon(services_.icon);
-  CreateControls();
+  SetIcon(services_.icon);
+  SetUpControls();
   ApplyColours();
   ConnectEvents();
   logic_.OnInitDialog();
@@ -92,74 +58,16 @@ CKestruneDlg::CKestruneDlg(WindowServices services)
 
 CKestruneDlg::~CKestruneDlg() = default;
 
-void CKestruneDlg::CreateControls() {
-  // The main window's controls, in tab order.
-  AddControl(ControlId::kEncryptMarker, "encryptMarker", NewMarker(this), 5, 10, 6, 16);
-  AddControl(ControlId::kEncryptMode, "encryptMode", NewPushLikeBox(this, "暗号化"), 14, 9, 40, 18);
-  AddControl(ControlId::kDecryptMarker, "decryptMarker", NewMarker(this), 5, 29, 6, 16);
-  AddControl(ControlId::kDecryptMode, "decryptMode", NewPushLikeBox(this, "復号化"), 14, 28, 40,
-             18);
-  AddControl(ControlId::kUnnumbered, "modeGroup", new QGroupBox(this), 1, 0, 60, 52);
-  AddControl(ControlId::kBrowseFiles, "browseFiles", NewButton(this, "ファイル参照"), 70, 9, 48,
-             18);
-  AddControl(ControlId::kBrowseFolder, "browseFolder", NewButton(this, "フォルダ参照"), 121, 9, 48,
-             18);
-  AddControl(ControlId::kFileCountLabel, "fileCountLabel",
-             NewLabel(this, " ファイル数", Qt::AlignLeft | Qt::AlignVCenter, true), 171, 11, 33,
-             14);
-  auto* file_count =
-      AddControl(ControlId::kFileCount, "fileCount", new QLineEdit(this), 204, 11, 28, 14);
-  file_count->setReadOnly(true);
-  file_count->setAlignment(Qt::AlignCenter);
-  file_count->setFocusPolicy(Qt::NoFocus);
-  auto* path_edit =
-      AddControl(ControlId::kPathEdit, "pathEdit", new QLineEdit(this), 70, 30, 164, 14);
+// What the layout does not say: the typed texts' limits.
+void CKestruneDlg::SetUpControls() {
+  auto* path_edit = ControlAs<QLineEdit>(ControlId::kPathEdit);
   path_edit->setValidator(
       new ByteLimitValidator(services_.env, "UTF-8", kMaxTypedPathBytes, path_edit));
-  AddControl(ControlId::kUnnumbered, "targetGroup", new QGroupBox(this), 63, 0, 177, 52);
-  AddControl(ControlId::kPasswordCaption, "passwordCaption",
-             NewLabel(this, "", Qt::AlignLeft | Qt::AlignVCenter, true), 6, 60, 55, 14);
-  AddControl(ControlId::kAutoGenerate, "autoGenerate", NewPushLikeBox(this, "自動生成"), 62, 59, 34,
-             14);
-  encryptPasswordBox_ = AddControl(ControlId::kEncryptPassword, "encryptPassword",
-                                   new QLineEdit(this), 96, 59, 138, 14);
-  auto* decrypt_password_box = AddControl(ControlId::kDecryptPassword, "decryptPassword",
-                                          new QLineEdit(this), 61, 59, 173, 14);
-  for (QLineEdit* box : {encryptPasswordBox_, decrypt_password_box}) {
+  encryptPasswordBox_ = ControlAs<QLineEdit>(ControlId::kEncryptPassword);
+  for (QLineEdit* box : {encryptPasswordBox_, ControlAs<QLineEdit>(ControlId::kDecryptPassword)}) {
     box->setValidator(new ByteLimitValidator(services_.env, "CP932", kMaxTypedPasswordBytes, box));
   }
-  AddControl(ControlId::kUnnumbered, "passwordGroup", new QGroupBox(this), 1, 50, 239, 40);
-  AddControl(ControlId::kDeadlineLabel, "deadlineLabel",
-             NewLabel(this, "復号化期限", Qt::AlignCenter, false), 6, 96, 41, 17);
-  deadline_ =
-      AddControl(ControlId::kDeadline, "deadline", new DeadlinePicker(this), 52, 96, 75, 17);
-  AddControl(ControlId::kUnnumbered, "deadlineGroup", new QGroupBox(this), 1, 88, 131, 30);
-  AddControl(ControlId::kMasterKeyButton, "masterKeyButton", NewButton(this, "マスターキー\n設定"),
-             134, 93, 51, 24);
-  AddControl(ControlId::kRunButton, "runButton", NewButton(this, "実行"), 188, 95, 49, 21);
-  AddControl(ControlId::kExitButton, "exitButton", NewButton(this, "終了"), 58, 29, 6, 6);
-  auto* file_progress =
-      AddControl(ControlId::kFileProgress, "fileProgress", new QProgressBar(this), 139, 97, 10, 15);
-  file_progress->setOrientation(Qt::Vertical);
-  auto* overall_progress = AddControl(ControlId::kOverallProgress, "overallProgress",
-                                      new QProgressBar(this), 152, 97, 30, 15);
-  for (QProgressBar* bar : {file_progress, overall_progress}) {
-    bar->setRange(0, 100);
-    bar->setValue(0);
-    bar->setTextVisible(false);
-  }
-  AddControl(ControlId::kClipboardCopy, "clipboardCopy",
-             new QCheckBox(QString::fromUtf8("暗号化パスワード→クリップボード"), this), 57, 6, 8,
-             14);
-  auto* ok =
-      AddControl(ControlId::kOkButton, "okButton", new QPushButton("OK", this), 58, 19, 6, 6);
-  ok->setDefault(true);
-  AddControl(ControlId::kClipboardNotice, "clipboardNotice",
-             NewLabel(this, "パスワードはクリップボードに複写されます",
-                      Qt::AlignLeft | Qt::AlignVCenter, false),
-             63, 77, 128, 8);
-  // The group boxes frame, they never take the focus or cover the controls.
-  for (QGroupBox* group : findChildren<QGroupBox*>()) group->lower();
+  deadline_ = ControlAs<DeadlinePicker>(ControlId::kDeadline);
 }
 
 // Each control takes the answer the window gives to the colour query it would make: editable

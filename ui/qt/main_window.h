@@ -1,6 +1,7 @@
-// CKestruneDlg: the Qt host of the main window, "ケストルーン暗号". It makes the controls (ids in
-// ui/control_ids.h) in dialog units, forwards their events to the MainWindowLogic it owns and
-// answers the logic's MainWindowHost calls; every rule is the logic's.
+// CKestruneDlg: the Qt host of the main window, "ケストルーン暗号". It makes the controls from
+// the window's layout (ui/window/dialog_layouts.h), forwards their events to the
+// MainWindowLogic it owns and answers the logic's MainWindowHost calls; every rule is the
+// logic's.
 // Thread rule: the window's thread; the worker reaches the four displays only through the
 // WorkerBridge. The services must outlive the window.
 #pragma once
@@ -74,7 +75,7 @@ class CKestruneDlg : public Dialog, private MainWindowHost {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void CreateControls();
+  void SetUpControls();
   void ApplyColours();
   void ConnectEvents();
 

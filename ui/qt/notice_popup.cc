@@ -11,17 +11,16 @@ namespace kestrune::ui {
 
 int& StaticMessage::textPainted = NoticeLogic::textPainted;
 
-StaticMessage::StaticMessage(QWidget* opener) : Dialog(opener, DialogFont(8), 208, 21) {
+StaticMessage::StaticMessage(QWidget* opener) : Dialog(opener, kNoticeLayout) {
   setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
   // Movement over the popup's margin reaches the popup; movement over the text box is taken
   // by the box itself, so only the margin closes the popup.
   setMouseTracking(true);
-  text_box_ = AddControl(NoticeId::kText, "noticeText", new QLineEdit(this), 4, 4, 198, 13);
+  text_box_ = ControlAs<QLineEdit>(NoticeId::kText);
   text_box_->setMouseTracking(true);
-  text_box_->setReadOnly(true);
-  text_box_->setAlignment(Qt::AlignCenter);
-  focus_button_ = AddControl(NoticeId::kFocusButton, "noticeFocus",
-                             new QPushButton("Button1", this), 204, 4, 0, 13);
+  focus_button_ = ControlAs<QPushButton>(NoticeId::kFocusButton);
+  // Enter presses the focused button, which closes the popup.
+  focus_button_->setAutoDefault(true);
   text_box_->installEventFilter(this);
   focus_button_->installEventFilter(this);
   connect(focus_button_, &QPushButton::clicked, this, [this] { logic_.OnCloseEvent(); });

@@ -1,17 +1,15 @@
 // The texts the windows' logic shows or sets at run time, in UTF-8. The captions that a
-// dialog's layout carries from the start are with the hosts' layouts. Constants only.
+// dialog's layout carries from the start, the dialogs' titles among them, are in
+// dialog_layouts.h. Constants only.
 #pragma once
 
 #include <string>
 
 namespace kestrune::ui {
 
-inline constexpr char kMainWindowTitle[] = "ケストルーン暗号";
 inline constexpr char kEncryptCaption[] = "  暗号化パスワード";
 inline constexpr char kDecryptCaption[] = "  復号化パスワード";
 inline constexpr char kAboutMenuText[] = "バージョン情報 Kestrune(&A)...";
-inline constexpr char kAboutBoxTitle[] = "Kestrune Version V2.0";
-inline constexpr char kMasterKeyDialogTitle[] = "マスターキーの設定";
 inline constexpr char kMixedDropMessage[] =
     "\"複数のフォルダ\"または\"フォルダとファイルの組み合わせ\"はドロップできません。"
     "情報はクリアされます。";
