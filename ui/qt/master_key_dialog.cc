@@ -73,8 +73,8 @@ MasterKey::MasterKey(QWidget* parent, const MasterKeyServices& services)
   connect(ok, &QPushButton::clicked, this, [this] { logic_.OnOk(); });
   connect(cancel, &QPushButton::clicked, this, [this] { logic_.OnCancel(); });
 
-  SetDialogBackground(FromColorRef(
-      MasterKeyDialogColour(MasterKeyDialogId::kOkButton, ColourQuery::kDialog).brush));
+  SetDialogBackground(
+      QColorOf(MasterKeyDialogColour(MasterKeyDialogId::kOkButton, ColourQuery::kDialog).brush));
   SetColours(MasterKeyDialogId::kKeyEdit,
              MasterKeyDialogColour(MasterKeyDialogId::kKeyEdit, ColourQuery::kEdit));
   SetColours(MasterKeyDialogId::kKeyRepeatEdit,
