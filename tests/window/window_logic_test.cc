@@ -564,6 +564,37 @@ TEST(NoticeTextTest, IsCutWithin255BytesAtACharacter) {
   EXPECT_EQ(CutToBytes("😀x", 4), "😀");
 }
 
+// What a selection holds, counted as EvaluateSelection counts it (POSIX paths: the system's
+// top-level folders are the POSIX ones).
+TEST(CountSelectionTest, CountsProtectedAndPlainEntriesAndSpotsSystemFiles) {
+  if (PreferredPathSeparator() != '/') GTEST_SKIP() << "POSIX paths";
+  struct Case {
+    const char* label;
+    std::vector<std::string> entries;
+    int protected_count;
+    int plain_count;
+    bool system_file;
+  };
+  const Case cases[] = {
+      {"psw only", {"/d/a.psw", "/d/b.PsW"}, 2, 0, false},
+      {"short name", {".psw"}, 0, 1, false},
+      {"system prefix", {"/Usr/x"}, 0, 1, true},
+      {"prefix of a longer name", {"/library/x"}, 0, 1, true},
+      {"psw never system", {"/etc/a.psw"}, 1, 0, false},
+      {"home", {"/home/u/etc"}, 0, 1, false},
+      {"relative", {"etc/passwd"}, 0, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TargetList targets;
+    for (const std::string& entry : c.entries) targets.AppendTarget(entry);
+    const SelectionCounts counts = CountSelection(targets);
+    EXPECT_EQ(counts.protected_count, c.protected_count);
+    EXPECT_EQ(counts.plain_count, c.plain_count);
+    EXPECT_EQ(counts.system_file, c.system_file);
+  }
+}
+
 // The run button's path cleaning, on this system's paths.
 TEST(CleanTypedPathTest, DropsBlanksQuotesAndOneSeparatorButNeverARoot) {
   const bool windows = PreferredPathSeparator() == '\\';
