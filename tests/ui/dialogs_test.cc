@@ -69,15 +69,6 @@ class DialogsTest : public QObject {
     QCOMPARE(NoticeText(notice)->palette().color(QPalette::Text), QColor(0, 0, 255));
   }
 
-  void ALongNoticeIsCutAtACharacterWithin255Bytes() {
-    QWidget opener;
-    StaticMessage notice(&opener);
-    notice.SetMessage(QString(100, QChar(0x3042)), 0, kNoticeRed);  // 300 bytes of "あ"
-    QCOMPARE(notice.messageText(), QString(85, QChar(0x3042)));     // 255 bytes
-    notice.SetMessage("short", 0, kNoticeRed);
-    QCOMPARE(notice.messageText(), QString("short"));
-  }
-
   void NothingClosesANoticeBeforeItsTextIsPainted() {
     QWidget opener;
     opener.show();

@@ -542,6 +542,17 @@ TEST_F(NoticeLogicTest, NothingClosesItBeforeItsTextIsPaintedThenTheFirstEventDo
   EXPECT_FALSE(host.timers.contains(WindowTimer::kNotice));
 }
 
+TEST_F(NoticeLogicTest, ALongMessageIsCutAtACharacterWithin255Bytes) {
+  std::string hiragana;
+  for (int i = 0; i < 100; ++i) hiragana += "あ";  // 300 bytes
+  notice.SetMessage({hiragana, 0, kNoticeRed});
+  EXPECT_EQ(notice.messageText(), hiragana.substr(0, 255));  // 85 characters
+  notice.OnInitDialog();
+  EXPECT_EQ(host.shown_text, hiragana.substr(0, 255));
+  notice.SetMessage({"short", 0, kNoticeRed});
+  EXPECT_EQ(notice.messageText(), "short");
+}
+
 TEST_F(NoticeLogicTest, TheTimerClosesAPaintedNoticeAndCancelClosesAtOnce) {
   notice.SetMessage({"a", 0, kNoticeRed});
   notice.OnInitDialog();
