@@ -26,7 +26,7 @@ class SingleInstanceTest : public ::testing::Test {
   static bool AnotherProcessAcquires(Env& env) {
     pid_t child = ::fork();
     if (child == 0) {
-      std::unique_ptr<FileLock> lock = AcquireSingleInstanceLock(env);
+      std::unique_ptr<SingleInstance> lock = AcquireSingleInstance(env);
       ::_exit(lock ? 0 : 1);
     }
     int status = 0;
@@ -40,17 +40,17 @@ class SingleInstanceTest : public ::testing::Test {
 };
 
 TEST_F(SingleInstanceTest, SecondProcessIsRefusedUntilTheFirstLetsGo) {
-  std::unique_ptr<FileLock> first = AcquireSingleInstanceLock(env_);
+  std::unique_ptr<SingleInstance> first = AcquireSingleInstance(env_);
   ASSERT_NE(first, nullptr);
   const std::string path = folder_ / "Kestrune.lock";
   EXPECT_EQ(testing::ModeOf(path), 0600u);
 
   EXPECT_FALSE(AnotherProcessAcquires(env_));
-  EXPECT_EQ(AcquireSingleInstanceLock(env_), nullptr);  // also a second try in this process
+  EXPECT_EQ(AcquireSingleInstance(env_), nullptr);  // also a second try in this process
 
   first.reset();
   EXPECT_TRUE(AnotherProcessAcquires(env_));
-  EXPECT_NE(AcquireSingleInstanceLock(env_), nullptr);
+  EXPECT_NE(AcquireSingleInstance(env_), nullptr);
   EXPECT_TRUE(std::filesystem::is_regular_file(path));
 }
 
@@ -71,7 +71,7 @@ TEST_F(SingleInstanceTest, LockPathFollowsTheRuntimeFolderElseTheHomeCache) {
   }
   env_.faults().environment[kHomeVariable] = std::nullopt;
   EXPECT_EQ(SingleInstanceLockPath(env_), std::nullopt);
-  EXPECT_EQ(AcquireSingleInstanceLock(env_), nullptr);
+  EXPECT_EQ(AcquireSingleInstance(env_), nullptr);
 }
 
 // Without a runtime folder the lock is never in a shared folder: ~/.cache/kestrune is made
@@ -82,7 +82,7 @@ TEST_F(SingleInstanceTest, WithoutARuntimeFolderTheLockIsInTheUsersOwnCacheFolde
   std::filesystem::create_directory(folder_ / "home");
   const std::string cache = folder_ / "home/.cache/kestrune";
   {
-    std::unique_ptr<FileLock> first = AcquireSingleInstanceLock(env_);
+    std::unique_ptr<SingleInstance> first = AcquireSingleInstance(env_);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(testing::ModeOf(folder_ / "home/.cache") & 0777, 0700u);
     EXPECT_EQ(testing::ModeOf(cache) & 0777, 0700u);
@@ -92,11 +92,11 @@ TEST_F(SingleInstanceTest, WithoutARuntimeFolderTheLockIsInTheUsersOwnCacheFolde
   EXPECT_TRUE(AnotherProcessAcquires(env_));
 
   ASSERT_EQ(::chmod(cache.c_str(), 0777), 0);
-  EXPECT_EQ(AcquireSingleInstanceLock(env_), nullptr) << "writable by others";
+  EXPECT_EQ(AcquireSingleInstance(env_), nullptr) << "writable by others";
   std::filesystem::remove_all(cache);
   std::filesystem::create_directory(folder_ / "elsewhere");
   std::filesystem::create_directory_symlink(folder_ / "elsewhere", cache);
-  EXPECT_EQ(AcquireSingleInstanceLock(env_), nullptr) << "a link";
+  EXPECT_EQ(AcquireSingleInstance(env_), nullptr) << "a link";
   EXPECT_FALSE(std::filesystem::exists(folder_ / "elsewhere/Kestrune.lock"));
   std::filesystem::remove(cache);
 
@@ -104,7 +104,7 @@ TEST_F(SingleInstanceTest, WithoutARuntimeFolderTheLockIsInTheUsersOwnCacheFolde
   std::filesystem::create_directory(cache);
   ASSERT_EQ(::chmod(cache.c_str(), 0700), 0);
   ASSERT_EQ(::chown(cache.c_str(), 4242, 4242), 0);
-  EXPECT_EQ(AcquireSingleInstanceLock(env_), nullptr) << "another owner";
+  EXPECT_EQ(AcquireSingleInstance(env_), nullptr) << "another owner";
 }
 
 TEST_F(SingleInstanceTest, RefusesALockFileThatIsNotOurOwnRegularFile) {
@@ -113,27 +113,27 @@ TEST_F(SingleInstanceTest, RefusesALockFileThatIsNotOurOwnRegularFile) {
   testing::WriteFile(elsewhere, {7});
 
   std::filesystem::create_symlink(elsewhere, path);
-  EXPECT_EQ(AcquireSingleInstanceLock(env_), nullptr) << "symbolic link";
+  EXPECT_EQ(AcquireSingleInstance(env_), nullptr) << "symbolic link";
   EXPECT_EQ(testing::ReadFile(elsewhere), testing::Bytes{7});
   std::filesystem::remove(path);
 
   std::filesystem::create_directory(path);
-  EXPECT_EQ(AcquireSingleInstanceLock(env_), nullptr) << "folder";
+  EXPECT_EQ(AcquireSingleInstance(env_), nullptr) << "folder";
   std::filesystem::remove(path);
 
   ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
-  EXPECT_EQ(AcquireSingleInstanceLock(env_), nullptr) << "FIFO";
+  EXPECT_EQ(AcquireSingleInstance(env_), nullptr) << "FIFO";
   std::filesystem::remove(path);
 
   if (::geteuid() != 0) GTEST_SKIP() << "a file of another owner can only be made as root";
   testing::WriteFile(path, {});
   ASSERT_EQ(::chown(path.c_str(), 4242, 4242), 0);
-  EXPECT_EQ(AcquireSingleInstanceLock(env_), nullptr) << "another owner";
+  EXPECT_EQ(AcquireSingleInstance(env_), nullptr) << "another owner";
 }
 
 TEST_F(SingleInstanceTest, NoRuntimeFolderMeansNoGuard) {
   env_.faults().environment[kRuntimeFolderVariable] = folder_ / "missing";
-  EXPECT_EQ(AcquireSingleInstanceLock(env_), nullptr);
+  EXPECT_EQ(AcquireSingleInstance(env_), nullptr);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 #include "platform/path_variables.h"
 
@@ -41,6 +42,15 @@ bool IsPrivateFolder(const std::string& folder) {
          info.st_uid == ::geteuid() && (info.st_mode & 022) == 0;
 }
 
+// The POSIX guard: the lock on the file.
+class LockedInstance final : public SingleInstance {
+ public:
+  explicit LockedInstance(std::unique_ptr<FileLock> lock) : lock_(std::move(lock)) {}
+
+ private:
+  std::unique_ptr<FileLock> lock_;
+};
+
 }  // namespace
 
 std::optional<std::string> SingleInstanceLockPath(Env& env) {
@@ -49,7 +59,7 @@ std::optional<std::string> SingleInstanceLockPath(Env& env) {
   return JoinPath(folder->path, kLockName);
 }
 
-std::unique_ptr<FileLock> AcquireSingleInstanceLock(Env& env) {
+std::unique_ptr<SingleInstance> AcquireSingleInstance(Env& env) {
   const std::optional<LockFolder> folder = FindLockFolder(env);
   if (!folder) return nullptr;
   if (folder->in_home) {
@@ -59,7 +69,9 @@ std::unique_ptr<FileLock> AcquireSingleInstanceLock(Env& env) {
       return nullptr;
     }
   }
-  return env.TryLockFile(JoinPath(folder->path, kLockName));
+  std::unique_ptr<FileLock> lock = env.TryLockFile(JoinPath(folder->path, kLockName));
+  if (!lock) return nullptr;
+  return std::make_unique<LockedInstance>(std::move(lock));
 }
 
 }  // namespace kestrune

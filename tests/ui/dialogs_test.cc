@@ -51,7 +51,6 @@ class DialogsTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void init() { StaticMessage::textPainted = 0; }
   void cleanup() { CancelModalWatches(); }
 
   void ANoticeStaysForItsTimeWhenNothingMoves() {
@@ -65,18 +64,9 @@ class DialogsTest : public QObject {
     const qint64 elapsed = shown.elapsed();
     QVERIFY2(elapsed >= 300, qPrintable(QString::number(elapsed)));
     QVERIFY2(elapsed < 3000, qPrintable(QString::number(elapsed)));
-    QCOMPARE(StaticMessage::textPainted, 0);
+    QCOMPARE(notice.textPainted(), 0);
     QCOMPARE(NoticeText(notice)->text(), Utf8("★マスターキーは作成されました★"));
     QCOMPARE(NoticeText(notice)->palette().color(QPalette::Text), QColor(0, 0, 255));
-  }
-
-  void ALongNoticeIsCutAtACharacterWithin255Bytes() {
-    QWidget opener;
-    StaticMessage notice(&opener);
-    notice.SetMessage(QString(100, QChar(0x3042)), 0, kNoticeRed);  // 300 bytes of "あ"
-    QCOMPARE(notice.messageText(), QString(85, QChar(0x3042)));     // 255 bytes
-    notice.SetMessage("short", 0, kNoticeRed);
-    QCOMPARE(notice.messageText(), QString("short"));
   }
 
   void NothingClosesANoticeBeforeItsTextIsPainted() {
@@ -101,7 +91,7 @@ class DialogsTest : public QObject {
     notice.DoModal();
     QVERIFY(open_after_events);
     QVERIFY(shown.elapsed() >= 250);
-    QCOMPARE(StaticMessage::textPainted, 0);
+    QCOMPARE(notice.textPainted(), 0);
   }
 
   void CloseEventsEndAPaintedNotice_data() {
@@ -119,7 +109,7 @@ class DialogsTest : public QObject {
     StaticMessage notice(&opener);
     notice.SetMessage("notice", 0, kNoticeRed);  // no timer: only an event closes it
     QTimer::singleShot(0, [&] {
-      QTRY_COMPARE(StaticMessage::textPainted, 1);
+      QTRY_COMPARE(notice.textPainted(), 1);
       if (event == "move") {
         MoveMouse(&notice, QPoint(1, 1));
       } else if (event == "click") {
@@ -140,7 +130,7 @@ class DialogsTest : public QObject {
     watchdog.start(5000);
     notice.DoModal();
     QVERIFY2(watchdog.isActive(), "the close event did not close the notice");
-    QCOMPARE(StaticMessage::textPainted, 0);
+    QCOMPARE(notice.textPainted(), 0);
   }
 
   void MovingOverTheTextBoxAloneDoesNotClose() {
@@ -150,7 +140,7 @@ class DialogsTest : public QObject {
     notice.SetMessage("notice", 0, kNoticeRed);
     bool still_open = false;
     QTimer::singleShot(0, [&] {
-      QTRY_COMPARE(StaticMessage::textPainted, 1);
+      QTRY_COMPARE(notice.textPainted(), 1);
       QLineEdit* text = NoticeText(notice);
       MoveMouse(text, text->rect().center());
       MoveMouse(text, text->rect().center() + QPoint(5, 0));
@@ -292,7 +282,7 @@ class DialogsTest : public QObject {
     // Wait until the first holds the guard.
     FaultEnv env(DefaultEnv());
     env.faults().environment["XDG_RUNTIME_DIR"] = runtime.path().string();
-    QTRY_VERIFY_WITH_TIMEOUT(AcquireSingleInstanceLock(env) == nullptr, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(AcquireSingleInstance(env) == nullptr, 10000);
 
     QProcess second;
     second.setProcessEnvironment(environment);
@@ -306,7 +296,7 @@ class DialogsTest : public QObject {
     first.kill();
     first.waitForFinished(5000);
     // Once the first has gone, a start holds the guard again.
-    QVERIFY(AcquireSingleInstanceLock(env) != nullptr);
+    QVERIFY(AcquireSingleInstance(env) != nullptr);
   }
 
   // `kestrune PATH PASSWORD`: once the window has taken the password, the command line other
@@ -367,7 +357,7 @@ class DialogsTest : public QObject {
     std::filesystem::permissions(runtime.path(), std::filesystem::perms::owner_all);
     FaultEnv env(DefaultEnv());
     env.faults().environment["XDG_RUNTIME_DIR"] = runtime.path().string();
-    const std::unique_ptr<FileLock> held = AcquireSingleInstanceLock(env);
+    const std::unique_ptr<SingleInstance> held = AcquireSingleInstance(env);
     QVERIFY(held != nullptr);
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

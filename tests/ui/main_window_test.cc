@@ -23,7 +23,7 @@
 #include "tests/ui/window_harness.h"
 #include "ui/qt/deadline_picker.h"
 #include "ui/qt/notice_popup.h"
-#include "ui/window/selection_rules.h"
+#include "ui/window/window_texts.h"
 
 namespace kestrune::ui::testing {
 namespace {
@@ -424,59 +424,6 @@ class MainWindowTest : public QObject {
     window.OnDropFiles({"/etc/hostname", "/usr/bin/true", "/home/x.psw"});
     QCOMPARE(shown, QString::fromUtf8(kSystemFileNotice));
     QVERIFY(QApplication::activeModalWidget() == nullptr);
-  }
-
-  void SelectionRules_data() {
-    QTest::addColumn<QStringList>("entries");
-    QTest::addColumn<int>("protectedCount");
-    QTest::addColumn<int>("plainCount");
-    QTest::addColumn<bool>("systemFile");
-    QTest::newRow("psw only") << QStringList{"/d/a.psw", "/d/b.PsW"} << 2 << 0 << false;
-    QTest::newRow("short name") << QStringList{".psw"} << 0 << 1 << false;
-    QTest::newRow("system prefix") << QStringList{"/Usr/x"} << 0 << 1 << true;
-    QTest::newRow("prefix of a longer name") << QStringList{"/library/x"} << 0 << 1 << true;
-    QTest::newRow("psw never system") << QStringList{"/etc/a.psw"} << 1 << 0 << false;
-    QTest::newRow("home") << QStringList{"/home/u/etc"} << 0 << 1 << false;
-    QTest::newRow("relative") << QStringList{"etc/passwd"} << 0 << 1 << false;
-  }
-  void SelectionRules() {
-    QFETCH(QStringList, entries);
-    TargetList targets;
-    for (const QString& entry : entries) targets.AppendTarget(entry.toStdString());
-    const SelectionCounts counts = CountSelection(targets);
-    QTEST(counts.protected_count, "protectedCount");
-    QTEST(counts.plain_count, "plainCount");
-    QTEST(counts.system_file, "systemFile");
-  }
-
-  void CleanTypedPath_data() {
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("cleaned");
-    QTest::newRow("blanks around") << "  /data/  "
-                                   << "/data";
-    QTest::newRow("line ends") << "/data\r\n"
-                               << "/data";
-    QTest::newRow("trailing tab stays") << "/data\t"
-                                        << "/data\t";
-    QTest::newRow("quotes then separator") << "\"/my data/\""
-                                           << "/my data";
-    QTest::newRow("blanks inside quotes stay") << "\" /a \""
-                                               << " /a ";
-    QTest::newRow("one quote") << "\""
-                               << "";
-    QTest::newRow("only blanks") << "   "
-                                 << "";
-    QTest::newRow("one separator only") << "/data//"
-                                        << "/data/";
-    QTest::newRow("root stays") << "/"
-                                << "/";
-    QTest::newRow("multibyte last") << "/データ表/"
-                                    << "/データ表";
-  }
-  void CleanTypedPath() {
-    QFETCH(QString, typed);
-    QFETCH(QString, cleaned);
-    QCOMPARE(QString::fromStdString(ui::CleanTypedPath(typed.toStdString())), cleaned);
   }
 
   // Every caption the window can show, in both modes, fits its control at the designed size in

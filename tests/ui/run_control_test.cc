@@ -304,7 +304,7 @@ class RunControlTest : public QObject {
       if (auto* notice = qobject_cast<StaticMessage*>(modal)) {
         notice_text = notice->messageText();
         batch_started_before_notice = harness.worker.busy() || !std::filesystem::exists(file);
-        QTRY_COMPARE(StaticMessage::textPainted, 1);
+        QTRY_COMPARE(notice->textPainted(), 1);
         MoveMouse(notice, QPoint(1, 1));  // the grey margin: closes a painted notice
       }
     });
@@ -328,7 +328,7 @@ class RunControlTest : public QObject {
     QTest::keyClicks(harness.Find<QLineEdit>("encryptPassword"), "secret");
     window.OnRun();
     QVERIFY(harness.LastMessage().startsWith(Utf8("処理を開始できませんでした。\n")));
-    QVERIFY(!window.TimerRunning(kBatchWatchTimer));
+    QVERIFY(!window.TimerRunning(WindowTimer::kBatchWatch));
     QTest::qWait(50);
     QCOMPARE(harness.messages.messages.size(), std::size_t{1});  // no summary of nothing follows
     QCOMPARE(ReadFile(file), (Bytes{1, 2, 3}));

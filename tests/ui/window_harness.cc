@@ -70,8 +70,8 @@ bool WindowHarness::WaitForIdle(int timeout_ms) {
   timer.start();
   while (timer.elapsed() < timeout_ms) {
     QTest::qWait(20);
-    if (!worker.busy() && !window_->TimerRunning(kScanWatchTimer) &&
-        !window_->TimerRunning(kBatchWatchTimer)) {
+    if (!worker.busy() && !window_->TimerRunning(WindowTimer::kScanWatch) &&
+        !window_->TimerRunning(WindowTimer::kBatchWatch)) {
       return true;
     }
   }

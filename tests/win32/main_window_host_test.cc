@@ -414,7 +414,8 @@ class MainWindowHostTest : public ::testing::Test {
     ::SetKeyboardState(keys);
   }
   bool WorkerIdle() {
-    return !worker_->busy() && !window_->TimerRunning(111) && !window_->TimerRunning(222);
+    return !worker_->busy() && !window_->TimerRunning(WindowTimer::kScanWatch) &&
+           !window_->TimerRunning(WindowTimer::kBatchWatch);
   }
   std::vector<std::string> MessageTexts() const {
     std::vector<std::string> texts;

@@ -82,9 +82,9 @@ void FakeWindowHost::ServeWorkerCallsWhile(const std::function<bool()>& busy, in
   while (busy()) std::this_thread::sleep_for(std::chrono::milliseconds(poll_ms));
 }
 
-bool FakeWindowHost::Fire(MainWindowLogic& logic, int id) {
-  if (!timers.contains(id)) return false;
-  logic.OnTimer(id);
+bool FakeWindowHost::Fire(MainWindowLogic& logic, WindowTimer timer) {
+  if (!timers.contains(timer)) return false;
+  logic.OnTimer(timer);
   return true;
 }
 
@@ -93,8 +93,9 @@ bool FakeWindowHost::RunTimersUntilIdle(MainWindowLogic& logic, int timeout_ms) 
       std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   while (std::chrono::steady_clock::now() < deadline_time) {
     bool fired = false;
-    for (int id : {kScanWatchTimer, kBatchWatchTimer, kTakePathTimer, kTakePathAndRunTimer}) {
-      if (Fire(logic, id)) fired = true;
+    for (WindowTimer timer : {WindowTimer::kScanWatch, WindowTimer::kBatchWatch,
+                              WindowTimer::kTakePath, WindowTimer::kTakePathAndRun}) {
+      if (Fire(logic, timer)) fired = true;
     }
     if (!fired) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -47,9 +47,9 @@ class FakeWindowHost final : public MainWindowHost {
   void EnableWindowInput(bool enabled) override;
   void SetDeadlineNone() override { deadline = {}; }
   PickedDeadline Deadline() const override { return deadline; }
-  void StartTimer(int id, int milliseconds) override { timers[id] = milliseconds; }
-  void StopTimer(int id) override { timers.erase(id); }
-  bool TimerRunning(int id) const override { return timers.contains(id); }
+  void StartTimer(WindowTimer timer, int milliseconds) override { timers[timer] = milliseconds; }
+  void StopTimer(WindowTimer timer) override { timers.erase(timer); }
+  bool TimerRunning(WindowTimer timer) const override { return timers.contains(timer); }
   void MessageBoxOk(std::string_view text) override { messages.emplace_back(text); }
   void ShowNotice(NoticeSlot slot, const NoticeRequest& request) override;
   std::optional<std::vector<std::string>> PickFiles() override;
@@ -61,14 +61,14 @@ class FakeWindowHost final : public MainWindowHost {
   void CallOnWindowThread(const std::function<void()>& call) override;
   void ServeWorkerCallsWhile(const std::function<bool()>& busy, int poll_ms) override;
 
-  // Fires timer `id` once, as the window's thread would at its tick (it must be running).
-  bool Fire(MainWindowLogic& logic, int id);
+  // Fires `timer` once, as the window's thread would at its tick (it must be running).
+  bool Fire(MainWindowLogic& logic, WindowTimer timer);
   // Fires the running watch timers until none runs (the worker has ended and been seen).
   bool RunTimersUntilIdle(MainWindowLogic& logic, int timeout_ms = 20000);
 
   mutable std::recursive_mutex mutex;  // guards the controls against the worker's displays
   mutable std::map<ControlId, FakeControl> controls;
-  std::map<int, int> timers;  // id -> period
+  std::map<WindowTimer, int> timers;  // timer -> period
   std::optional<ControlId> focus;
   PickedDeadline deadline;
   std::vector<std::string> messages;
@@ -104,18 +104,18 @@ class FakeMasterKeyDialogHost final : public MasterKeyDialogHost {
 
 class FakeNoticeHost final : public NoticeHost {
  public:
-  void SetNoticeText(std::string_view text, std::uint32_t text_colorref) override {
+  void SetNoticeText(std::string_view text, RgbColour text_colour) override {
     shown_text = text;
-    colour = text_colorref;
+    colour = text_colour;
   }
-  void StartTimer(int id, int milliseconds) override { timers[id] = milliseconds; }
-  void StopTimer(int id) override { timers.erase(id); }
+  void StartTimer(WindowTimer timer, int milliseconds) override { timers[timer] = milliseconds; }
+  void StopTimer(WindowTimer timer) override { timers.erase(timer); }
   void FocusButton() override { button_focused = true; }
   void EndNotice() override { ++closed; }
 
   std::string shown_text;
-  std::uint32_t colour = 0;
-  std::map<int, int> timers;
+  RgbColour colour;
+  std::map<WindowTimer, int> timers;
   bool button_focused = false;
   int closed = 0;
 };

@@ -220,7 +220,7 @@ TEST_F(WindowLogicTest, TheRunButtonRefusesInOrder) {
     EXPECT_EQ(host.messages[0], c.message);
     EXPECT_TRUE(host.notices.empty());
     EXPECT_FALSE(worker.busy());
-    EXPECT_FALSE(host.TimerRunning(kBatchWatchTimer));
+    EXPECT_FALSE(host.TimerRunning(WindowTimer::kBatchWatch));
   }
   // A deadline of today passes.
   host.Reset();
@@ -249,8 +249,8 @@ TEST_F(WindowLogicTest, ARunConvertsTheFolderShowsItsProgressAndEndsWithTheSumma
   EXPECT_EQ(host.notices[0].first, NoticeSlot::kRun);
   EXPECT_EQ(host.notices[0].second.text, kNoMasterKeyNotice);
   EXPECT_EQ(host.notices[0].second.display_ms, 2000u);
-  EXPECT_EQ(host.notices[0].second.text_colorref, 0x0000FFu);
-  EXPECT_TRUE(host.TimerRunning(kBatchWatchTimer));
+  EXPECT_EQ(host.notices[0].second.text_colour, (RgbColour{255, 0, 0}));  // red
+  EXPECT_TRUE(host.TimerRunning(WindowTimer::kBatchWatch));
   ASSERT_TRUE(host.RunTimersUntilIdle(window));
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_EQ(host.messages[0], "ファイルの暗号化が終了しました。\n処理件数[  3]件");
@@ -273,7 +273,7 @@ TEST_F(WindowLogicTest, TwoArgumentsTakeThePathInAndRunAtOnceOneArgumentWaits) {
   MainWindowLogic& window = Open({temp / "one", "秘密"});
   EXPECT_EQ(Control(ControlId::kEncryptPassword).text, "秘密");
   EXPECT_EQ(Control(ControlId::kDecryptPassword).text, "秘密");
-  EXPECT_TRUE(host.TimerRunning(kTakePathAndRunTimer));
+  EXPECT_TRUE(host.TimerRunning(WindowTimer::kTakePathAndRun));
   ASSERT_TRUE(host.RunTimersUntilIdle(window));
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_EQ(host.messages[0], "ファイルの暗号化が終了しました。\n処理件数[  1]件");
@@ -281,7 +281,7 @@ TEST_F(WindowLogicTest, TwoArgumentsTakeThePathInAndRunAtOnceOneArgumentWaits) {
 
   host.Reset();
   MainWindowLogic& waiting = Open({temp / "one/x.txt.psw"});
-  EXPECT_TRUE(host.TimerRunning(kTakePathTimer));
+  EXPECT_TRUE(host.TimerRunning(WindowTimer::kTakePath));
   ASSERT_TRUE(host.RunTimersUntilIdle(waiting));
   EXPECT_EQ(waiting.runMode(), RunMode::kDecrypt);
   EXPECT_EQ(host.focus, ControlId::kDecryptPassword);
@@ -314,7 +314,7 @@ TEST_F(WindowLogicTest, DropsListFilesInOrderScanAFolderAndRefuseAMix) {
   for (const char* name : {"p/x.psw", "p/y.PSW"}) WriteFile(temp / name, Bytes{1});
   window.OnDropFiles({temp / "p"});
   EXPECT_EQ(Control(ControlId::kPathEdit).text, temp / "p");
-  EXPECT_TRUE(host.TimerRunning(kScanWatchTimer));
+  EXPECT_TRUE(host.TimerRunning(WindowTimer::kScanWatch));
   ASSERT_TRUE(host.RunTimersUntilIdle(window));
   EXPECT_EQ(Control(ControlId::kFileCount).text, "2");
   EXPECT_EQ(window.runMode(), RunMode::kDecrypt);
@@ -358,7 +358,7 @@ TEST_F(WindowLogicTest, AFileSystemRootIsASingleEntryNeverAScan) {
       window.OnCommand(ControlId::kBrowseFolder);
     }
     EXPECT_FALSE(worker.busy());
-    EXPECT_FALSE(host.TimerRunning(kScanWatchTimer));
+    EXPECT_FALSE(host.TimerRunning(WindowTimer::kScanWatch));
     ASSERT_EQ(worker.targetList().count(), 1);
     EXPECT_EQ(worker.targetList()[0], root);
     EXPECT_EQ(worker.scanRoot(), "");
@@ -376,7 +376,7 @@ TEST_F(WindowLogicTest, ASystemPathRaisesTheSelectionNoticeOnce) {
   ASSERT_EQ(host.notices.size(), 1u);
   EXPECT_EQ(host.notices[0].first, NoticeSlot::kSelection);
   EXPECT_EQ(host.notices[0].second.text, kSystemFileNotice);
-  EXPECT_EQ(host.notices[0].second.text_colorref, 0x0000FFu);
+  EXPECT_EQ(host.notices[0].second.text_colour, (RgbColour{255, 0, 0}));  // red
 }
 
 TEST_F(WindowLogicTest, AutoGenerateFillsTheBoxAndTheClipboardAndFocusLossCopies) {
@@ -489,7 +489,7 @@ TEST_F(MasterKeyDialogLogicTest, AKeyIsCreatedThenKeptThenUpdatedAndEachConfirma
   ASSERT_EQ(dialog_host.notices.size(), 1u);
   EXPECT_EQ(dialog_host.notices[0].text, kKeyCreated);
   EXPECT_EQ(dialog_host.notices[0].display_ms, 1500u);
-  EXPECT_EQ(dialog_host.notices[0].text_colorref, 0xFF0000u);
+  EXPECT_EQ(dialog_host.notices[0].text_colour, (RgbColour{0, 0, 255}));  // blue
   EXPECT_EQ(dialog_host.result, true);
   EXPECT_EQ(StoredKey(),
             "\x8c\xae"
@@ -517,40 +517,52 @@ TEST_F(MasterKeyDialogLogicTest, AKeyIsCreatedThenKeptThenUpdatedAndEachConfirma
 
 class NoticeLogicTest : public ::testing::Test {
  protected:
-  NoticeLogicTest() { NoticeLogic::textPainted = 0; }
   FakeNoticeHost host;
   NoticeLogic notice{host};
 };
 
 TEST_F(NoticeLogicTest, NothingClosesItBeforeItsTextIsPaintedThenTheFirstEventDoes) {
-  notice.SetMessage({"★マスターキーは作成されました★", 1500, 0xFF0000});
+  notice.SetMessage({"★マスターキーは作成されました★", 1500, kNoticeBlue});
   notice.OnInitDialog();
   EXPECT_EQ(host.shown_text, "★マスターキーは作成されました★");
-  EXPECT_EQ(host.colour, 0xFF0000u);
-  EXPECT_EQ(host.timers[kNoticeTimer], 1500);
+  EXPECT_EQ(host.colour, (RgbColour{0, 0, 255}));
+  EXPECT_EQ(host.timers[WindowTimer::kNotice], 1500);
   EXPECT_TRUE(host.button_focused);
   notice.OnCloseEvent();
-  notice.OnTimer(kNoticeTimer);
+  notice.OnTimer(WindowTimer::kNotice);
   EXPECT_EQ(host.closed, 0);
-  EXPECT_EQ(host.timers[kNoticeTimer], 10);  // looked at again soon
-  notice.OnTimer(123);                       // not its timer
+  EXPECT_EQ(host.timers[WindowTimer::kNotice], 10);  // looked at again soon
+  notice.OnTimer(static_cast<WindowTimer>(123));     // not its timer
+  EXPECT_EQ(notice.textPainted(), 0);
   notice.OnTextPainted();
+  EXPECT_EQ(notice.textPainted(), 1);
   notice.OnCloseEvent();
   EXPECT_EQ(host.closed, 1);
-  EXPECT_EQ(NoticeLogic::textPainted, 0);
-  EXPECT_FALSE(host.timers.contains(kNoticeTimer));
+  EXPECT_EQ(notice.textPainted(), 0);
+  EXPECT_FALSE(host.timers.contains(WindowTimer::kNotice));
+}
+
+TEST_F(NoticeLogicTest, ALongMessageIsCutAtACharacterWithin255Bytes) {
+  std::string hiragana;
+  for (int i = 0; i < 100; ++i) hiragana += "あ";  // 300 bytes
+  notice.SetMessage({hiragana, 0, kNoticeRed});
+  EXPECT_EQ(notice.messageText(), hiragana.substr(0, 255));  // 85 characters
+  notice.OnInitDialog();
+  EXPECT_EQ(host.shown_text, hiragana.substr(0, 255));
+  notice.SetMessage({"short", 0, kNoticeRed});
+  EXPECT_EQ(notice.messageText(), "short");
 }
 
 TEST_F(NoticeLogicTest, TheTimerClosesAPaintedNoticeAndCancelClosesAtOnce) {
-  notice.SetMessage({"a", 0, 0x0000FF});
+  notice.SetMessage({"a", 0, kNoticeRed});
   notice.OnInitDialog();
   EXPECT_TRUE(host.timers.empty());  // no time: only an event closes it
   notice.OnCancel();
   EXPECT_EQ(host.closed, 1);
-  notice.SetMessage({"b", 2000, 0x0000FF});
+  notice.SetMessage({"b", 2000, kNoticeRed});
   notice.OnInitDialog();
   notice.OnTextPainted();
-  notice.OnTimer(kNoticeTimer);
+  notice.OnTimer(WindowTimer::kNotice);
   EXPECT_EQ(host.closed, 2);
 }
 
@@ -561,6 +573,37 @@ TEST(NoticeTextTest, IsCutWithin255BytesAtACharacter) {
   EXPECT_EQ(CutToBytes("ab" + hiragana, 4), "ab");
   EXPECT_EQ(CutToBytes("short", kMaxNoticeBytes), "short");
   EXPECT_EQ(CutToBytes("😀x", 4), "😀");
+}
+
+// What a selection holds, counted as EvaluateSelection counts it (POSIX paths: the system's
+// top-level folders are the POSIX ones).
+TEST(CountSelectionTest, CountsProtectedAndPlainEntriesAndSpotsSystemFiles) {
+  if (PreferredPathSeparator() != '/') GTEST_SKIP() << "POSIX paths";
+  struct Case {
+    const char* label;
+    std::vector<std::string> entries;
+    int protected_count;
+    int plain_count;
+    bool system_file;
+  };
+  const Case cases[] = {
+      {"psw only", {"/d/a.psw", "/d/b.PsW"}, 2, 0, false},
+      {"short name", {".psw"}, 0, 1, false},
+      {"system prefix", {"/Usr/x"}, 0, 1, true},
+      {"prefix of a longer name", {"/library/x"}, 0, 1, true},
+      {"psw never system", {"/etc/a.psw"}, 1, 0, false},
+      {"home", {"/home/u/etc"}, 0, 1, false},
+      {"relative", {"etc/passwd"}, 0, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TargetList targets;
+    for (const std::string& entry : c.entries) targets.AppendTarget(entry);
+    const SelectionCounts counts = CountSelection(targets);
+    EXPECT_EQ(counts.protected_count, c.protected_count);
+    EXPECT_EQ(counts.plain_count, c.plain_count);
+    EXPECT_EQ(counts.system_file, c.system_file);
+  }
 }
 
 // The run button's path cleaning, on this system's paths.

@@ -19,7 +19,7 @@ CAboutDlg::CAboutDlg(QWidget* parent, const QIcon& icon) : Dialog(parent, kAbout
           &QDialog::accept);
 
   SetDialogBackground(
-      FromColorRef(AboutBoxColour(AboutBoxId::kUnnumbered, ColourQuery::kDialog).brush));
+      QColorOf(AboutBoxColour(AboutBoxId::kUnnumbered, ColourQuery::kDialog).brush));
   for (AboutBoxId id : {AboutBoxId::kMakerLine, AboutBoxId::kContactLine}) {
     SetColours(id, AboutBoxColour(id, ColourQuery::kStatic));
   }

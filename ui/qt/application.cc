@@ -7,15 +7,12 @@
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QTranslator>
-#include <iostream>
+#include <optional>
 
-#include "batch/batch_worker.h"
-#include "engine/header_key.h"
-#include "keys/master_key_store.h"
 #include "platform/process_exposure.h"
-#include "platform/single_instance.h"
 #include "platform/terminal.h"
 #include "ui/qt/main_window.h"
+#include "ui/window/window_session.h"
 
 // The icons are compiled into this static library; this makes sure they are linked in.
 static void LoadIconResources() { Q_INIT_RESOURCE(kestrune); }
@@ -50,6 +47,38 @@ class ClassicProportionsStyle final : public QProxyStyle {
   }
 };
 
+// The Qt side of the session: the QApplication, made once the guard is held and kept until the
+// session ends.
+class QtWindowSession final : public WindowSessionHost {
+ public:
+  QtWindowSession(int& argc, char** argv) : argc_(argc), argv_(argv) {}
+
+  std::vector<std::string> StartToolkit() override {
+    application_.emplace(argc_, argv_);
+    // Qt has taken its own options out of argv.
+    std::vector<std::string> arguments = ProgramArguments(argc_, argv_);
+    if (arguments.size() == 2) BlankCommandLineArgument(argc_, argv_, 2);
+    PrepareApplication();
+    return arguments;
+  }
+
+  void RunMainWindow(MainWindowSettings settings) override {
+    CKestruneDlg window(WindowServices{settings.env, settings.worker, settings.masterKey,
+                                       std::move(settings.header_key), ApplicationIcon(),
+                                       ApplicationIconSvg(), std::move(settings.arguments), nullptr,
+                                       settings.diagnostics});
+    window.show();
+    window.exec();
+  }
+
+  void EndToolkit() override { application_.reset(); }
+
+ private:
+  int& argc_;
+  char** argv_;
+  std::optional<QApplication> application_;
+};
+
 }  // namespace
 
 void PrepareApplication() {
@@ -64,29 +93,8 @@ void PrepareApplication() {
 }
 
 int CKestruneApp::InitInstance(int argc, char** argv) {
-  const std::unique_ptr<FileLock> instance = AcquireSingleInstanceLock(env_);
-  if (!instance) return 0;
-
-  QApplication application(argc, argv);
-  // Qt has taken its own options out of argv. PATH PASSWORD: the window keeps the password
-  // and wipes it; other processes no longer see it on the command line.
-  std::vector<std::string> arguments = ProgramArguments(argc, argv);
-  if (arguments.size() == 2) BlankCommandLineArgument(argc, argv, 2);
-  PrepareApplication();
-  const std::string header_key = ResolveHeaderKey(env_);
-  MasterKeyInForce master_key;
-  master_key.Set(LoadMasterKey(env_, header_key));
-
-  BatchWorker worker(env_);
-  {
-    CKestruneDlg window(WindowServices{env_, worker, master_key, header_key, ApplicationIcon(),
-                                       ApplicationIconSvg(), std::move(arguments), nullptr,
-                                       &std::cerr});
-    window.show();
-    window.exec();
-    worker.targetList().ClearTargetList();
-  }
-  return 0;
+  QtWindowSession session(argc, argv);
+  return RunWindowSession(env_, session);
 }
 
 }  // namespace kestrune::ui

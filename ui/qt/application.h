@@ -1,6 +1,5 @@
-// CKestruneApp: the process's frame. One instance per login session (a second start ends at
-// once and silently), then Qt, the master key, the main window run until it closes, and the
-// target list freed. Thread rule: the main thread.
+// CKestruneApp: the process's frame on Linux, the window session (ui/window/window_session.h)
+// with Qt as its toolkit; and the application's icon and look. Thread rule: the main thread.
 #pragma once
 
 #include <QByteArray>

@@ -122,19 +122,17 @@ QWidget* NewControl(const DialogControl& control, QWidget* parent) {
 
 }  // namespace
 
-QColor FromColorRef(std::uint32_t colorref) {
-  return QColor(colorref & 0xFF, (colorref >> 8) & 0xFF, (colorref >> 16) & 0xFF);
-}
+QColor QColorOf(RgbColour colour) { return QColor(colour.red, colour.green, colour.blue); }
 
 void ApplyColourRule(QWidget* widget, const ColourRule& rule) {
   if (widget == nullptr) return;
   QPalette palette = widget->palette();
   for (QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button}) {
-    palette.setColor(role, FromColorRef(rule.brush));
+    palette.setColor(role, QColorOf(rule.brush));
   }
   if (rule.text) {
     for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
-      palette.setColor(role, FromColorRef(*rule.text));
+      palette.setColor(role, QColorOf(*rule.text));
     }
   }
   widget->setPalette(palette);

@@ -26,8 +26,8 @@
 
 namespace kestrune::ui {
 
-// A Windows COLORREF, 0x00BBGGRR, as a colour.
-QColor FromColorRef(std::uint32_t colorref);
+// The window's colour as Qt's.
+QColor QColorOf(RgbColour colour);
 
 // A colour answer (the text colour, none: unchanged, drawn without a background of its own
 // over the brush) as the widget's palette.

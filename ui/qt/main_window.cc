@@ -75,7 +75,7 @@ void CKestruneDlg::SetUpControls() {
 // buttons keep their own face and text colours.
 void CKestruneDlg::ApplyColours() {
   SetDialogBackground(
-      FromColorRef(MainWindowColour(ControlId::kUnnumbered, ColourQuery::kDialog).brush));
+      QColorOf(MainWindowColour(ControlId::kUnnumbered, ColourQuery::kDialog).brush));
   for (int value : ControlValues()) {
     const auto id = static_cast<ControlId>(value);
     QWidget* control = Control(id);
@@ -94,7 +94,7 @@ void CKestruneDlg::ApplyColours() {
                             std::pair{ControlId::kOverallProgress, kOverallBarColour}}) {
     QWidget* bar = Control(id);
     QPalette palette = bar->palette();
-    palette.setColor(QPalette::Highlight, FromColorRef(colour));
+    palette.setColor(QPalette::Highlight, QColorOf(colour));
     bar->setPalette(palette);
   }
 }
@@ -123,7 +123,7 @@ bool CKestruneDlg::eventFilter(QObject* watched, QEvent* event) {
   return Dialog::eventFilter(watched, event);
 }
 
-void CKestruneDlg::OnTimer(int id) { logic_.OnTimer(id); }
+void CKestruneDlg::OnTimer(int id) { logic_.OnTimer(static_cast<WindowTimer>(id)); }
 
 void CKestruneDlg::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {

@@ -63,7 +63,9 @@ class CKestruneDlg : public Dialog, private MainWindowHost {
 
   // The cancel command.
   void reject() override;
-  bool TimerRunning(int id) const override { return Dialog::TimerRunning(id); }
+  bool TimerRunning(WindowTimer timer) const override {
+    return Dialog::TimerRunning(static_cast<int>(timer));
+  }
 
  protected:
   void OnTimer(int id) override;
@@ -91,8 +93,10 @@ class CKestruneDlg : public Dialog, private MainWindowHost {
   void EnableWindowInput(bool enabled) override;
   void SetDeadlineNone() override;
   PickedDeadline Deadline() const override;
-  void StartTimer(int id, int milliseconds) override { Dialog::StartTimer(id, milliseconds); }
-  void StopTimer(int id) override { Dialog::StopTimer(id); }
+  void StartTimer(WindowTimer timer, int milliseconds) override {
+    Dialog::StartTimer(static_cast<int>(timer), milliseconds);
+  }
+  void StopTimer(WindowTimer timer) override { Dialog::StopTimer(static_cast<int>(timer)); }
   void MessageBoxOk(std::string_view text) override;
   void ShowNotice(NoticeSlot slot, const NoticeRequest& request) override;
   std::optional<std::vector<std::string>> PickFiles() override;

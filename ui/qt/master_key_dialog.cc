@@ -37,8 +37,8 @@ MasterKey::MasterKey(QWidget* parent, const MasterKeyServices& services)
   connect(ControlAs<QPushButton>(MasterKeyDialogId::kCancelButton), &QPushButton::clicked, this,
           [this] { logic_.OnCancel(); });
 
-  SetDialogBackground(FromColorRef(
-      MasterKeyDialogColour(MasterKeyDialogId::kOkButton, ColourQuery::kDialog).brush));
+  SetDialogBackground(
+      QColorOf(MasterKeyDialogColour(MasterKeyDialogId::kOkButton, ColourQuery::kDialog).brush));
   SetColours(MasterKeyDialogId::kKeyEdit,
              MasterKeyDialogColour(MasterKeyDialogId::kKeyEdit, ColourQuery::kEdit));
   SetColours(MasterKeyDialogId::kKeyRepeatEdit,

@@ -9,8 +9,6 @@
 
 namespace kestrune::ui {
 
-int& StaticMessage::textPainted = NoticeLogic::textPainted;
-
 StaticMessage::StaticMessage(QWidget* opener) : Dialog(opener, kNoticeLayout) {
   setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
   // Movement over the popup's margin reaches the popup; movement over the text box is taken
@@ -25,8 +23,8 @@ StaticMessage::StaticMessage(QWidget* opener) : Dialog(opener, kNoticeLayout) {
   focus_button_->installEventFilter(this);
   connect(focus_button_, &QPushButton::clicked, this, [this] { logic_.OnCloseEvent(); });
   SetDialogBackground(
-      FromColorRef(NoticeColour(NoticeId::kFocusButton, ColourQuery::kDialog, 0).brush));
-  SetColours(NoticeId::kFocusButton, NoticeColour(NoticeId::kFocusButton, ColourQuery::kOther, 0));
+      QColorOf(NoticeColour(NoticeId::kFocusButton, ColourQuery::kDialog, {}).brush));
+  SetColours(NoticeId::kFocusButton, NoticeColour(NoticeId::kFocusButton, ColourQuery::kOther, {}));
 }
 
 void StaticMessage::DoModal() {
@@ -34,9 +32,9 @@ void StaticMessage::DoModal() {
   exec();
 }
 
-void StaticMessage::SetNoticeText(std::string_view text, std::uint32_t text_colorref) {
+void StaticMessage::SetNoticeText(std::string_view text, RgbColour text_colour) {
   text_box_->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-  SetColours(NoticeId::kText, NoticeColour(NoticeId::kText, ColourQuery::kStatic, text_colorref));
+  SetColours(NoticeId::kText, NoticeColour(NoticeId::kText, ColourQuery::kStatic, text_colour));
 }
 
 void StaticMessage::FocusButton() { focus_button_->setFocus(); }

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <QString>
-#include <cstdint>
 
 #include "ui/qt/dialog_framework.h"
 #include "ui/window/notice_logic.h"
@@ -24,8 +23,8 @@ class StaticMessage : public Dialog, private NoticeHost {
   // What the next showing shows; read afresh by each DoModal. A text longer than
   // kMaxNoticeBytes bytes (UTF-8) is cut at a character boundary.
   void SetMessage(const NoticeRequest& request) { logic_.SetMessage(request); }
-  void SetMessage(const QString& text, unsigned display_time_ms, std::uint32_t text_colorref) {
-    SetMessage({text.toUtf8().toStdString(), display_time_ms, text_colorref});
+  void SetMessage(const QString& text, unsigned display_time_ms, RgbColour text_colour) {
+    SetMessage({text.toUtf8().toStdString(), display_time_ms, text_colour});
   }
   // Shows the popup and returns when it has closed.
   void DoModal();
@@ -33,20 +32,22 @@ class StaticMessage : public Dialog, private NoticeHost {
   void reject() override { logic_.OnCancel(); }
 
   QString messageText() const { return QString::fromStdString(logic_.messageText()); }
-  // Shared by every popup: 1 once the text of the popup on screen has been painted.
-  static int& textPainted;
+  // 1 once this popup's text, on screen, has been painted; 0 again when it closes.
+  int textPainted() const { return logic_.textPainted(); }
 
  protected:
-  void OnTimer(int id) override { logic_.OnTimer(id); }
+  void OnTimer(int id) override { logic_.OnTimer(static_cast<WindowTimer>(id)); }
   bool eventFilter(QObject* watched, QEvent* event) override;
   bool event(QEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
 
  private:
   // NoticeHost
-  void SetNoticeText(std::string_view text, std::uint32_t text_colorref) override;
-  void StartTimer(int id, int milliseconds) override { Dialog::StartTimer(id, milliseconds); }
-  void StopTimer(int id) override { Dialog::StopTimer(id); }
+  void SetNoticeText(std::string_view text, RgbColour text_colour) override;
+  void StartTimer(WindowTimer timer, int milliseconds) override {
+    Dialog::StartTimer(static_cast<int>(timer), milliseconds);
+  }
+  void StopTimer(WindowTimer timer) override { Dialog::StopTimer(static_cast<int>(timer)); }
   void FocusButton() override;
   void EndNotice() override { done(QDialog::Rejected); }
 

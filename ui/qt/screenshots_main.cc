@@ -88,7 +88,7 @@ int Render(const QDir& folder) {
   notice.findChild<QLineEdit*>("noticeText")->setText(notice.messageText());
   {
     QPalette palette = notice.findChild<QLineEdit*>("noticeText")->palette();
-    palette.setColor(QPalette::Text, FromColorRef(kNoticeRed));
+    palette.setColor(QPalette::Text, QColorOf(kNoticeRed));
     notice.findChild<QLineEdit*>("noticeText")->setPalette(palette);
   }
   saved &= Save(notice, folder, "notice.png");

@@ -11,17 +11,19 @@ class BrushCache {
   ~BrushCache() {
     for (const auto& [colour, brush] : brushes_) ::DeleteObject(brush);
   }
-  HBRUSH Get(std::uint32_t colorref) {
-    auto [it, inserted] = brushes_.try_emplace(colorref, nullptr);
-    if (inserted) it->second = ::CreateSolidBrush(colorref);
+  HBRUSH Get(COLORREF colour) {
+    auto [it, inserted] = brushes_.try_emplace(colour, nullptr);
+    if (inserted) it->second = ::CreateSolidBrush(colour);
     return it->second;
   }
 
  private:
-  std::map<std::uint32_t, HBRUSH> brushes_;
+  std::map<COLORREF, HBRUSH> brushes_;
 };
 
 }  // namespace
+
+COLORREF ColorRefOf(RgbColour colour) { return RGB(colour.red, colour.green, colour.blue); }
 
 std::optional<ColourQuery> ColourQueryOf(UINT message) {
   switch (message) {
@@ -46,16 +48,16 @@ int ColourQueryControlId(UINT message, LPARAM lparam) {
   return ::GetDlgCtrlID(reinterpret_cast<HWND>(lparam));
 }
 
-HBRUSH SolidBrushOf(std::uint32_t colorref) {
+HBRUSH SolidBrushOf(RgbColour colour) {
   static BrushCache cache;
-  return cache.Get(colorref);
+  return cache.Get(ColorRefOf(colour));
 }
 
 INT_PTR AnswerColourQuery(HDC dc, const ColourRule& rule) {
-  if (rule.text) ::SetTextColor(dc, *rule.text);
+  if (rule.text) ::SetTextColor(dc, ColorRefOf(*rule.text));
   ::SetBkMode(dc, TRANSPARENT);
   // What a control still draws opaquely (an edit's selection, its scrolled margin) matches.
-  ::SetBkColor(dc, rule.brush);
+  ::SetBkColor(dc, ColorRefOf(rule.brush));
   return reinterpret_cast<INT_PTR>(SolidBrushOf(rule.brush));
 }
 

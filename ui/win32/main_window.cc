@@ -113,17 +113,17 @@ PickedDeadline MainWindow::Deadline() const {
   return deadline;
 }
 
-void MainWindow::StartTimer(int id, int milliseconds) {
-  ::SetTimer(window(), static_cast<UINT_PTR>(id), static_cast<UINT>(milliseconds), nullptr);
-  running_timers_.insert(id);
+void MainWindow::StartTimer(WindowTimer timer, int milliseconds) {
+  ::SetTimer(window(), static_cast<UINT_PTR>(timer), static_cast<UINT>(milliseconds), nullptr);
+  running_timers_.insert(timer);
 }
 
-void MainWindow::StopTimer(int id) {
-  ::KillTimer(window(), static_cast<UINT_PTR>(id));
-  running_timers_.erase(id);
+void MainWindow::StopTimer(WindowTimer timer) {
+  ::KillTimer(window(), static_cast<UINT_PTR>(timer));
+  running_timers_.erase(timer);
 }
 
-bool MainWindow::TimerRunning(int id) const { return running_timers_.contains(id); }
+bool MainWindow::TimerRunning(WindowTimer timer) const { return running_timers_.contains(timer); }
 
 void MainWindow::MessageBoxOk(std::string_view text) { ShowMessageBoxOk(window(), text); }
 
@@ -185,8 +185,10 @@ void MainWindow::OnInitDialog() {
   AddAboutItem(window());
   SetApplicationIcons(window());
   // The bars show these colours only unthemed, as the manifest keeps them.
-  ::SendMessageW(ControlOf(ControlId::kFileProgress), PBM_SETBARCOLOR, 0, kFileBarColour);
-  ::SendMessageW(ControlOf(ControlId::kOverallProgress), PBM_SETBARCOLOR, 0, kOverallBarColour);
+  ::SendMessageW(ControlOf(ControlId::kFileProgress), PBM_SETBARCOLOR, 0,
+                 ColorRefOf(kFileBarColour));
+  ::SendMessageW(ControlOf(ControlId::kOverallProgress), PBM_SETBARCOLOR, 0,
+                 ColorRefOf(kOverallBarColour));
   LimitTypedText(ControlOf(ControlId::kPathEdit), settings_.env, "UTF-8", kMaxTypedPathBytes);
   for (ControlId box : {ControlId::kEncryptPassword, ControlId::kDecryptPassword}) {
     LimitTypedText(ControlOf(box), settings_.env, "CP932",
@@ -253,7 +255,7 @@ INT_PTR MainWindow::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       return FALSE;
     }
     case WM_TIMER:
-      logic_->OnTimer(static_cast<int>(wparam));
+      logic_->OnTimer(static_cast<WindowTimer>(wparam));
       return TRUE;
     case WM_DROPFILES:
       OnDropFilesMessage(reinterpret_cast<HDROP>(wparam));
@@ -268,7 +270,9 @@ INT_PTR MainWindow::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       (*reinterpret_cast<const std::function<void()>*>(lparam))();
       return TRUE;
     case WM_DESTROY:
-      for (int id : running_timers_) ::KillTimer(window(), static_cast<UINT_PTR>(id));
+      for (WindowTimer timer : running_timers_) {
+        ::KillTimer(window(), static_cast<UINT_PTR>(timer));
+      }
       running_timers_.clear();
       return FALSE;
     default:

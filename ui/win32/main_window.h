@@ -47,9 +47,9 @@ class MainWindow final : public MainWindowHost, public DialogWindow {
   void EnableWindowInput(bool enabled) override;
   void SetDeadlineNone() override;
   PickedDeadline Deadline() const override;
-  void StartTimer(int id, int milliseconds) override;
-  void StopTimer(int id) override;
-  bool TimerRunning(int id) const override;
+  void StartTimer(WindowTimer timer, int milliseconds) override;
+  void StopTimer(WindowTimer timer) override;
+  bool TimerRunning(WindowTimer timer) const override;
   void MessageBoxOk(std::string_view text) override;
   void ShowNotice(NoticeSlot slot, const NoticeRequest& request) override;
   std::optional<std::vector<std::string>> PickFiles() override;
@@ -70,7 +70,7 @@ class MainWindow final : public MainWindowHost, public DialogWindow {
 
   MainWindowSettings settings_;
   DWORD window_thread_ = 0;
-  std::set<int> running_timers_;
+  std::set<WindowTimer> running_timers_;
   std::unique_ptr<MainWindowLogic> logic_;  // last: goes first, while the window still stands
 };
 

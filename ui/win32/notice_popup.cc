@@ -14,16 +14,18 @@ void NoticePopup::Show(HWND owner, const NoticeRequest& request) {
   RunModal(IDD_NOTICE, owner);
 }
 
-void NoticePopup::SetNoticeText(std::string_view text, std::uint32_t text_colorref) {
-  text_colour_ = text_colorref;
+void NoticePopup::SetNoticeText(std::string_view text, RgbColour text_colour) {
+  text_colour_ = text_colour;
   SetWindowTextUtf8(Control(static_cast<int>(NoticeId::kText)), text);
 }
 
-void NoticePopup::StartTimer(int id, int milliseconds) {
-  ::SetTimer(window(), static_cast<UINT_PTR>(id), static_cast<UINT>(milliseconds), nullptr);
+void NoticePopup::StartTimer(WindowTimer timer, int milliseconds) {
+  ::SetTimer(window(), static_cast<UINT_PTR>(timer), static_cast<UINT>(milliseconds), nullptr);
 }
 
-void NoticePopup::StopTimer(int id) { ::KillTimer(window(), static_cast<UINT_PTR>(id)); }
+void NoticePopup::StopTimer(WindowTimer timer) {
+  ::KillTimer(window(), static_cast<UINT_PTR>(timer));
+}
 
 void NoticePopup::FocusButton() { ::SetFocus(Control(static_cast<int>(NoticeId::kFocusButton))); }
 
@@ -42,7 +44,7 @@ INT_PTR NoticePopup::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       logic_.OnInitDialog();
       return FALSE;  // the logic has placed the focus
     case WM_TIMER:
-      logic_.OnTimer(static_cast<int>(wparam));
+      logic_.OnTimer(static_cast<WindowTimer>(wparam));
       return TRUE;
     case WM_MOUSEMOVE:
       logic_.OnCloseEvent();

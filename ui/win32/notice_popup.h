@@ -6,8 +6,6 @@
 
 #include <windows.h>
 
-#include <cstdint>
-
 #include "ui/win32/dialog_window.h"
 #include "ui/window/notice_logic.h"
 #include "ui/window/window_host.h"
@@ -22,9 +20,9 @@ class NoticePopup final : public NoticeHost, public DialogWindow {
   void Show(HWND owner, const NoticeRequest& request);
 
   // NoticeHost.
-  void SetNoticeText(std::string_view text, std::uint32_t text_colorref) override;
-  void StartTimer(int id, int milliseconds) override;
-  void StopTimer(int id) override;
+  void SetNoticeText(std::string_view text, RgbColour text_colour) override;
+  void StartTimer(WindowTimer timer, int milliseconds) override;
+  void StopTimer(WindowTimer timer) override;
   void FocusButton() override;
   void EndNotice() override;
 
@@ -32,7 +30,7 @@ class NoticePopup final : public NoticeHost, public DialogWindow {
   INT_PTR OnMessage(UINT message, WPARAM wparam, LPARAM lparam) override;
 
   NoticeLogic logic_;
-  std::uint32_t text_colour_ = 0;
+  RgbColour text_colour_;
 };
 
 // The process's popup of `slot`, made on first use and kept until the process ends.

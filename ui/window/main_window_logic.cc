@@ -58,13 +58,13 @@ void MainWindowLogic::OnInitDialog() {
   std::vector<std::string>& arguments = settings_.arguments;
   if (arguments.size() == 1) {
     host_.SetControlText(ControlId::kPathEdit, arguments[0]);
-    host_.StartTimer(kTakePathTimer, 1);
+    host_.StartTimer(WindowTimer::kTakePath, 1);
   } else if (arguments.size() == 2) {
     host_.SetControlText(ControlId::kPathEdit, arguments[0]);
     host_.SetControlText(ControlId::kEncryptPassword, arguments[1]);
     host_.SetControlText(ControlId::kDecryptPassword, arguments[1]);
     SecureWipe(arguments[1]);
-    host_.StartTimer(kTakePathAndRunTimer, 1);
+    host_.StartTimer(WindowTimer::kTakePathAndRun, 1);
   }
 }
 

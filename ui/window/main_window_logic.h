@@ -1,8 +1,8 @@
 // MainWindowLogic: every rule of the main window, "ケストルーン暗号", written once over a
 // MainWindowHost: its opening state, the mode pair and ApplyMode, the deadline, Esc and closing,
 // the password boxes with the generator and the clipboard hand-off, the selection inputs and
-// their evaluation, and the run control (the run button's checks, the watch timers 111 and 222,
-// the command-line timers 333 and 444, the summary). The host forwards its events here.
+// their evaluation, and the run control (the run button's checks, the two watch timers, the two
+// command-line timers, the summary). The host forwards its events here.
 // Thread rule: the window's thread; the worker reaches the displays only through
 // workerDisplays(), which the host carries into the window's thread. The host and the settings'
 // services must outlive the logic.
@@ -29,11 +29,6 @@ class WindowDisplays;
 
 // The Esc press whose number this is brings the master key button back.
 inline constexpr int kEscapeRevealCount = 5;
-
-inline constexpr int kScanWatchTimer = 111;
-inline constexpr int kBatchWatchTimer = 222;
-inline constexpr int kTakePathTimer = 333;
-inline constexpr int kTakePathAndRunTimer = 444;
 
 // The most bytes a person may type into the path box (UTF-8).
 inline constexpr int kMaxTypedPathBytes = 256;
@@ -62,7 +57,7 @@ class MainWindowLogic {
   void OnTextChanged(ControlId id);
   void OnFocusLost(ControlId id);
   void OnDeadlineChanged();
-  void OnTimer(int id);
+  void OnTimer(WindowTimer timer);
   // Files dropped on the window, in drop order.
   void OnDropFiles(const std::vector<std::string>& paths);
   // The cancel command: Esc (`escape_key`), the close box, the system menu's close, button

@@ -15,8 +15,6 @@ std::size_t SequenceLength(unsigned char lead) {
 
 }  // namespace
 
-int NoticeLogic::textPainted = 0;
-
 std::string CutToBytes(std::string_view text, int max_bytes) {
   std::size_t end = 0;
   while (end < text.size()) {
@@ -31,33 +29,33 @@ std::string CutToBytes(std::string_view text, int max_bytes) {
 void NoticeLogic::SetMessage(const NoticeRequest& request) {
   messageText_ = CutToBytes(request.text, kMaxNoticeBytes);
   displayTime_ = request.display_ms;
-  textColor_ = request.text_colorref;
+  textColor_ = request.text_colour;
 }
 
 void NoticeLogic::OnInitDialog() {
   host_.SetNoticeText(messageText_, textColor_);
-  if (displayTime_ != 0) host_.StartTimer(kNoticeTimer, static_cast<int>(displayTime_));
+  if (displayTime_ != 0) host_.StartTimer(WindowTimer::kNotice, static_cast<int>(displayTime_));
   host_.FocusButton();
 }
 
-void NoticeLogic::OnTimer(int id) {
-  if (id != kNoticeTimer) return;
-  if (textPainted == 1) {
+void NoticeLogic::OnTimer(WindowTimer timer) {
+  if (timer != WindowTimer::kNotice) return;
+  if (textPainted_ == 1) {
     Close();
   } else {
-    host_.StartTimer(kNoticeTimer, kRecheckMs);
+    host_.StartTimer(WindowTimer::kNotice, kRecheckMs);
   }
 }
 
 void NoticeLogic::OnCloseEvent() {
-  if (textPainted == 1) Close();
+  if (textPainted_ == 1) Close();
 }
 
 void NoticeLogic::OnCancel() { Close(); }
 
 void NoticeLogic::Close() {
-  textPainted = 0;
-  host_.StopTimer(kNoticeTimer);
+  textPainted_ = 0;
+  host_.StopTimer(WindowTimer::kNotice);
   host_.EndNotice();
 }
 

@@ -29,7 +29,7 @@ constexpr std::initializer_list<ControlId> kBatchInputs = {
 void MainWindowLogic::OnRun() {
   // Wait for a running worker while serving its displays.
   host_.ServeWorkerCallsWhile([this] { return worker_.busy(); }, kRunWaitPollMs);
-  if (host_.TimerRunning(kScanWatchTimer)) FinishScanWatch();
+  if (host_.TimerRunning(WindowTimer::kScanWatch)) FinishScanWatch();
 
   const std::string typed = host_.ControlText(ControlId::kPathEdit);
   const std::string path = CleanTypedPath(typed);
@@ -64,7 +64,7 @@ void MainWindowLogic::OnRun() {
   if (const std::optional<RunRefusal> refusal = CheckRunTargets(worker_.targetList())) {
     return SayRefusal(*refusal);
   }
-  host_.StartTimer(kBatchWatchTimer, 1);
+  host_.StartTimer(WindowTimer::kBatchWatch, 1);
   worker_.scanRoot().clear();
   StartWorkerOrSay();
 }
@@ -92,26 +92,26 @@ void MainWindowLogic::StartWorkerOrSay() {
   settings.diagnostics = settings_.diagnostics;
   const Status started = worker_.StartWorker(workerDisplays(), settings);
   if (started.ok()) return;
-  host_.StopTimer(kScanWatchTimer);
-  host_.StopTimer(kBatchWatchTimer);
+  host_.StopTimer(WindowTimer::kScanWatch);
+  host_.StopTimer(WindowTimer::kBatchWatch);
   host_.MessageBoxOk(std::string(kCannotStartWork) + started.message());
 }
 
-void MainWindowLogic::OnTimer(int id) {
-  switch (id) {
-    case kScanWatchTimer:
+void MainWindowLogic::OnTimer(WindowTimer timer) {
+  switch (timer) {
+    case WindowTimer::kScanWatch:
       OnScanWatch();
       break;
-    case kBatchWatchTimer:
+    case WindowTimer::kBatchWatch:
       OnBatchWatch();
       break;
-    case kTakePathTimer:
-    case kTakePathAndRunTimer:
-      host_.StopTimer(id);
+    case WindowTimer::kTakePath:
+    case WindowTimer::kTakePathAndRun:
+      host_.StopTimer(timer);
       RebuildTargetList(env_, host_.ControlText(ControlId::kPathEdit), worker_.targetList(),
                         worker_.scanRoot(), workerDisplays());
       EvaluateSelection();
-      if (id == kTakePathAndRunTimer) OnRun();
+      if (timer == WindowTimer::kTakePathAndRun) OnRun();
       break;
     default:
       break;
@@ -123,13 +123,13 @@ void MainWindowLogic::SetInputsEnabled(std::initializer_list<ControlId> ids, boo
 }
 
 void MainWindowLogic::OnScanWatch() {
-  host_.StopTimer(kScanWatchTimer);
+  host_.StopTimer(WindowTimer::kScanWatch);
   if (worker_.busy()) {
     if (inputsEnabled_ == 1) {
       inputsEnabled_ = 0;
       SetInputsEnabled(kScanInputs, false);
     }
-    host_.StartTimer(kScanWatchTimer, kWatchPeriodMs);
+    host_.StartTimer(WindowTimer::kScanWatch, kWatchPeriodMs);
     return;
   }
   FinishScanWatch();
@@ -138,16 +138,16 @@ void MainWindowLogic::OnScanWatch() {
 
 // The end of a scan: the inputs come back and the worker's thread is closed.
 void MainWindowLogic::FinishScanWatch() {
-  host_.StopTimer(kScanWatchTimer);
+  host_.StopTimer(WindowTimer::kScanWatch);
   inputsEnabled_ = 1;
   worker_.CloseWorkerThread();
   SetInputsEnabled(kScanInputs, true);
 }
 
 void MainWindowLogic::OnBatchWatch() {
-  host_.StopTimer(kBatchWatchTimer);
+  host_.StopTimer(WindowTimer::kBatchWatch);
   if (worker_.busy()) {
-    host_.StartTimer(kBatchWatchTimer, kWatchPeriodMs);
+    host_.StartTimer(WindowTimer::kBatchWatch, kWatchPeriodMs);
     if (inputsEnabled_ == 1) {
       inputsEnabled_ = 0;
       SetInputsEnabled(kBatchInputs, false);

@@ -69,7 +69,7 @@ void MainWindowLogic::OnBrowseFolder() {
 }
 
 void MainWindowLogic::StartFolderScan(const std::string& folder) {
-  host_.StartTimer(kScanWatchTimer, 1);
+  host_.StartTimer(WindowTimer::kScanWatch, 1);
   worker_.scanRoot() = folder;
   host_.SetControlText(ControlId::kPathEdit, folder);
   StartWorkerOrSay();

@@ -3,9 +3,9 @@
 namespace kestrune::ui {
 namespace {
 
-constexpr std::uint32_t kPasswordText = 0x585858;
-constexpr std::uint32_t kCaptionText = 0xE1E100;
-constexpr std::uint32_t kCountText = 0xFF0000;
+constexpr RgbColour kPasswordText{88, 88, 88};
+constexpr RgbColour kCaptionText{0, 225, 225};
+constexpr RgbColour kCountText{0, 0, 255};
 
 }  // namespace
 
@@ -66,9 +66,9 @@ ColourRule MasterKeyDialogColour(MasterKeyDialogId id, ColourQuery query) {
   return {std::nullopt, kBlack};
 }
 
-ColourRule NoticeColour(NoticeId id, ColourQuery query, std::uint32_t text_colorref) {
+ColourRule NoticeColour(NoticeId id, ColourQuery query, RgbColour text_colour) {
   if (id == NoticeId::kText && (query == ColourQuery::kEdit || query == ColourQuery::kStatic)) {
-    return {text_colorref, kWhite};
+    return {text_colour, kWhite};
   }
   return {std::nullopt, kGrey};
 }

@@ -1,12 +1,11 @@
-// MainWindowHost: what the main window's logic asks of a toolkit, in control ids and UTF-8
-// texts. A host makes the controls, forwards their events to MainWindowLogic and answers these
-// calls; it decides nothing. The Qt host (ui/qt/) and the Win32 host (ui/win32/) implement it,
-// and the rule tests a fake one.
+// MainWindowHost: what the main window's logic asks of a toolkit, in control ids, UTF-8
+// texts, RGB colours and named timers. A host makes the controls, forwards their events to
+// MainWindowLogic and answers these calls; it decides nothing. The Qt host (ui/qt/) and the
+// Win32 host (ui/win32/) implement it, and the rule tests a fake one.
 // Thread rule: every call on the window's thread, except CallOnWindowThread, which the worker
 // makes.
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -15,6 +14,7 @@
 
 #include "platform/env.h"
 #include "ui/control_ids.h"
+#include "ui/window/window_colours.h"
 
 namespace kestrune::ui {
 
@@ -26,11 +26,20 @@ struct PickedDeadline {
 };
 
 // A notice popup to show: one line of text (UTF-8), its time on screen in milliseconds (0: until
-// a close event) and its text colour as a COLORREF (0x00BBGGRR).
+// a close event) and its text colour.
 struct NoticeRequest {
   std::string text;
   unsigned display_ms = 0;
-  std::uint32_t text_colorref = 0;
+  RgbColour text_colour;
+};
+
+// The windows' timers, by what they do. A host keys its toolkit's timers by these values.
+enum class WindowTimer {
+  kScanWatch = 111,       // follows a folder scan to its end
+  kBatchWatch = 222,      // follows a batch to its end
+  kTakePath = 333,        // takes in the command line's path
+  kTakePathAndRun = 444,  // takes in the command line's path and password, then runs
+  kNotice = 999,          // a notice popup's time on screen
 };
 
 // The main window's two process-wide notices: the run button's and the selection's.
@@ -57,10 +66,11 @@ class MainWindowHost {
   virtual void SetDeadlineNone() = 0;
   virtual PickedDeadline Deadline() const = 0;
 
-  // Window timers: (re)starts timer `id`; the host calls MainWindowLogic::OnTimer at each tick.
-  virtual void StartTimer(int id, int milliseconds) = 0;
-  virtual void StopTimer(int id) = 0;
-  virtual bool TimerRunning(int id) const = 0;
+  // Window timers: (re)starts `timer` with the period; the host calls MainWindowLogic::OnTimer
+  // at each tick until it is stopped.
+  virtual void StartTimer(WindowTimer timer, int milliseconds) = 0;
+  virtual void StopTimer(WindowTimer timer) = 0;
+  virtual bool TimerRunning(WindowTimer timer) const = 0;
 
   // Modal things; each returns when it has closed.
   // A message box owned by the window: caption "Kestrune", the text, OK only, no icon.

@@ -1,0 +1,133 @@
+// The window program's start-up sequence (RunWindowSession) through a session host with no
+// toolkit and the window's logic over the fake window host: the single-instance guard first
+// (a second start touches nothing), the stored master key and the command line reaching the
+// window, the target list freed once the window has closed, the toolkit ended last. POSIX: the
+// Windows guard is the session's mutex, held until the process ends, so its second start is
+// tested on the real program (tests/win32/main_window_host_test.cc).
+#include "ui/window/window_session.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/header_key.h"
+#include "keys/master_key_store.h"
+#include "platform/fault_env.h"
+#include "platform/single_instance.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_keys.h"
+#include "tests/window/fake_window_host.h"
+
+namespace kestrune::ui::testing {
+namespace {
+
+using kestrune::testing::kTestHeaderKey;
+using kestrune::testing::TempFolder;
+
+// Records each step the session asks of it and what the main window was given; the main window
+// is the real logic over the fake window host, opened and then closed with a selection listed.
+class FakeSessionHost final : public WindowSessionHost {
+ public:
+  FakeSessionHost(Env& env, std::vector<std::string> arguments)
+      : env_(env), arguments_(std::move(arguments)) {}
+
+  std::vector<std::string> StartToolkit() override {
+    steps.push_back("start toolkit");
+    return arguments_;
+  }
+  void RunMainWindow(MainWindowSettings settings) override {
+    steps.push_back("run window");
+    guard_free_during_run = AcquireSingleInstance(env_) != nullptr;
+    header_key = settings.header_key;
+    master_key = std::string(settings.masterKey.Get().view());
+    worker = &settings.worker;
+    MainWindowLogic logic(window, std::move(settings));
+    logic.OnInitDialog();
+    // A selection never run: its paths are still listed when the window closes.
+    worker->targetList().ResetTargetList();
+    worker->targetList().AppendTarget("/never/run/a");
+    worker->targetList().AppendTarget("/never/run/b");
+  }
+  void EndToolkit() override {
+    steps.push_back("end toolkit");
+    targets_left = worker->targetList().count();
+    list_present = worker->targetList().present();
+  }
+
+  FakeWindowHost window;
+  std::vector<std::string> steps;
+  bool guard_free_during_run = true;
+  std::string header_key;
+  std::string master_key;
+  BatchWorker* worker = nullptr;
+  int targets_left = -1;
+  bool list_present = true;
+
+ private:
+  Env& env_;
+  std::vector<std::string> arguments_;
+};
+
+class WindowSessionTest : public ::testing::Test {
+ protected:
+  WindowSessionTest() {
+    auto& environment = env.faults().environment;
+    environment[kRuntimeFolderVariable] = temp / "runtime";
+    environment["XDG_DATA_HOME"] = temp / "data";
+    environment["XDG_CONFIG_HOME"] = temp / "config";
+    environment["HOME"] = temp / "home";
+    environment[kHeaderKeyVariable] = kTestHeaderKey;
+    std::filesystem::create_directory(temp / "runtime");
+    std::filesystem::permissions(temp / "runtime", std::filesystem::perms::owner_all);
+  }
+
+  TempFolder temp;
+  FaultEnv env{DefaultEnv()};
+};
+
+TEST_F(WindowSessionTest, RunsTheWindowOverTheStoredKeyAndFreesTheListOnceItHasClosed) {
+  ASSERT_TRUE(SaveMasterKey(env, kTestHeaderKey, SecretText("stored"), nullptr).ok());
+  FakeSessionHost host(env, {temp / "doc"});
+  EXPECT_EQ(RunWindowSession(env, host), 0);
+
+  EXPECT_EQ(host.steps, (std::vector<std::string>{"start toolkit", "run window", "end toolkit"}));
+  EXPECT_FALSE(host.guard_free_during_run) << "the guard is held while the window runs";
+  EXPECT_EQ(host.header_key, kTestHeaderKey);
+  EXPECT_EQ(host.master_key, "stored");
+  // The window opened with the key in force (the bars, not the key button) and took the
+  // command line's path in.
+  EXPECT_FALSE(host.window.controls[ControlId::kMasterKeyButton].shown);
+  EXPECT_TRUE(host.window.controls[ControlId::kFileProgress].shown);
+  EXPECT_EQ(host.window.controls[ControlId::kPathEdit].text, temp / "doc");
+  EXPECT_TRUE(host.window.TimerRunning(WindowTimer::kTakePath));
+  EXPECT_EQ(host.targets_left, 0);
+  EXPECT_FALSE(host.list_present);
+  // Once the session is over, the next start holds the guard.
+  EXPECT_NE(AcquireSingleInstance(env), nullptr);
+}
+
+TEST_F(WindowSessionTest, WithoutAStoredKeyTheWindowOpensWithNone) {
+  FakeSessionHost host(env, {});
+  EXPECT_EQ(RunWindowSession(env, host), 0);
+  EXPECT_EQ(host.master_key, "");
+  EXPECT_TRUE(std::filesystem::exists(temp / "data"));  // made by loading the master key
+  EXPECT_TRUE(host.window.controls[ControlId::kMasterKeyButton].shown);
+  EXPECT_FALSE(host.window.controls[ControlId::kFileProgress].shown);
+  EXPECT_FALSE(host.window.TimerRunning(WindowTimer::kTakePath));
+}
+
+TEST_F(WindowSessionTest, ASecondStartTouchesNothingWhileTheFirstHoldsTheGuard) {
+  const std::unique_ptr<SingleInstance> first = AcquireSingleInstance(env);
+  ASSERT_NE(first, nullptr);
+  FakeSessionHost second(env, {temp / "doc"});
+  EXPECT_EQ(RunWindowSession(env, second), 0);
+  EXPECT_TRUE(second.steps.empty());
+  // Not even the data folder, which loading the master key would make.
+  EXPECT_FALSE(std::filesystem::exists(temp / "data"));
+}
+
+}  // namespace
+}  // namespace kestrune::ui::testing

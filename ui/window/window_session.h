@@ -1,0 +1,35 @@
+// RunWindowSession: the window program's one start-up sequence, for every host. In this order:
+// the single-instance guard (a second start ends at once and silently), the toolkit, the
+// header key and the master key, the worker, the main window run until it closes, the target
+// list freed, the toolkit ended. A WindowSessionHost supplies only what is its toolkit's own.
+// Thread rule: the program's main thread, which becomes the window's thread.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/env.h"
+#include "ui/window/main_window_logic.h"
+
+namespace kestrune::ui {
+
+class WindowSessionHost {
+ public:
+  virtual ~WindowSessionHost() = default;
+
+  // Readies the toolkit on this thread, once this process holds the guard, and returns the
+  // program's arguments after its own name (UTF-8). A password among them (`PATH PASSWORD`) no
+  // longer shows on the command line other processes read: the window keeps it and wipes it.
+  virtual std::vector<std::string> StartToolkit() = 0;
+  // Makes the main window over `settings` and runs it until it closes; the window is gone when
+  // this returns.
+  virtual void RunMainWindow(MainWindowSettings settings) = 0;
+  // The session is over: the toolkit lets go of what StartToolkit took.
+  virtual void EndToolkit() = 0;
+};
+
+// Runs the window program; returns its exit status (always 0, a second start included). The
+// output writer's messages go to standard error.
+int RunWindowSession(Env& env, WindowSessionHost& host);
+
+}  // namespace kestrune::ui
