@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,9 +23,9 @@ namespace {
 
 enum class EnvKind { kSystem, kFaultDouble };
 
-std::string KindName(const ::testing::TestParamInfo<EnvKind>& info) {
-  return info.param == EnvKind::kSystem ? "System" : "FaultDouble";
-}
+const char* KindText(EnvKind kind) { return kind == EnvKind::kSystem ? "System" : "FaultDouble"; }
+std::string KindName(const ::testing::TestParamInfo<EnvKind>& info) { return KindText(info.param); }
+void PrintTo(EnvKind kind, std::ostream* out) { *out << KindText(kind); }
 
 std::string Utf8(const std::u8string& text) { return std::string(text.begin(), text.end()); }
 
