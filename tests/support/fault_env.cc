@@ -15,6 +15,42 @@ Status Injected(Status::Code code, const std::string& what) {
 
 Status Stopped() { return Injected(Status::Code::kOther, "the machine has stopped"); }
 
+// How the trace names an operation that changed something.
+const char* TraceWord(FaultOperation operation) {
+  switch (operation) {
+    case FaultOperation::kCreateOutput:
+      return "create";
+    case FaultOperation::kSetAccess:
+      return "access";
+    case FaultOperation::kSync:
+      return "sync";
+    case FaultOperation::kClose:
+      return "close";
+    case FaultOperation::kRename:
+      return "rename";
+    case FaultOperation::kLink:
+      return "link";
+    case FaultOperation::kRemove:
+      return "remove";
+    case FaultOperation::kRemoveUnlocked:
+      return "remove-unlocked";
+    case FaultOperation::kAddOwnerReadWrite:
+      return "chmod u+rw";
+    case FaultOperation::kSyncFolder:
+      return "sync-folder";
+    case FaultOperation::kOpenFileSystem:
+      return "open-fs";
+    case FaultOperation::kSyncFileSystem:
+      return "syncfs";
+    case FaultOperation::kCreateFolder:
+      return "mkdir";
+    case FaultOperation::kRunProgram:
+      return "run";
+    default:
+      return "?";
+  }
+}
+
 class FaultSourceFile final : public SourceFile {
  public:
   FaultSourceFile(FaultEnv* env, std::string path, std::unique_ptr<SourceFile> target)
@@ -92,7 +128,7 @@ class FaultOutputFile final : public OutputFile {
     }
     Status status = target_->Sync();
     if (status.ok()) {
-      env_->Record("sync " + path_);
+      env_->Record(FaultOperation::kSync, path_);
       if (UnsyncedData* model = env_->faults().unsynced_data) model->Synced(model_file_);
     }
     return status;
@@ -106,14 +142,14 @@ class FaultOutputFile final : public OutputFile {
       return Injected(Status::Code::kAccessDenied, "set access");
     }
     Status status = target_->SetAccess(access);
-    if (status.ok()) env_->Record("access " + path_);
+    if (status.ok()) env_->Record(FaultOperation::kSetAccess, path_);
     return status;
   }
   Status Close() override {
     Status status = target_->Close();
     if (env_->Fires(FaultOperation::kClose, env_->faults().close))
       return Injected(Status::Code::kOther, "close");
-    if (status.ok()) env_->Record("close " + path_);
+    if (status.ok()) env_->Record(FaultOperation::kClose, path_);
     return status;
   }
 
@@ -144,7 +180,7 @@ class FaultFileSystemHandle final : public FileSystemHandle {
       return Injected(Status::Code::kOther, "write-back error");
     }
     if (status.ok()) {
-      env_->Record("syncfs " + path_);
+      env_->Record(FaultOperation::kSyncFileSystem, path_);
       if (UnsyncedData* model = env_->faults().unsynced_data) model->FileSystemSynced();
     }
     return status;
@@ -253,7 +289,8 @@ int FaultEnv::calls(FaultOperation operation) const {
   return call_counts_[static_cast<std::size_t>(operation)];
 }
 
-void FaultEnv::Record(std::string event) {
+void FaultEnv::Record(FaultOperation operation, const std::string& subject) {
+  std::string event = std::string(TraceWord(operation)) + " " + subject;
   std::lock_guard<std::mutex> lock(mutex_);
   trace_.push_back(std::move(event));
 }
@@ -293,7 +330,7 @@ Status FaultEnv::Creating(const std::string& path,
   std::unique_ptr<OutputFile> target;
   Status status = call(&target);
   if (status.ok()) {
-    Record("create " + path);
+    Record(FaultOperation::kCreateOutput, path);
     const int model_file = faults_.unsynced_data ? faults_.unsynced_data->Created(path) : -1;
     *file = std::make_unique<FaultOutputFile>(this, path, std::move(target), model_file);
   }
@@ -342,7 +379,7 @@ Status FaultEnv::Renaming(const std::string& from, const std::string& to, const 
   }
   Status status = call();
   if (status.ok()) {
-    Record("rename " + from + " -> " + to);
+    Record(FaultOperation::kRename, from + " -> " + to);
     if (faults_.unsynced_data) faults_.unsynced_data->Renamed(from, to);
   }
   return status;
@@ -355,7 +392,7 @@ Status FaultEnv::Linking(const std::string& existing, const std::string& new_nam
   if (Fires(FaultOperation::kLink, faults_.link)) return Injected(Status::Code::kOther, "link");
   Status status = call();
   if (status.ok()) {
-    Record("link " + existing + " -> " + new_name);
+    Record(FaultOperation::kLink, existing + " -> " + new_name);
     if (faults_.unsynced_data) faults_.unsynced_data->Linked(existing, new_name);
   }
   return status;
@@ -371,7 +408,7 @@ Status FaultEnv::Removing(const std::string& path, const Call& call) {
   }
   Status status = call();
   if (status.ok()) {
-    Record("remove " + path);
+    Record(FaultOperation::kRemove, path);
     if (faults_.unsynced_data) faults_.unsynced_data->Removed(path);
   }
   return status;
@@ -379,7 +416,7 @@ Status FaultEnv::Removing(const std::string& path, const Call& call) {
 
 Status FaultEnv::AddingOwnerReadWrite(const std::string& path, const Call& call) {
   Status status = call();
-  if (status.ok()) Record("chmod u+rw " + path);
+  if (status.ok()) Record(FaultOperation::kAddOwnerReadWrite, path);
   return status;
 }
 
@@ -391,7 +428,7 @@ Status FaultEnv::SyncingFolder(const std::string& path, const Call& call) {
   }
   Status status = call();
   if (status.ok()) {
-    Record("sync-folder " + path);
+    Record(FaultOperation::kSyncFolder, path);
     if (faults_.unsynced_data) faults_.unsynced_data->FolderSynced(path);
   }
   return status;
@@ -403,7 +440,7 @@ Status FaultEnv::RemovingUnlocked(const std::string& path, bool* removed, const 
   if (MachineStopped()) return Stopped();
   Status status = call();
   if (status.ok() && *removed) {
-    Record("remove-unlocked " + path);
+    Record(FaultOperation::kRemoveUnlocked, path);
     if (faults_.unsynced_data) faults_.unsynced_data->Removed(path);
   }
   return status;
@@ -467,7 +504,7 @@ Status FaultEnv::CreateFolder(const std::string& path, std::uint32_t permissions
     return Injected(Status::Code::kAccessDenied, "mkdir");
   }
   Status status = target()->CreateFolder(path, permissions);
-  if (status.ok()) Record("mkdir " + path);
+  if (status.ok()) Record(FaultOperation::kCreateFolder, path);
   return status;
 }
 
@@ -494,7 +531,7 @@ Status FaultEnv::OpeningFileSystem(
   std::unique_ptr<FileSystemHandle> target;
   Status status = call(&target);
   if (status.ok()) {
-    Record("open-fs " + path);
+    Record(FaultOperation::kOpenFileSystem, path);
     *handle = std::make_unique<FaultFileSystemHandle>(this, path, std::move(target));
   }
   return status;
@@ -564,9 +601,9 @@ Status FaultEnv::RunProgram(const std::vector<std::string>& argv) {
   }
   Status status = target()->RunProgram(argv);
   if (status.ok()) {
-    std::string event = "run";
-    for (const std::string& argument : argv) event += " " + argument;
-    Record(std::move(event));
+    std::string arguments;
+    for (const std::string& argument : argv) arguments += (arguments.empty() ? "" : " ") + argument;
+    Record(FaultOperation::kRunProgram, arguments);
   }
   return status;
 }

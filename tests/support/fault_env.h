@@ -39,7 +39,7 @@ struct FaultSwitch {
 };
 
 // The operations a FaultEnv counts and may fail, one for each switch of Faults (named as its
-// field), and the ones Faults::before_call hears of.
+// field), the ones Faults::before_call hears of, and the ones its trace records.
 enum class FaultOperation {
   kOpenSource,
   kStatSource,
@@ -60,6 +60,7 @@ enum class FaultOperation {
   kRemove,
   kRemoveInUse,
   kRemoveUnlocked,
+  kAddOwnerReadWrite,
   kSyncFolder,
   kSyncFileSystem,
   kOpenFileSystem,
@@ -143,10 +144,10 @@ class FaultEnv final : public EnvWrapper {
   // random_bytes switch still fails the calls it names).
   void UseChosenRandom(ChosenRandom source) { chosen_random_ = std::move(source); }
   // "create P", "access P" (SetAccess), "sync P", "close P", "rename A -> B", "link A -> B",
-  // "remove P", "remove-unlocked P", "sync-folder P", "open-fs P", "syncfs P" (P: the folder the
-  // handle was opened on), "mkdir P", "run ARGV..." (programs that ran and exited with 0), in call
-  // order (successful calls only). Locks are the wrapped Env's own: on POSIX, two opens of one file
-  // in this process conflict as two processes would.
+  // "remove P", "remove-unlocked P", "chmod u+rw P", "sync-folder P", "open-fs P", "syncfs P" (P:
+  // the folder the handle was opened on), "mkdir P", "run ARGV..." (programs that ran and exited
+  // with 0), in call order (successful calls only). Locks are the wrapped Env's own: on POSIX, two
+  // opens of one file in this process conflict as two processes would.
   std::vector<std::string> trace() const;
   // How many times an operation was called.
   int calls(FaultOperation operation) const;
@@ -210,7 +211,8 @@ class FaultEnv final : public EnvWrapper {
   bool Fires(FaultOperation operation, const FaultSwitch& fault_switch);
   // True when the unsynced-data model has stopped the machine: the change must fail.
   bool MachineStopped();
-  void Record(std::string event);
+  // Adds "WORD SUBJECT" to the trace, WORD the operation's own (see trace()).
+  void Record(FaultOperation operation, const std::string& subject);
   // Write-back errors so far (Faults::write_back); a handle compares it with its own count.
   std::uint64_t write_back_errors() const { return write_back_errors_.load(); }
   void NoteWriteBackError() { write_back_errors_.fetch_add(1); }
