@@ -1,9 +1,11 @@
 // Env: every file, folder, time, environment, text-conversion and thread service the core
-// uses. The core reaches the operating system only through this interface; posix/ implements
-// it for the product and fault_env.h wraps it for tests.
+// uses. The core reaches the operating system only through this interface; posix/ and windows/
+// implement it for the product, and an EnvWrapper (env_wrapper.h) passes it on to another Env.
+// Where the two systems differ, the comment says so; what it leaves unsaid holds on both.
 // Thread rule: an Env is shared by all threads and every call is safe from any thread.
 // Files opened through it belong to the caller and are used by one thread at a time.
-// Paths are the platform's own bytes (UTF-8 with '/' on POSIX).
+// Paths are the platform's own bytes (UTF-8 with '/' on POSIX; UTF-8 with '\\' or '/' on Windows,
+// where text that is not UTF-8 fails).
 #pragma once
 
 #include <cstddef>
@@ -30,7 +32,7 @@ struct FileInfo {
   Kind kind = Kind::kOther;
   std::int64_t size = 0;
   FileTime modified;
-  std::uint32_t permissions = 0;  // the 0777 bits
+  std::uint32_t permissions = 0;  // the 0777 bits (Windows: 0666, or 0444 when read-only)
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
   std::uint64_t link_count = 0;  // how many names the file has
@@ -177,7 +179,7 @@ class Folder {
   [[nodiscard]] virtual Status Remove(const std::string& name) = 0;
   // As Env::AddOwnerReadWrite (u+rw only), for a name in this folder.
   [[nodiscard]] virtual Status AddOwnerReadWrite(const std::string& name) = 0;
-  // Makes this folder's entries (names created, renamed or removed in it) durable.
+  // As Env::SyncFolder, for this folder.
   [[nodiscard]] virtual Status Sync() = 0;
   // As Env::TryLockExistingFile, for a name in this folder.
   [[nodiscard]] virtual std::unique_ptr<FileLock> TryLockExistingFile(const std::string& name) = 0;
@@ -232,15 +234,18 @@ class Env {
                                           std::unique_ptr<Folder>* folder) = 0;
   // Creates one folder with at most `permissions` (the process's umask may take bits away).
   [[nodiscard]] virtual Status CreateFolder(const std::string& path, std::uint32_t permissions) = 0;
-  // Makes the folder's entries (names created, renamed or removed in it) durable.
+  // Makes the folder's entries (names created, renamed or removed in it) durable. Windows: does
+  // nothing and succeeds, even for a missing folder: every rename there returns only once its
+  // new name is on the disk, and a folder's handle cannot be flushed there.
   [[nodiscard]] virtual Status SyncFolder(const std::string& path) = 0;
   // A handle on the file system that holds the folder `path`: its Sync makes the data and
   // names of every file on it durable with one flush. Open it before the writes it must vouch
-  // for: errors from before it was opened are not reported to it.
+  // for: errors from before it was opened are not reported to it. Windows: unsupported (a
+  // volume's flush needs administrator rights); it always fails, and callers sync each file.
   [[nodiscard]] virtual Status OpenFileSystem(const std::string& path,
                                               std::unique_ptr<FileSystemHandle>* handle) = 0;
-  // How many files the process may keep open at once (the first call raises the limit as far
-  // as the system allows).
+  // How many files the process may keep open at once (POSIX: the first call raises the limit as
+  // far as the system allows; Windows: a fixed number, as handles are no scarce resource).
   virtual std::size_t OpenFileBudget() = 0;
 
   virtual std::optional<std::string> GetEnvironment(const std::string& name) = 0;
@@ -264,7 +269,8 @@ class Env {
   [[nodiscard]] virtual Status ConvertText(std::string_view from_encoding,
                                            std::string_view to_encoding, std::string_view text,
                                            std::string* converted) = 0;
-  // The encoding of the user's locale, e.g. "UTF-8".
+  // The encoding of the user's locale, e.g. "UTF-8" (always "UTF-8" on Windows, where paths and
+  // text are converted from UTF-16).
   virtual std::string LocaleEncoding() = 0;
 
   // Takes an exclusive lock on the file without waiting, creating it (owner read and write
@@ -281,7 +287,7 @@ class Env {
   [[nodiscard]] virtual Status RemoveUnlockedFile(
       const std::string& path, const std::function<bool(const FileInfo&)>& may_remove,
       bool* removed) = 0;
-  // The effective user's id as text (decimal on POSIX).
+  // The effective user's id as text (decimal on POSIX; the user's SID on Windows).
   virtual std::string UserIdText() = 0;
   // Runs argv[0], looked up on PATH, with these arguments and no shell, and waits for it. Its
   // input and output go nowhere. Fails with kNotFound when there is no such program, and
@@ -294,7 +300,7 @@ class Env {
 };
 
 // True when two path texts name the same path by the file system's rule for names: the
-// exact bytes on POSIX.
+// exact bytes on POSIX; on Windows ASCII letters in either case and '/' or '\\' as separator.
 bool SamePathText(std::string_view a, std::string_view b);
 
 // The platform's real Env; lives for the whole process.

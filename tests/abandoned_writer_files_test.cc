@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "engine/output_writer.h"
-#include "platform/fault_env.h"
+#include "tests/support/fault_env.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/writer_files.h"
 

@@ -8,9 +8,9 @@
 
 #include "batch/batch_worker.h"
 #include "batch/folder_expansion.h"
-#include "platform/fault_env.h"
 #include "tests/batch_run_test_fixture.h"
 #include "tests/support/cipher_oracle.h"
+#include "tests/support/fault_env.h"
 #include "tests/support/recording_context.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_keys.h"
@@ -119,7 +119,7 @@ TEST_F(BatchRunTest, ABatchRemovesWhatKilledRunsLeftInTheFoldersItWorksIn) {
   FaultEnv env(&env_);
   RunBatch(env, targets_, counters_, Settings(RunMode::kEncrypt), context_);
   EXPECT_EQ(counters_.processedCount, 3);
-  EXPECT_EQ(env.calls("list_folder"), 2) << "each folder of the targets once";
+  EXPECT_EQ(env.calls(FaultOperation::kListFolder), 2) << "each folder of the targets once";
   EXPECT_EQ(folder_.Names(), (std::vector<std::string>{".kestrune-00000000000000ff.tmp", "a.psw",
                                                        "elsewhere", "sub"}));
   EXPECT_FALSE(fs::exists(folder_ / (std::string("sub/") + kLeftover)));

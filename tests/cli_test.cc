@@ -15,11 +15,11 @@
 #include <gtest/gtest.h>
 
 #include "keys/data_folder.h"
-#include "platform/fault_env.h"
 #include "platform/path_syntax.h"
 #include "tests/cli_test_fixture.h"
 #include "tests/support/cipher_oracle.h"
 #include "tests/support/cli_process.h"
+#include "tests/support/fault_env.h"
 #include "tests/support/process_settings.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/scripted_prompt.h"
@@ -592,7 +592,7 @@ TEST_F(CliTest, AListCutAtItsCapacityIsSaidAndFailsTheRun) {
 
 TEST_F(CliTest, LiveProgressOnATerminal) {
   terminal_columns_ = 100;
-  env_.faults().clock_step_ms = 50;  // a clock that lets every display call redraw
+  env_.UseFakeClock(/*step_ms=*/50);  // a clock that lets every display call redraw
   std::filesystem::create_directory(folder_ / "tree");
   MakeFile("tree/a", 10);
   Result result = Run({"encrypt", "--password-stdin", folder_ / "tree"}, "pw\n");

@@ -12,7 +12,7 @@
 
 #include "batch/target_list.h"
 #include "cli/cli.h"
-#include "platform/fault_env.h"
+#include "tests/support/fault_env.h"
 #include "tests/support/process_settings.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/scripted_prompt.h"

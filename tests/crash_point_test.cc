@@ -14,13 +14,13 @@
 #include "engine/text.h"
 #include "keys/data_folder.h"
 #include "keys/master_key_store.h"
-#include "platform/fault_env.h"
-#include "platform/unsynced_data.h"
 #include "tests/support/cipher_oracle.h"
+#include "tests/support/fault_env.h"
 #include "tests/support/recording_context.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_keys.h"
+#include "tests/support/unsynced_data.h"
 
 namespace kestrune {
 namespace {

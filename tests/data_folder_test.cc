@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "platform/fault_env.h"
 #include "platform/path_syntax.h"
+#include "tests/support/fault_env.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/temp_folder.h"
 
@@ -132,7 +132,7 @@ TEST_F(DataFolderTest, EveryMissingFolderIsMadeWithTheLocationsMode) {
          {"base", "base/deeper", "base/deeper/Brevanta", "base/deeper/Brevanta/Kestrune"}) {
       EXPECT_EQ(ModeOf(folder / made), expected) << made;
     }
-    EXPECT_EQ(env.calls("create_folder"), 4);
+    EXPECT_EQ(env.calls(FaultOperation::kCreateFolder), 4);
   }
 }
 
@@ -152,7 +152,7 @@ TEST_F(DataFolderTest, ExistingFoldersAreLeftAsTheyAre) {
   ASSERT_TRUE(GetDataFolder(env_).has_value());
   EXPECT_EQ(ModeOf(folder_ / "data/Brevanta/Kestrune"), FolderModeAsKept(0750))
       << "an existing folder keeps its mode";
-  EXPECT_EQ(env_.calls("create_folder"), 1);
+  EXPECT_EQ(env_.calls(FaultOperation::kCreateFolder), 1);
 }
 
 TEST_F(DataFolderTest, AFailedCreationStopsThereAndStillGivesThePath) {
@@ -166,7 +166,7 @@ TEST_F(DataFolderTest, AFailedCreationStopsThereAndStillGivesThePath) {
   EXPECT_FALSE(created.ok());
   EXPECT_NE(created.message().find(folder_ / "data/Brevanta"), std::string::npos)
       << created.message();
-  EXPECT_EQ(env_.calls("create_folder"), 2) << "nothing is tried past the failure";
+  EXPECT_EQ(env_.calls(FaultOperation::kCreateFolder), 2) << "nothing is tried past the failure";
   EXPECT_EQ(folder_.Names(), std::vector<std::string>{"data"});
   EXPECT_FALSE(std::filesystem::exists(folder_ / "data/Brevanta"));
 }

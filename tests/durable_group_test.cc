@@ -8,12 +8,12 @@
 
 #include "engine/file_conversion.h"
 #include "engine/produced_outputs.h"
-#include "platform/fault_env.h"
-#include "platform/unsynced_data.h"
 #include "tests/durable_group_test_fixture.h"
 #include "tests/support/cipher_oracle.h"
+#include "tests/support/fault_env.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_keys.h"
+#include "tests/support/unsynced_data.h"
 #include "tests/support/writer_files.h"
 
 namespace kestrune {
@@ -76,11 +76,12 @@ TEST_F(DurableGroupTest, SettlesAtItsLimits) {
   DurableGroupLimits limits;
   limits.group_files = 2;
   EncryptAll({"a", "b", "c", "d", "e"}, limits);
-  EXPECT_EQ(env_->calls("sync_file_system"), 6) << "groups of 2, 2 and 1, two flushes each";
+  EXPECT_EQ(env_->calls(FaultOperation::kSyncFileSystem), 6)
+      << "groups of 2, 2 and 1, two flushes each";
   limits = {};
   limits.group_bytes = 700;  // outputs of 300 bytes: a group settles at its third
   EncryptAll({"f", "g", "h", "i"}, limits);
-  EXPECT_EQ(env_->calls("sync_file_system"), 6 + 4);
+  EXPECT_EQ(env_->calls(FaultOperation::kSyncFileSystem), 6 + 4);
   EXPECT_EQ(counters_.processedCount, 9);
 }
 
@@ -190,7 +191,8 @@ TEST_F(DurableGroupTest, TheOpenFileBudgetCapsAGroup) {
   // 78 files: a margin of 64 + 78 / 8 = 73, and two descriptors for each of two outputs.
   env_->faults().open_file_budget = 78;
   EncryptAll({"a", "b", "c", "d", "e"});
-  EXPECT_EQ(env_->calls("sync_file_system"), 6) << "groups of 2, 2 and 1, two flushes each";
+  EXPECT_EQ(env_->calls(FaultOperation::kSyncFileSystem), 6)
+      << "groups of 2, 2 and 1, two flushes each";
   EXPECT_EQ(counters_.processedCount, 5);
 }
 

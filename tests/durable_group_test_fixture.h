@@ -15,8 +15,8 @@
 
 #include "engine/durable_group.h"
 #include "engine/file_conversion.h"
-#include "platform/fault_env.h"
 #include "tests/support/cipher_oracle.h"
+#include "tests/support/fault_env.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_keys.h"
 #include "tests/support/writer_files.h"

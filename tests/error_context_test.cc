@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/fault_env.h"
 #include "platform/status.h"
+#include "tests/support/fault_env.h"
 #include "tests/support/temp_folder.h"
 
 namespace kestrune {

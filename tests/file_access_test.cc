@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "engine/file_conversion.h"
-#include "platform/fault_env.h"
 #include "tests/support/cli_process.h"
+#include "tests/support/fault_env.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_keys.h"
 #include "tests/support/writer_files.h"

@@ -10,8 +10,8 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/fault_env.h"
 #include "tests/support/cipher_oracle.h"
+#include "tests/support/fault_env.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_keys.h"
 
@@ -432,7 +432,7 @@ TEST_F(FileConversionTest, DeleteRetryGrantsTheOwnerWriteAccessOnly) {
   const std::string kept = folder_ / "kept.txt";
   MakeSource(kept, 50);
   ASSERT_EQ(::chmod(kept.c_str(), 0404), 0);
-  env_.faults().remove = FaultSwitch{env_.calls("remove") + 1, 2};
+  env_.faults().remove = FaultSwitch{env_.calls(FaultOperation::kRemove) + 1, 2};
   EXPECT_EQ(Encrypt(kept).outcome, FileOutcome::kDeleteError);
   EXPECT_EQ(testing::ModeOf(kept) & 0777, testing::ModeAsKept(0604));
   EXPECT_FALSE(std::filesystem::exists(kept + ".psw"));
@@ -598,7 +598,7 @@ TEST_F(FileConversionTest, OverlongPasswordIsRefusedBeforeAnyFileIsTouched) {
   EXPECT_EQ(report.outcome, FileOutcome::kRefused);
   EXPECT_EQ(ReadFile(path), plain);
   EXPECT_EQ(folder_.Names(), std::vector<std::string>{"a.txt"});
-  EXPECT_EQ(env_.calls("open_source"), 0);
+  EXPECT_EQ(env_.calls(FaultOperation::kOpenSource), 0);
   EXPECT_EQ(Encrypt(path, std::string(31, 'p')).outcome, FileOutcome::kProcessed);
 }
 

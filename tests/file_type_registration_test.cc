@@ -11,7 +11,7 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/fault_env.h"
+#include "tests/support/fault_env.h"
 #include "tests/support/temp_folder.h"
 
 namespace kestrune {
@@ -116,7 +116,7 @@ TEST_F(FileTypeRegistrationTest, WritesEachEntryExactly) {
   EXPECT_FALSE(fs::exists(home_)) << "nothing goes to HOME when the XDG folders are set";
 
   // Both caches are refreshed after the files are in place, each when its tool is present.
-  EXPECT_EQ(env_.calls("run_program"), 2);
+  EXPECT_EQ(env_.calls(FaultOperation::kRunProgram), 2);
   const std::vector<std::string> trace = env_.trace();
   if (OnPath("update-mime-database")) {
     EXPECT_EQ(std::count(trace.begin(), trace.end(), "run update-mime-database " + data_ + "/mime"),
@@ -153,7 +153,7 @@ TEST_F(FileTypeRegistrationTest, WithoutAnAbsoluteProgramPathNothingIsReplaced) 
   }
   EXPECT_FALSE(fs::exists(data_));
   EXPECT_EQ(ReadText(MimeAppsList()), earlier);
-  EXPECT_EQ(env_.calls("run_program"), 0);
+  EXPECT_EQ(env_.calls(FaultOperation::kRunProgram), 0);
 }
 
 // Exec values by the desktop-entry format: the quoting rule for one argument, the
@@ -259,7 +259,7 @@ TEST_F(FileTypeRegistrationTest, AFailedWriteKeepsTheEarlierFileAndTheLaterSteps
   EXPECT_EQ(ReadText(MimeAppsList()), users_own);
   EXPECT_NE(diagnostics_.str().find("cannot write " + MimeAppsList()), std::string::npos)
       << diagnostics_.str();
-  EXPECT_EQ(env_.calls("run_program"), 2);
+  EXPECT_EQ(env_.calls(FaultOperation::kRunProgram), 2);
 }
 
 // The desktop's own tools read what we wrote: xdg-utils for the default application, GLib

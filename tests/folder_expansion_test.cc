@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <functional>
 
-#include "platform/fault_env.h"
 #include "platform/path_syntax.h"
+#include "tests/support/fault_env.h"
 #include "tests/support/recording_context.h"
 #include "tests/support/temp_folder.h"
 
@@ -128,7 +128,7 @@ TEST(FolderScanTest, CountDisplaysAreThrottledAndTheLastIsExact) {
   testing::TempFolder folder;
   for (int i = 0; i < 503; ++i) WriteFile(folder / ("f" + std::to_string(i)), {});
   FaultEnv env(DefaultEnv());
-  env.faults().clock_step_ms = 10;
+  env.UseFakeClock(/*step_ms=*/10);
   TargetList targets;
   targets.ResetTargetList();
   RecordingContext context;

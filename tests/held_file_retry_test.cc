@@ -9,8 +9,8 @@
 
 #include "engine/file_conversion.h"
 #include "engine/held_file_retry.h"
-#include "platform/fault_env.h"
 #include "tests/support/cipher_oracle.h"
+#include "tests/support/fault_env.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_keys.h"
 #include "tests/support/writer_files.h"
@@ -43,7 +43,7 @@ class HeldFileRetryTest : public ::testing::Test {
     testing::WriteFile(source, plain);
 
     FaultEnv env(DefaultEnv());
-    env.faults().fake_sleep = true;
+    const FakeClock& clock = env.UseFakeClock();
     env.faults().*c.fault = c.when;
     BatchCounters counters;
     std::ostringstream diagnostics;
@@ -53,11 +53,12 @@ class HeldFileRetryTest : public ::testing::Test {
         source, EncryptInputs{SecretText(kPassword), SecretText(""), kNoDeadline}, context);
 
     EXPECT_EQ(report.outcome, c.expected) << report.cause;
-    EXPECT_EQ(env.slept_ms(), c.slept_ms);
-    const std::string operation = c.fault == &Faults::rename_in_use ? "rename_in_use"
-                                  : c.fault == &Faults::remove      ? "remove"
-                                  : c.fault == &Faults::rename      ? "rename"
-                                                                    : "remove_in_use";
+    EXPECT_EQ(clock.slept_ms(), c.slept_ms);
+    const FaultOperation operation = c.fault == &Faults::rename_in_use
+                                         ? FaultOperation::kRenameInUse
+                                     : c.fault == &Faults::remove ? FaultOperation::kRemove
+                                     : c.fault == &Faults::rename ? FaultOperation::kRename
+                                                                  : FaultOperation::kRemoveInUse;
     EXPECT_EQ(env.calls(operation), c.calls);
     EXPECT_TRUE(testing::WriterFileNames(folder).empty()) << "no temporary is left";
     if (c.expected == FileOutcome::kProcessed) {
@@ -113,15 +114,15 @@ TEST_F(HeldFileRetryTest, AMomentsHoldIsWaitedOutAndALongerOneLosesNothing) {
 // itself (other work, a slow system) ends the waiting sooner.
 TEST_F(HeldFileRetryTest, TheBudgetIsTheClocksNotTheCountOfPauses) {
   FaultEnv env(DefaultEnv());
-  env.faults().fake_sleep = true;
-  env.faults().clock_step_ms = 300;  // every reading of the clock moves it 300 ms more
+  // Every reading of the clock moves it 300 ms more.
+  const FakeClock& clock = env.UseFakeClock(/*step_ms=*/300);
   int attempts = 0;
   const Status status = RetryWhileHeld(env, [&] {
     ++attempts;
     return Status::Error(Status::Code::kInUse, "held");
   });
   EXPECT_TRUE(status.IsInUse());
-  EXPECT_LT(env.slept_ms(), kHeldFileBudgetMs);
+  EXPECT_LT(clock.slept_ms(), kHeldFileBudgetMs);
   EXPECT_GT(attempts, 1);
   EXPECT_LT(attempts, 8);
 }

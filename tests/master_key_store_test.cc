@@ -6,9 +6,9 @@
 #include <sstream>
 
 #include "engine/output_writer.h"
-#include "platform/fault_env.h"
 #include "platform/path_syntax.h"
 #include "tests/support/cipher_oracle.h"
+#include "tests/support/fault_env.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_keys.h"
@@ -127,7 +127,7 @@ TEST_F(MasterKeyStoreTest, ShortReadsAreReadOnTo32Bytes) {
   WriteKeyFile(OracleSeal(Record(kLongestKey)));
   env_.faults().short_read = FaultSwitch::Nth(1);
   EXPECT_EQ(Load(), kLongestKey);
-  EXPECT_GE(env_.calls("short_read"), 2);
+  EXPECT_GE(env_.calls(FaultOperation::kShortRead), 2);
 }
 
 TEST_F(MasterKeyStoreTest, FoldersAndFileGetTheLocationsMode) {
@@ -155,7 +155,7 @@ TEST_F(MasterKeyStoreTest, AnExistingDataFolderKeepsItsMode) {
   std::filesystem::permissions(DataPath(), std::filesystem::perms(0750));
   ASSERT_TRUE(Save("abc").ok());
   EXPECT_EQ(ModeOf(DataPath()), FolderModeAsKept(0750));
-  EXPECT_EQ(env_.calls("create_folder"), 0);
+  EXPECT_EQ(env_.calls(FaultOperation::kCreateFolder), 0);
 }
 
 TEST_F(MasterKeyStoreTest, AShorterKeyLeavesNothingOfTheLongerOne) {
@@ -204,8 +204,8 @@ TEST_F(MasterKeyStoreTest, AFolderThatCannotBeMadeFailsTheSave) {
   EXPECT_EQ(saved.message(), "cannot save " + KeyPath() + ": cannot create the folder " +
                                  (folder_ / "data/Brevanta") + ": injected fault: mkdir");
   // The writer never ran: it would have tried the missing folders again with its own mode.
-  EXPECT_EQ(env_.calls("create_folder"), 2);
-  EXPECT_EQ(env_.calls("create_output"), 0);
+  EXPECT_EQ(env_.calls(FaultOperation::kCreateFolder), 2);
+  EXPECT_EQ(env_.calls(FaultOperation::kCreateOutput), 0);
   EXPECT_FALSE(std::filesystem::exists(folder_ / "data/Brevanta"));
 }
 
@@ -215,8 +215,8 @@ TEST_F(MasterKeyStoreTest, KeysThatDoNotFitAreRefusedBeforeAnythingIsTouched) {
     SCOPED_TRACE(key.size());
     EXPECT_FALSE(Save(key).ok());
   }
-  EXPECT_EQ(env_.calls("create_folder"), 0);
-  EXPECT_EQ(env_.calls("create_output"), 0);
+  EXPECT_EQ(env_.calls(FaultOperation::kCreateFolder), 0);
+  EXPECT_EQ(env_.calls(FaultOperation::kCreateOutput), 0);
   EXPECT_TRUE(folder_.Names().empty());
 }
 
@@ -230,7 +230,7 @@ TEST_F(MasterKeyStoreTest, WithoutADataFolderThereIsNoKeyAndNoSave) {
   ASSERT_FALSE(saved.ok());
   EXPECT_NE(saved.message().find("Master.Key"), std::string::npos) << saved.message();
   EXPECT_NE(saved.message().find("no data folder"), std::string::npos) << saved.message();
-  EXPECT_EQ(env_.calls("create_folder"), 0);
+  EXPECT_EQ(env_.calls(FaultOperation::kCreateFolder), 0);
   EXPECT_TRUE(folder_.Names().empty());
 }
 

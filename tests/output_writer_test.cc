@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "platform/fault_env.h"
+#include "tests/support/fault_env.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/writer_files.h"
 
@@ -62,9 +62,9 @@ TEST_F(OutputWriterTest, SmallWritesStayBufferedUntilClose) {
   for (int i = 0; i < 100; ++i) ASSERT_EQ(writer.WriteOutput(chunk.data(), 256), 256);
   ASSERT_EQ(testing::WriterFileNames(folder_).size(), 1u);
   EXPECT_EQ(std::filesystem::file_size(folder_ / testing::WriterFileNames(folder_)[0]), 0u);
-  EXPECT_EQ(env_.calls("write"), 0);
+  EXPECT_EQ(env_.calls(FaultOperation::kWrite), 0);
   ASSERT_EQ(writer.CloseOutput(), 0);
-  EXPECT_EQ(env_.calls("write"), 1) << "one write for the whole buffer";
+  EXPECT_EQ(env_.calls(FaultOperation::kWrite), 1) << "one write for the whole buffer";
   EXPECT_EQ(std::filesystem::file_size(folder_ / testing::WriterFileNames(folder_)[0]), 25600u);
 }
 

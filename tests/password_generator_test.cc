@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/fault_env.h"
+#include "tests/support/fault_env.h"
 
 namespace kestrune {
 namespace {
@@ -60,9 +60,9 @@ TEST(PasswordGeneratorTest, CharactersAreUniformByChiSquare) {
 TEST(PasswordGeneratorTest, EveryByteValueOnceGivesEachCharacterTheSameCount) {
   FaultEnv env(DefaultEnv());
   std::uint8_t next = 0;
-  env.faults().random_source = [&](std::uint8_t* bytes, std::size_t size) {
+  env.UseChosenRandom([&](std::uint8_t* bytes, std::size_t size) {
     for (std::size_t i = 0; i < size; ++i) bytes[i] = next++;
-  };
+  });
   std::map<char, int> counts;
   for (int i = 0; i < 42; ++i) {
     for (char c : Generate(env)) ++counts[c];
@@ -76,16 +76,15 @@ TEST(PasswordGeneratorTest, AFailingRandomSourceIsReportedAndLeavesThePassword) 
   // At the first draw, and at the second after a first that gave only rejected bytes.
   for (int failing_call : {1, 2}) {
     FaultEnv env(DefaultEnv());
-    env.faults().random_source = [](std::uint8_t* bytes, std::size_t size) {
-      std::fill(bytes, bytes + size, 0xff);
-    };
+    env.UseChosenRandom(
+        [](std::uint8_t* bytes, std::size_t size) { std::fill(bytes, bytes + size, 0xff); });
     env.faults().random_bytes = FaultSwitch::Nth(failing_call);
     SecretText password("kept");
     const Status status = GeneratePassword(env, &password);
     EXPECT_FALSE(status.ok());
     EXPECT_FALSE(status.message().empty());
     EXPECT_EQ(password.view(), "kept");
-    EXPECT_EQ(env.calls("random_bytes"), failing_call);
+    EXPECT_EQ(env.calls(FaultOperation::kRandomBytes), failing_call);
   }
 }
 

@@ -1,3 +1,6 @@
+// What only the POSIX Env does, against the real file system: symbolic links, FIFOs, the
+// umask, programs run without a shell, and flushes that really reach the disk. What every Env
+// promises is in env_contract_test.cc.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -13,60 +16,25 @@
 namespace kestrune {
 namespace {
 
-TEST(PosixEnvTest, ConvertsPasswordsToCp932) {
-  struct Case {
-    const char* utf8;
-    const char* cp932;  // nullptr: no CP932 form
-  };
-  const Case cases[] = {
-      {"abc", "abc"},
-      {"\xE3\x83\x91\xE3\x82\xB9", "\x83\x70\x83\x58"},  // パス
-      {"\xE2\x91\xA0", "\x87\x40"},                      // ① (a Windows-only character)
-      {"\xEF\xBD\x9E", "\x81\x60"},                      // ～ fullwidth tilde
-      {"\xF0\x9F\x98\x80", nullptr},                     // an emoji
-      {"\xFF", nullptr},                                 // not UTF-8
-  };
-  for (const Case& c : cases) {
-    std::string converted;
-    Status status = DefaultEnv()->ConvertText("UTF-8", "CP932", c.utf8, &converted);
-    if (c.cp932 == nullptr) {
-      EXPECT_FALSE(status.ok()) << c.utf8;
-    } else {
-      ASSERT_TRUE(status.ok()) << c.utf8 << ": " << status.message();
-      EXPECT_EQ(converted, c.cp932);
-    }
-  }
-}
-
-TEST(PosixEnvTest, OpenSourceTakesRegularFilesOnlyAndNeverBlocks) {
+// A link (even to a regular file) and a FIFO are refused without blocking on the FIFO.
+TEST(PosixEnvTest, OpenSourceRefusesLinksAndFifosWithoutBlocking) {
   testing::TempFolder folder;
   testing::WriteFile(folder / "file", {1});
   std::filesystem::create_symlink(folder / "file", folder / "link");
-  std::filesystem::create_directory(folder / "dir");
   ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0600), 0);
 
   std::unique_ptr<SourceFile> file;
   EXPECT_TRUE(DefaultEnv()->OpenSource(folder / "file", &file).ok());
-  for (const char* name : {"link", "dir", "fifo", "missing"}) {
+  for (const char* name : {"link", "fifo"}) {
     EXPECT_FALSE(DefaultEnv()->OpenSource(folder / name, &file).ok()) << name;
   }
 }
 
-TEST(PosixEnvTest, CreateOutputNeverReplacesAFile) {
-  testing::TempFolder folder;
-  testing::WriteFile(folder / "taken", {1});
-  std::unique_ptr<OutputFile> file;
-  Status status = DefaultEnv()->CreateOutput(folder / "taken", 0600, &file);
-  EXPECT_TRUE(status.IsExists());
-  EXPECT_EQ(testing::ReadFile(folder / "taken"), testing::Bytes{1});
-}
-
-// Listing reports every kind as the entry itself is (links are never followed), in the file
-// system's order, without "." and "..".
-TEST(PosixEnvTest, ListFolderNamesEveryEntryWithItsOwnKind) {
+// Links are listed as the entries themselves are (never followed, dangling or not), and a FIFO
+// as neither file nor folder.
+TEST(PosixEnvTest, ListFolderNamesLinksAndFifosWithTheirOwnKind) {
   testing::TempFolder folder;
   testing::WriteFile(folder / "plain", {1});
-  testing::WriteFile(folder / ".hidden", {});
   std::filesystem::create_directory(folder / "sub");
   std::filesystem::create_symlink(folder / "sub", folder / "link-to-sub");
   std::filesystem::create_symlink("missing", folder / "dangling");
@@ -78,14 +46,13 @@ TEST(PosixEnvTest, ListFolderNamesEveryEntryWithItsOwnKind) {
   std::map<std::string, FileInfo::Kind> kinds;
   for (const FolderEntry& entry : entries) kinds[entry.name] = entry.kind;
   using Kind = FileInfo::Kind;
-  const std::map<std::string, FileInfo::Kind> expected = {
-      {"plain", Kind::kRegular},    {".hidden", Kind::kRegular}, {"sub", Kind::kFolder},
-      {"link-to-sub", Kind::kLink}, {"dangling", Kind::kLink},   {"fifo", Kind::kOther}};
+  const std::map<std::string, FileInfo::Kind> expected = {{"plain", Kind::kRegular},
+                                                          {"sub", Kind::kFolder},
+                                                          {"link-to-sub", Kind::kLink},
+                                                          {"dangling", Kind::kLink},
+                                                          {"fifo", Kind::kOther}};
   EXPECT_EQ(kinds, expected);
   EXPECT_EQ(entries.size(), expected.size());
-
-  EXPECT_FALSE(env.ListFolder(folder / "plain", &entries).ok());
-  EXPECT_TRUE(env.ListFolder(folder / "absent", &entries).IsNotFound());
 }
 
 TEST(PosixEnvTest, StatTargetFollowsLinksWhereStatPathDoesNot) {
@@ -110,9 +77,9 @@ TEST(PosixEnvTest, CreateFolderNeverGrantsMoreThanAsked) {
   struct stat st;
   ASSERT_EQ(::stat((folder / "private").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
-  EXPECT_TRUE(env.CreateFolder(folder / "private", 0700).IsExists());
 }
 
+// Looked up on PATH and run with no shell; how it ended, signals too.
 TEST(PosixEnvTest, RunProgramPassesArgumentsVerbatimAndTellsHowItEnded) {
   struct Case {
     std::vector<std::string> argv;
@@ -126,11 +93,9 @@ TEST(PosixEnvTest, RunProgramPassesArgumentsVerbatimAndTellsHowItEnded) {
       {{"sh", "-c", "test \"$(readlink /proc/$$/fd/1)\" = /dev/null"}, Status::Code::kOk},
       {{"false"}, Status::Code::kOther},
       {{"sh", "-c", "kill -9 $$"}, Status::Code::kOther},
-      {{"kestrune-no-such-program"}, Status::Code::kNotFound},
-      {{}, Status::Code::kNotFound},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.argv.empty() ? "(no argv)" : c.argv.back());
+    SCOPED_TRACE(c.argv.back());
     Status status = DefaultEnv()->RunProgram(c.argv);
     EXPECT_EQ(status.code(), c.expected) << status.message();
   }
@@ -149,25 +114,27 @@ TEST(PosixEnvTest, SystemNamesFollowTheRoot) {
   for (const Case& c : cases) EXPECT_EQ(MayBeSystemPath(c.path), c.system) << c.path;
 }
 
-// A request larger than getrandom gives in one call still comes back full, and two draws differ.
-TEST(PosixEnvTest, RandomBytesFillsTheWholeRequest) {
-  std::vector<std::uint8_t> large(64 << 20, 0);
-  ASSERT_TRUE(DefaultEnv()->RandomBytes(large.data(), large.size()).ok());
-  // 1 MiB of zeros at the end would mean the last part was never filled.
-  const auto tail = large.end() - (1 << 20);
-  EXPECT_NE(std::count(tail, large.end(), 0), 1 << 20);
-  std::vector<std::uint8_t> again(32);
-  ASSERT_TRUE(DefaultEnv()->RandomBytes(again.data(), again.size()).ok());
-  EXPECT_FALSE(std::equal(again.begin(), again.end(), large.begin()));
+// SyncFolder and a file system's handle really flush: a missing folder fails, and a handle
+// opened on a folder syncs (Windows differs here: see env.h).
+TEST(PosixEnvTest, FoldersAndFileSystemsAreReallySynced) {
+  testing::TempFolder folder;
+  Env& env = *DefaultEnv();
+  EXPECT_TRUE(env.SyncFolder(folder / "absent").IsNotFound());
+  std::unique_ptr<FileSystemHandle> file_system;
+  ASSERT_TRUE(env.OpenFileSystem(folder.path().string(), &file_system).ok());
+  EXPECT_TRUE(file_system->Sync().ok());
+  std::unique_ptr<Folder> opened;
+  ASSERT_TRUE(env.OpenFolder(folder.path().string(), &opened).ok());
+  ASSERT_TRUE(opened->OpenFileSystem(&file_system).ok());
+  EXPECT_TRUE(file_system->Sync().ok());
 }
 
 // A folder's identity is what stat says of it, a link is opened as its target only at the root
-// the caller names, and a subfolder that is a link or no folder is refused with its own code.
+// the caller names, and a subfolder that is a link is refused as no folder.
 TEST(PosixFolderTest, OpenSubfolderNeverFollowsALink) {
   testing::TempFolder folder;
   std::filesystem::create_directory(folder / "real");
   std::filesystem::create_directory_symlink(folder / "real", folder / "link");
-  testing::WriteFile(folder / "file", {1});
   Env& env = *DefaultEnv();
 
   std::unique_ptr<Folder> root;
@@ -179,18 +146,12 @@ TEST(PosixFolderTest, OpenSubfolderNeverFollowsALink) {
   std::unique_ptr<Folder> sub;
   ASSERT_TRUE(root->OpenSubfolder("real", &sub).ok());
   EXPECT_EQ(sub->identity(), real);
-  EXPECT_EQ(sub->path(), folder / "real");
-  for (const char* refused : {"link", "file"}) {
-    SCOPED_TRACE(refused);
-    const Status status = root->OpenSubfolder(refused, &sub);
-    EXPECT_TRUE(status.IsNotFolder()) << status.message();
-  }
-  EXPECT_TRUE(root->OpenSubfolder("missing", &sub).IsNotFound());
+  const Status status = root->OpenSubfolder("link", &sub);
+  EXPECT_TRUE(status.IsNotFolder()) << status.message();
 
   std::unique_ptr<Folder> named_by_link;
   ASSERT_TRUE(env.OpenFolder(folder / "link", &named_by_link).ok()) << "a root is taken as named";
   EXPECT_EQ(named_by_link->identity(), real);
-  EXPECT_TRUE(env.OpenFolder(folder / "file", &named_by_link).IsNotFolder());
 }
 
 // Once open, a folder stays the folder that was opened: after its path has been renamed away

@@ -8,7 +8,7 @@
 #include "batch/folder_expansion.h"
 #include "engine/abandoned_writer_files.h"
 #include "engine/file_conversion.h"
-#include "platform/fault_env.h"
+#include "tests/support/fault_env.h"
 #include "tests/support/recording_context.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_keys.h"

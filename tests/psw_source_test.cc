@@ -11,7 +11,7 @@
 
 #include "cli/file_inspection.h"
 #include "engine/file_conversion.h"
-#include "platform/fault_env.h"
+#include "tests/support/fault_env.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_keys.h"
 
@@ -139,7 +139,7 @@ TEST_F(PswSourceTest, DecryptionAndInspectionAgreeOnAHeaderReadThatFailsOrComesS
   EXPECT_FALSE(inspected.failed()) << inspected.error;
   EXPECT_EQ(inspected.original_size, static_cast<std::int64_t>(plain.size()));
   EXPECT_EQ(inspected.password_opens, PasswordAnswer::kYes);
-  EXPECT_EQ(short_inspect.calls("short_read"), 2) << "the header took two reads";
+  EXPECT_EQ(short_inspect.calls(FaultOperation::kShortRead), 2) << "the header took two reads";
 
   FaultEnv short_decrypt(DefaultEnv());
   short_decrypt.faults().short_read = FaultSwitch::Nth(1);

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "engine/file_conversion.h"
-#include "platform/fault_env.h"
 #include "tests/support/cipher_oracle.h"
+#include "tests/support/fault_env.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_keys.h"
 

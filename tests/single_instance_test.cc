@@ -7,8 +7,8 @@
 
 #include <filesystem>
 
-#include "platform/fault_env.h"
 #include "platform/path_variables.h"
+#include "tests/support/fault_env.h"
 #include "tests/support/temp_folder.h"
 
 namespace kestrune {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/fault_env.h"
+#include "tests/support/fault_env.h"
 #include "tests/support/temp_folder.h"
 
 namespace kestrune {
@@ -31,7 +31,7 @@ TEST_F(SmallFileWriteTest, ReplacesTheFileInOneWriteFlushedBeforeAndAfterItsRena
   ASSERT_TRUE(WriteSmallFileDurably(env_, path_, bytes, 0640, &diagnostics_).ok());
   EXPECT_EQ(testing::ReadFile(path_), bytes);
   EXPECT_EQ(folder_.Names(), std::vector<std::string>{"entry"}) << "no temporary, no kept copy";
-  EXPECT_EQ(env_.calls("write"), 1);
+  EXPECT_EQ(env_.calls(FaultOperation::kWrite), 1);
 #ifndef _WIN32
   EXPECT_EQ(std::filesystem::status(path_).permissions() & std::filesystem::perms::mask,
             static_cast<std::filesystem::perms>(0640));

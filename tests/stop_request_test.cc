@@ -5,7 +5,7 @@
 
 #include "batch/batch_run.h"
 #include "engine/output_writer.h"
-#include "platform/fault_env.h"
+#include "tests/support/fault_env.h"
 #include "tests/support/recording_context.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_keys.h"
@@ -96,7 +96,7 @@ TEST(StopRequestTest, StopInsideAFileNamesItAsStopped) {
       context);
   ASSERT_EQ(context.finished.size(), 1u);
   EXPECT_EQ(context.finished[0].second, FileOutcome::kStopped);
-  EXPECT_EQ(env.calls("rename"), 0) << "nothing was given a final name";
+  EXPECT_EQ(env.calls(FaultOperation::kRename), 0) << "nothing was given a final name";
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 
 #include "batch/batch_run.h"
 #include "batch/folder_expansion.h"
-#include "platform/fault_env.h"
+#include "tests/support/fault_env.h"
 #include "tests/support/recording_context.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_keys.h"
@@ -110,8 +110,8 @@ Bytes Restored(const std::string& path) {
 // folder becomes a target.
 TEST_F(TargetFoldersTest, AFolderSwappedForALinkDuringTheScanIsNotEntered) {
   const std::string sub = folder_ / "root/sub";
-  env_.faults().before_call = [&](const std::string& operation, const std::string& path) {
-    if (operation == "open_folder" && path == sub) SwapSubForLink();
+  env_.faults().before_call = [&](FaultOperation operation, const std::string& path) {
+    if (operation == FaultOperation::kOpenFolder && path == sub) SwapSubForLink();
   };
   Scan();
   ASSERT_EQ(targets_.count(), 1);
@@ -161,8 +161,8 @@ TEST_F(TargetFoldersTest, ASwapBeforeTheSourceIsDeletedChangesNothing) {
   Scan();
   const std::string source_a = folder_ / "root/sub/a";
   bool swapped = false;
-  env_.faults().before_call = [&](const std::string& operation, const std::string& path) {
-    if (operation == "remove" && path == source_a && !swapped) {
+  env_.faults().before_call = [&](FaultOperation operation, const std::string& path) {
+    if (operation == FaultOperation::kRemove && path == source_a && !swapped) {
       swapped = true;
       SwapSubForLink();
     }
@@ -185,8 +185,8 @@ TEST_F(TargetFoldersTest, ARealRenameFromAnotherThreadIsNotFollowed) {
   WriteFile(folder_ / "root/sub/b", large);
   Scan();
   const std::string source_b = folder_ / "root/sub/b";
-  env_.faults().before_call = [&](const std::string& operation, const std::string& path) {
-    if (operation != "remove" || path != source_b) return;
+  env_.faults().before_call = [&](FaultOperation operation, const std::string& path) {
+    if (operation != FaultOperation::kRemove || path != source_b) return;
     std::thread racer([this] { SwapSubForLink(); });
     racer.join();
   };

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <sstream>
 
-#include "platform/fault_env.h"
+#include "tests/support/fault_env.h"
 
 namespace kestrune {
 namespace {
@@ -51,7 +51,7 @@ std::vector<std::string> ScreenLines(const std::string& output) {
 class TerminalDisplayTest : public ::testing::Test {
  protected:
   TerminalDisplayTest() : env_(DefaultEnv()) {
-    env_.faults().clock_step_ms = TerminalDisplay::kRedrawIntervalMs;  // every call redraws
+    env_.UseFakeClock(TerminalDisplay::kRedrawIntervalMs);  // every call redraws
   }
   std::ostringstream err_;
   FaultEnv env_;

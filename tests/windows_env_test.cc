@@ -1,6 +1,7 @@
-// The Windows platform layer against the real file system (under Wine in this project's runs):
-// long paths, the read-only retry, reparse points, files other programs hold open, times,
-// CP932 and the path rules.
+// What only the Windows platform layer does, against the real file system (under Wine in this
+// project's runs): long paths, the read-only attribute, reparse points, files other programs
+// hold open, names the system's path rules would trim, the command line, the path rules, and
+// the flushes it leaves to each file. What every Env promises is in env_contract_test.cc.
 #include <windows.h>
 // After windows.h, which they need:
 #include <shellapi.h>
@@ -125,27 +126,26 @@ TEST_F(WindowsEnvTest, PathsLongerThanMaxPathWork) {
   EXPECT_FALSE(env_.PathExists(file));
 }
 
-TEST_F(WindowsEnvTest, ReadOnlyFilesAreRemovedAndReplaced) {
+// 0444 is the system's read-only attribute, and AddOwnerReadWrite clears it (the removal, the
+// rename onto such a file and the modes read back are the contract's).
+TEST_F(WindowsEnvTest, ReadOnlyIsTheSystemsAttribute) {
   const std::string file = Path("read-only.txt");
   WriteFile(file, "x", 0444);
-  FileInfo info;
-  ASSERT_TRUE(env_.StatPath(file, &info).ok());
-  EXPECT_EQ(info.permissions, 0444u);
   EXPECT_TRUE(::GetFileAttributesW(Wide(file).c_str()) & FILE_ATTRIBUTE_READONLY);
-  EXPECT_TRUE(env_.RemoveFile(file).ok());
-  EXPECT_FALSE(env_.PathExists(file));
+  ASSERT_TRUE(env_.AddOwnerReadWrite(file).ok());
+  EXPECT_FALSE(::GetFileAttributesW(Wide(file).c_str()) & FILE_ATTRIBUTE_READONLY);
+}
 
-  // A rename replaces a read-only file of the target name, as it does on POSIX.
-  WriteFile(file, "old", 0444);
-  WriteFile(Path("new.txt"), "new");
-  ASSERT_TRUE(env_.RenameFile(Path("new.txt"), file).ok());
-  EXPECT_EQ(ReadFile(file), "new");
-
-  // AddOwnerReadWrite clears the attribute.
-  WriteFile(Path("again.txt"), "x", 0444);
-  ASSERT_TRUE(env_.AddOwnerReadWrite(Path("again.txt")).ok());
-  ASSERT_TRUE(env_.StatPath(Path("again.txt"), &info).ok());
-  EXPECT_EQ(info.permissions, 0666u);
+// SyncFolder does nothing (a missing folder too), and a whole file system's flush is not to be
+// had: callers flush each file.
+TEST_F(WindowsEnvTest, FoldersAndFileSystemsAreNotSyncedAsWholes) {
+  EXPECT_TRUE(env_.SyncFolder(Path("absent")).ok());
+  std::unique_ptr<FileSystemHandle> file_system;
+  EXPECT_EQ(env_.OpenFileSystem(folder_, &file_system).code(), Status::Code::kOther);
+  EXPECT_EQ(file_system, nullptr);
+  std::unique_ptr<Folder> opened;
+  ASSERT_TRUE(env_.OpenFolder(folder_, &opened).ok());
+  EXPECT_EQ(opened->OpenFileSystem(&file_system).code(), Status::Code::kOther);
 }
 
 bool IsReparsePoint(const std::string& path) {
@@ -223,24 +223,14 @@ TEST_F(WindowsEnvTest, ReparsePointsAreListedAsLinksAndNeverFollowed) {
 }
 
 // A held folder cannot be renamed away or replaced while it is open, so the names the run
-// joins to its path keep meaning what they meant; its identity is the volume's serial number
-// and the file index, and a reparse point below the root is never opened as a folder.
+// joins to its path keep meaning what they meant, and a reparse point below the root is never
+// opened as a folder. (Its identity, and the names inside staying free, are the contract's.)
 TEST_F(WindowsEnvTest, AHeldFolderStaysWhereItIs) {
   ASSERT_TRUE(env_.CreateFolder(Path("sub"), 0700).ok());
-  WriteFile(Path("sub\\a"), "a");
-  WriteFile(Path("file"), "f");
   std::unique_ptr<Folder> root;
   ASSERT_TRUE(env_.OpenFolder(folder_, &root).ok());
   std::unique_ptr<Folder> sub;
   ASSERT_TRUE(root->OpenSubfolder("sub", &sub).ok());
-  FileInfo info;
-  ASSERT_TRUE(env_.StatPath(Path("sub"), &info).ok());
-  EXPECT_EQ(sub->identity(), IdentityOf(info));
-  EXPECT_TRUE(root->OpenSubfolder("file", &sub).IsNotFolder());
-  ASSERT_TRUE(root->OpenSubfolder("sub", &sub).ok());
-
-  ASSERT_TRUE(sub->Rename("a", "b").ok()) << "the names inside stay free";
-  EXPECT_EQ(ReadFile(Path("sub\\b")), "a");
 
   ASSERT_TRUE(env_.CreateFolder(Path("target"), 0700).ok());
   ASSERT_TRUE(env_.CreateFolder(Path("junction"), 0700).ok());
@@ -396,69 +386,6 @@ TEST_F(WindowsEnvTest, ANameWithALoneSurrogateIsRefusedAndNeverTakenForAnother) 
   EXPECT_FALSE(env_.PathExists(Path("a\xEF\xBF\xBD.txt.psw")));
 }
 
-TEST_F(WindowsEnvTest, AnOpenOutputIsLockedAgainstOthers) {
-  const std::string file = Path("output.tmp");
-  std::unique_ptr<OutputFile> output;
-  ASSERT_TRUE(env_.CreateOutput(file, 0600, &output).ok());
-  EXPECT_EQ(env_.TryLockExistingFile(file), nullptr);
-  bool removed = true;
-  EXPECT_TRUE(env_.RemoveUnlockedFile(
-                      file, [](const FileInfo&) { return true; }, &removed)
-                  .ok());
-  EXPECT_FALSE(removed);
-  EXPECT_TRUE(env_.PathExists(file));
-  std::unique_ptr<OutputFile> second;
-  EXPECT_TRUE(env_.CreateOutput(file, 0600, &second).IsExists());
-
-  // The holder's own rename of the name still works, and the lock goes with the handle.
-  ASSERT_TRUE(env_.RenameFile(file, Path("output.txt")).ok());
-  ASSERT_TRUE(output->Close().ok());
-  EXPECT_NE(env_.TryLockExistingFile(Path("output.txt")), nullptr);
-  ASSERT_TRUE(env_.RemoveUnlockedFile(
-                      Path("output.txt"), [](const FileInfo&) { return true; }, &removed)
-                  .ok());
-  EXPECT_TRUE(removed);
-  EXPECT_FALSE(env_.PathExists(Path("output.txt")));
-}
-
-// A writer keeps the earlier file of an output's name under a second name and locks it, then
-// renames its output onto the name: the lock must keep cleanups away from the kept copy and
-// still let the rename replace the other name of that very file.
-TEST_F(WindowsEnvTest, ALockedSecondNameLeavesTheFirstReplaceable) {
-  const std::string final_name = Path("file.psw");
-  const std::string kept = Path("kept.old");
-  WriteFile(final_name, "earlier");
-  ASSERT_TRUE(env_.LinkFile(final_name, kept).ok());
-  std::unique_ptr<FileLock> lock = env_.TryLockExistingFile(kept);
-  ASSERT_NE(lock, nullptr);
-  EXPECT_EQ(env_.TryLockExistingFile(kept), nullptr) << "one holder at a time";
-  EXPECT_EQ(env_.TryLockExistingFile(final_name), nullptr)
-      << "the lock is the file's, not the name's";
-  bool removed = true;
-  EXPECT_TRUE(env_.RemoveUnlockedFile(
-                      kept, [](const FileInfo&) { return true; }, &removed)
-                  .ok());
-  EXPECT_FALSE(removed);
-
-  WriteFile(Path("new.tmp"), "new");
-  const Status renamed = env_.RenameFile(Path("new.tmp"), final_name);
-  ASSERT_TRUE(renamed.ok()) << renamed.message();
-  EXPECT_EQ(ReadFile(final_name), "new");
-  EXPECT_EQ(ReadFile(kept), "earlier");
-  EXPECT_TRUE(env_.RemoveUnlockedFile(
-                      kept, [](const FileInfo&) { return true; }, &removed)
-                  .ok());
-  EXPECT_FALSE(removed) << "still held";
-
-  lock.reset();
-  ASSERT_TRUE(env_.RemoveUnlockedFile(
-                      kept, [](const FileInfo&) { return true; }, &removed)
-                  .ok());
-  EXPECT_TRUE(removed);
-  EXPECT_FALSE(env_.PathExists(kept));
-  EXPECT_EQ(ReadFile(final_name), "new");
-}
-
 // The running program as GetModuleFileNameW names it, and spelled as a Windows user may type
 // it (other separators, other case): always passed over, never encrypted.
 TEST_F(WindowsEnvTest, TheRunningProgramIsNeverEncrypted) {
@@ -501,44 +428,6 @@ TEST_F(WindowsEnvTest, SourcesThatAreNotRegularFilesAreLeftAlone) {
   EXPECT_TRUE(Listed(folder_, FileInfo::Kind::kRegular).empty());
 }
 
-TEST_F(WindowsEnvTest, TimesKeep100Nanoseconds) {
-  const FileTime times[] = {{1700000000, 123456700}, {0, 100}, {-86400, 999999900}};
-  for (const FileTime& time : times) {
-    const std::string file = Path("time-" + std::to_string(time.seconds));
-    std::unique_ptr<OutputFile> output;
-    ASSERT_TRUE(env_.CreateOutput(file, 0600, &output).ok());
-    ASSERT_TRUE(output->SetTimes(time).ok());
-    ASSERT_TRUE(output->Close().ok());
-    FileInfo info;
-    ASSERT_TRUE(env_.StatPath(file, &info).ok());
-    EXPECT_EQ(info.modified, time) << time.seconds;
-  }
-}
-
-TEST_F(WindowsEnvTest, JapaneseKoreanAndEmojiNamesKeepEveryCharacter) {
-  const std::wstring names[] = {L"\u65E5\u672C\u8A9E\u306E\u6587\u66F8.txt",  // 日本語の文書
-                                L"\uD55C\uAD6D\uC5B4.txt",                    // 한국어
-                                L"\U0001F600 smile.txt"};
-  std::vector<std::string> expected;
-  for (const std::wstring& name : names) {
-    const std::string utf8 = Utf8(fs::path(name).u8string());
-    expected.push_back(utf8);
-    WriteFile(Path(utf8), utf8);
-    EXPECT_EQ(ReadFile(Path(utf8)), utf8);
-  }
-  std::sort(expected.begin(), expected.end());
-  EXPECT_EQ(Listed(folder_, FileInfo::Kind::kRegular), expected);
-  // The system sees the same wide names.
-  std::vector<std::wstring> seen;
-  for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(Wide(folder_)))) {
-    seen.push_back(entry.path().filename().wstring());
-  }
-  std::sort(seen.begin(), seen.end());
-  std::vector<std::wstring> wanted(std::begin(names), std::end(names));
-  std::sort(wanted.begin(), wanted.end());
-  EXPECT_EQ(seen, wanted);
-}
-
 TEST_F(WindowsEnvTest, APathThatIsNotUtf8FailsCleanly) {
   FileInfo info;
   EXPECT_FALSE(env_.StatPath(Path("\xFF\xFE"), &info).ok());
@@ -546,10 +435,10 @@ TEST_F(WindowsEnvTest, APathThatIsNotUtf8FailsCleanly) {
   EXPECT_FALSE(env_.CreateOutput(Path("\xC3"), 0600, &output).ok());
 }
 
-// CP932 bytes from the code page's published mapping table (CP932.TXT).
 // The real kestrune-cli.exe started without a shell: a password file and a folder whose names
-// have blanks (the folder's with a trailing backslash) and Japanese reach it as they are.
-TEST_F(WindowsEnvTest, RunProgramPassesArgumentsVerbatimAndTellsHowItEnded) {
+// have blanks (the folder's with a trailing backslash) and Japanese reach it as they are. (How
+// a program ended, and a missing one, are the contract's.)
+TEST_F(WindowsEnvTest, RunProgramPassesArgumentsVerbatim) {
   const std::string program = testing::CliProgramPath();
   ASSERT_TRUE(env_.CreateFolder(Path("a folder"), 0700).ok());
   WriteFile(Path(Utf8(u8"a folder\\日本語 の.txt")), "plain");
@@ -564,8 +453,6 @@ TEST_F(WindowsEnvTest, RunProgramPassesArgumentsVerbatimAndTellsHowItEnded) {
       {program, "encrypt", "--password-file", Path("pass word.txt"), Path("not there")});
   EXPECT_EQ(status.code(), Status::Code::kOther);
   EXPECT_NE(status.message().find("exited with status 2"), std::string::npos) << status.message();
-  EXPECT_EQ(env_.RunProgram({"kestrune-no-such-program"}).code(), Status::Code::kNotFound);
-  EXPECT_EQ(env_.RunProgram({}).code(), Status::Code::kNotFound);
 }
 
 // Argument lists with awkward arguments, and random mixes of blanks, tabs, quotes, backslashes
@@ -644,52 +531,8 @@ TEST(WindowsProcessExposureTest, TheStartUpCallTurnsTheCrashDialogOff) {
   EXPECT_EQ(::GetErrorMode() & before, before) << "the modes set before stay";
 }
 
-TEST(WindowsTextTest, ConvertsToCp932AsIconvDoes) {
-  struct Case {
-    const char* utf8;
-    const char* cp932;  // nullptr: refused
-  };
-  const Case cases[] = {
-      {"abc", "abc"},
-      {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", "\x93\xFA\x96\x7B\x8C\xEA"},  // 日本語
-      {"\xE3\x83\x91\xE3\x82\xB9", "\x83\x70\x83\x58"},                      // パス
-      {"\xE2\x91\xA0", "\x87\x40"},                                          // ①
-      // The six characters whose Japanese forms differ between systems: both forms.
-      {"\xE3\x80\x9C", "\x81\x60"},  // U+301C wave dash
-      {"\xEF\xBD\x9E", "\x81\x60"},  // U+FF5E fullwidth tilde
-      {"\xE2\x80\x96", "\x81\x61"},  // U+2016 double vertical line
-      {"\xE2\x88\xA5", "\x81\x61"},  // U+2225 parallel to
-      {"\xE2\x88\x92", "\x81\x7C"},  // U+2212 minus sign
-      {"\xEF\xBC\x8D", "\x81\x7C"},  // U+FF0D fullwidth hyphen-minus
-      {"\xC2\xA2", "\x81\x91"},      // U+00A2 cent sign
-      {"\xC2\xA3", "\x81\x92"},      // U+00A3 pound sign
-      {"\xC2\xAC", "\x81\xCA"},      // U+00AC not sign
-      // No CP932 form: never a look-alike or a default character.
-      {"\xC3\xA9", nullptr},          // é (a best fit would give 'e')
-      {"\xED\x95\x9C", nullptr},      // 한
-      {"\xF0\x9F\x98\x80", nullptr},  // an emoji
-      {"\xFF", nullptr},              // not UTF-8
-      {"?\xC3\xA9", nullptr},         // a real '?' does not hide the refusal
-  };
-  for (const Case& c : cases) {
-    std::string converted;
-    const Status status = DefaultEnv()->ConvertText("UTF-8", "CP932", c.utf8, &converted);
-    if (c.cp932 == nullptr) {
-      EXPECT_FALSE(status.ok()) << c.utf8;
-    } else {
-      ASSERT_TRUE(status.ok()) << c.utf8 << ": " << status.message();
-      EXPECT_EQ(converted, c.cp932) << c.utf8;
-      std::string back;
-      ASSERT_TRUE(DefaultEnv()->ConvertText("CP932", "UTF-8", converted, &back).ok());
-      std::string again;
-      ASSERT_TRUE(DefaultEnv()->ConvertText("UTF-8", "CP932", back, &again).ok());
-      EXPECT_EQ(again, converted) << c.utf8;
-    }
-  }
-  std::string back;
-  ASSERT_TRUE(DefaultEnv()->ConvertText("CP932", "UTF-8", "\x93\xFA\x96\x7B\x8C\xEA", &back).ok());
-  EXPECT_EQ(back, "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E");
-  EXPECT_FALSE(DefaultEnv()->ConvertText("CP932", "UTF-8", "\x81", &back).ok());  // a cut pair
+// The conversions themselves are the contract's; the locale's encoding here is always UTF-8.
+TEST(WindowsTextTest, TheLocaleEncodingIsUtf8) {
   EXPECT_EQ(DefaultEnv()->LocaleEncoding(), "UTF-8");
 }
 

@@ -186,7 +186,7 @@ class RunControlTest : public QObject {
     QCOMPARE(window.runMode(), RunMode::kDecrypt);
     harness.Find<QLineEdit>("decryptPassword")->setText("right");
     // The next file written fails.
-    harness.env.faults().write = FaultSwitch::Nth(harness.env.calls("write") + 1);
+    harness.env.faults().write = FaultSwitch::Nth(harness.env.calls(FaultOperation::kWrite) + 1);
     run();
     QCOMPARE(harness.LastMessage(),
              Utf8("ファイルの復号化が終了しました。\n処理件数[  2]件\n認証誤り[  1]件"

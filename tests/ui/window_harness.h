@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "batch/batch_worker.h"
-#include "platform/fault_env.h"
+#include "tests/support/fault_env.h"
 #include "tests/support/temp_folder.h"
 #include "ui/qt/dialog_framework.h"
 #include "ui/qt/file_dialogs.h"

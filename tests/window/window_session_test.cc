@@ -15,8 +15,8 @@
 
 #include "engine/header_key.h"
 #include "keys/master_key_store.h"
-#include "platform/fault_env.h"
 #include "platform/single_instance.h"
+#include "tests/support/fault_env.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_keys.h"
 #include "tests/window/fake_window_host.h"

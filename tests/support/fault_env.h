@@ -1,22 +1,27 @@
-// FaultEnv: an Env for tests that passes every call to a real Env and fails the ones its
-// switches name, so failure paths run without root, a full disk or a slow machine. It also
-// keeps a trace of the calls that change the file system, so tests can check their order.
+// FaultEnv: an Env for tests that passes every call to a real Env (an EnvWrapper) and fails the
+// ones its switches name, so failure paths run without root, a full disk or a slow machine. It
+// also keeps a trace of the calls that change the file system, so tests can check their order.
 // Folders it opens are wrapped the same way: a call through a Folder fires the same switch, and
-// is traced with the same full path, as the Env's own call on that path.
+// is traced with the same full path, as the Env's own call on that path. A test may also give
+// it a FakeClock and a ChosenRandom in place of the real clock and random source.
 // Thread rule: switches are set before the code under test runs; calls are safe from any
 // thread. The wrapped Env must outlive the FaultEnv.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/env.h"
-#include "platform/unsynced_data.h"
+#include "platform/env_wrapper.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/unsynced_data.h"
 
 namespace kestrune {
 
@@ -32,6 +37,43 @@ struct FaultSwitch {
     return first > 0 && call_number >= first && (times < 0 || call_number < first + times);
   }
 };
+
+// The operations a FaultEnv counts and may fail, one for each switch of Faults (named as its
+// field), the ones Faults::before_call hears of, and the ones its trace records.
+enum class FaultOperation {
+  kOpenSource,
+  kStatSource,
+  kReadAccess,
+  kStatPath,
+  kReadError,
+  kShortRead,
+  kResizeSource,
+  kCreateOutput,
+  kSetAccess,
+  kWrite,
+  kWriteBack,
+  kSync,
+  kClose,
+  kRename,
+  kRenameInUse,
+  kLink,
+  kRemove,
+  kRemoveInUse,
+  kRemoveUnlocked,
+  kAddOwnerReadWrite,
+  kSyncFolder,
+  kSyncFileSystem,
+  kOpenFileSystem,
+  kCreateFolder,
+  kStartThread,
+  kListFolder,
+  kOpenFolder,
+  kLockFile,
+  kRunProgram,
+  kRandomBytes,
+};
+inline constexpr std::size_t kFaultOperationCount =
+    static_cast<std::size_t>(FaultOperation::kRandomBytes) + 1;
 
 struct Faults {
   FaultSwitch open_source;    // OpenSource fails (as if access were denied)
@@ -76,44 +118,45 @@ struct Faults {
   // When set, what MachineDataFolder() answers in place of the system's own folder (nullopt
   // inside: none, as on a system that names no such folder).
   std::optional<std::optional<std::string>> machine_data_folder;
-  // When set, RandomBytes fills from this in place of the system's source: a test's own bytes.
-  std::function<void(std::uint8_t* bytes, std::size_t size)> random_source;
-  // When set, MonotonicMilliseconds() answers a clock that moves this far at each call.
-  std::optional<std::int64_t> clock_step_ms;
-  // SleepForMilliseconds returns at once and moves that clock by the time asked instead
-  // (MonotonicMilliseconds then answers it; slept_ms() says how much was asked in all).
-  bool fake_sleep = false;
   // When set, OpenFileBudget() answers this instead of the real budget.
   std::optional<std::size_t> open_file_budget;
-  // Runs before each file-system call with the name of its switch (open_source, create_output,
-  // stat_path, list_folder, open_folder, rename, link, remove, remove_unlocked, sync_folder) and
-  // the full path it is about (a rename's or link's first): a test's own change to the real
-  // file system at that moment, such as a folder swapped for a link.
-  std::function<void(const std::string& operation, const std::string& path)> before_call;
+  // Runs before each file-system call with its operation (kOpenSource, kCreateOutput, kStatPath,
+  // kListFolder, kOpenFolder, kRename, kLink, kRemove, kRemoveUnlocked, kSyncFolder) and the
+  // full path it is about (a rename's or link's first): a test's own change to the real file
+  // system at that moment, such as a folder swapped for a link.
+  std::function<void(FaultOperation operation, const std::string& path)> before_call;
   // When set, hears of every change (and may stop the machine): a power cut's model.
   UnsyncedData* unsynced_data = nullptr;
 };
 
-class FaultEnv final : public Env {
+// Bytes a test chooses, given by RandomBytes in place of the system's random source.
+using ChosenRandom = std::function<void(std::uint8_t* bytes, std::size_t size)>;
+
+class FaultEnv final : public EnvWrapper {
  public:
-  explicit FaultEnv(Env* target) : target_(target) {}
+  explicit FaultEnv(Env* target) : EnvWrapper(target) {}
 
   Faults& faults() { return faults_; }
+  // From now on MonotonicMilliseconds and SleepForMilliseconds are this clock's (set before the
+  // code under test runs). Returns it, for its slept_ms().
+  FakeClock& UseFakeClock(std::int64_t step_ms = 0);
+  // From now on RandomBytes fills from `source` (set before the code under test runs; a
+  // random_bytes switch still fails the calls it names).
+  void UseChosenRandom(ChosenRandom source) { chosen_random_ = std::move(source); }
   // "create P", "access P" (SetAccess), "sync P", "close P", "rename A -> B", "link A -> B",
-  // "remove P", "remove-unlocked P", "sync-folder P", "open-fs P", "syncfs P" (P: the folder the
-  // handle was opened on), "mkdir P", "run ARGV..." (programs that ran and exited with 0), in call
-  // order (successful calls only). Locks are the wrapped Env's own: on POSIX, two opens of one file
-  // in this process conflict as two processes would.
+  // "remove P", "remove-unlocked P", "chmod u+rw P", "sync-folder P", "open-fs P", "syncfs P" (P:
+  // the folder the handle was opened on), "mkdir P", "run ARGV..." (programs that ran and exited
+  // with 0), in call order (successful calls only). Locks are the wrapped Env's own: on POSIX, two
+  // opens of one file in this process conflict as two processes would.
   std::vector<std::string> trace() const;
-  // How many times an operation was called, by the names of the Faults fields.
-  int calls(const std::string& operation) const;
+  // How many times an operation was called.
+  int calls(FaultOperation operation) const;
 
   Status OpenSource(const std::string& path, std::unique_ptr<SourceFile>* file) override;
   Status CreateOutput(const std::string& path, std::uint32_t permissions,
                       std::unique_ptr<OutputFile>* file) override;
   Status StatPath(const std::string& path, FileInfo* info) override;
   Status StatTarget(const std::string& path, FileInfo* info) override;
-  bool PathExists(const std::string& path) override { return target_->PathExists(path); }
   Status ListFolder(const std::string& path, std::vector<FolderEntry>* entries) override;
   Status RenameFile(const std::string& from, const std::string& to) override;
   Status LinkFile(const std::string& existing, const std::string& new_name) override;
@@ -126,34 +169,18 @@ class FaultEnv final : public Env {
                         std::unique_ptr<FileSystemHandle>* handle) override;
   std::size_t OpenFileBudget() override;
   std::optional<std::string> GetEnvironment(const std::string& name) override;
-  std::string ProgramPath() override { return target_->ProgramPath(); }
-  std::optional<std::string> MachineDataFolder() override {
-    if (faults_.machine_data_folder) return *faults_.machine_data_folder;
-    return target_->MachineDataFolder();
-  }
+  std::optional<std::string> MachineDataFolder() override;
   LocalDate Today() override;
   LocalDateTime Now() override;
   std::int64_t MonotonicMilliseconds() override;
-  std::uint64_t UniqueNumber() override { return target_->UniqueNumber(); }
   Status RandomBytes(std::uint8_t* bytes, std::size_t size) override;
-  Status ConvertText(std::string_view from_encoding, std::string_view to_encoding,
-                     std::string_view text, std::string* converted) override {
-    return target_->ConvertText(from_encoding, to_encoding, text, converted);
-  }
-  std::string LocaleEncoding() override { return target_->LocaleEncoding(); }
   std::unique_ptr<FileLock> TryLockFile(const std::string& path) override;
-  std::unique_ptr<FileLock> TryLockExistingFile(const std::string& path) override {
-    return target_->TryLockExistingFile(path);
-  }
   Status RemoveUnlockedFile(const std::string& path,
                             const std::function<bool(const FileInfo&)>& may_remove,
                             bool* removed) override;
-  std::string UserIdText() override { return target_->UserIdText(); }
   Status RunProgram(const std::vector<std::string>& argv) override;
   Status StartThread(std::function<void()> body, std::unique_ptr<Thread>* thread) override;
   void SleepForMilliseconds(int milliseconds) override;
-  // The time asked of SleepForMilliseconds while Faults::fake_sleep was set.
-  std::int64_t slept_ms() const;
 
   // The faults, trace and model of one operation on `path`, around `call` (the wrapped Env's
   // or a wrapped Folder's own call). Used by the Env calls above and the wrapped folders.
@@ -181,25 +208,24 @@ class FaultEnv final : public Env {
                            std::unique_ptr<FileSystemHandle>* handle);
 
   // Used by the wrapped files.
-  bool Fires(const std::string& operation, const FaultSwitch& fault_switch);
+  bool Fires(FaultOperation operation, const FaultSwitch& fault_switch);
   // True when the unsynced-data model has stopped the machine: the change must fail.
   bool MachineStopped();
-  void Record(std::string event);
-  Env* target() { return target_; }
+  // Adds "WORD SUBJECT" to the trace, WORD the operation's own (see trace()).
+  void Record(FaultOperation operation, const std::string& subject);
   // Write-back errors so far (Faults::write_back); a handle compares it with its own count.
   std::uint64_t write_back_errors() const { return write_back_errors_.load(); }
   void NoteWriteBackError() { write_back_errors_.fetch_add(1); }
 
  private:
-  void BeforeCall(const char* operation, const std::string& path);
+  void BeforeCall(FaultOperation operation, const std::string& path);
 
-  Env* target_;
   Faults faults_;
+  std::unique_ptr<FakeClock> fake_clock_;
+  ChosenRandom chosen_random_;
   mutable std::mutex mutex_;
   std::vector<std::string> trace_;
-  std::vector<std::pair<std::string, int>> call_counts_;
-  std::int64_t fake_clock_ms_ = 0;
-  std::int64_t slept_ms_ = 0;
+  std::array<int, kFaultOperationCount> call_counts_{};
   std::atomic<std::uint64_t> write_back_errors_{0};
 };
 

@@ -1,4 +1,4 @@
-#include "platform/unsynced_data.h"
+#include "tests/support/unsynced_data.h"
 
 #include <algorithm>
 #include <filesystem>

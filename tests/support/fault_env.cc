@@ -1,4 +1,4 @@
-#include "platform/fault_env.h"
+#include "tests/support/fault_env.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -22,6 +22,42 @@ Status Injected(Status::Code code, std::string_view operation, std::string_view 
 
 Status Stopped() { return Injected(Status::Code::kOther, "the machine has stopped"); }
 
+// How the trace names an operation that changed something.
+const char* TraceWord(FaultOperation operation) {
+  switch (operation) {
+    case FaultOperation::kCreateOutput:
+      return "create";
+    case FaultOperation::kSetAccess:
+      return "access";
+    case FaultOperation::kSync:
+      return "sync";
+    case FaultOperation::kClose:
+      return "close";
+    case FaultOperation::kRename:
+      return "rename";
+    case FaultOperation::kLink:
+      return "link";
+    case FaultOperation::kRemove:
+      return "remove";
+    case FaultOperation::kRemoveUnlocked:
+      return "remove-unlocked";
+    case FaultOperation::kAddOwnerReadWrite:
+      return "chmod u+rw";
+    case FaultOperation::kSyncFolder:
+      return "sync-folder";
+    case FaultOperation::kOpenFileSystem:
+      return "open-fs";
+    case FaultOperation::kSyncFileSystem:
+      return "syncfs";
+    case FaultOperation::kCreateFolder:
+      return "mkdir";
+    case FaultOperation::kRunProgram:
+      return "run";
+    default:
+      return "?";
+  }
+}
+
 class FaultSourceFile final : public SourceFile {
  public:
   FaultSourceFile(FaultEnv* env, std::string path, std::unique_ptr<SourceFile> target)
@@ -29,13 +65,13 @@ class FaultSourceFile final : public SourceFile {
 
   Status Read(std::uint8_t* buffer, std::size_t size, std::size_t* bytes_read) override {
     Faults& faults = env_->faults();
-    if (env_->Fires("read_error", faults.read_error)) {
+    if (env_->Fires(FaultOperation::kReadError, faults.read_error)) {
       *bytes_read = 0;
       return Injected(Status::Code::kOther, "read", path_, "read error");
     }
-    bool short_read = env_->Fires("short_read", faults.short_read);
+    bool short_read = env_->Fires(FaultOperation::kShortRead, faults.short_read);
     Status status = target_->Read(buffer, short_read ? size / 2 : size, bytes_read);
-    if (env_->Fires("resize_source", faults.resize_source)) {
+    if (env_->Fires(FaultOperation::kResizeSource, faults.resize_source)) {
       std::error_code ignored;
       auto size = std::filesystem::file_size(path_, ignored);
       std::filesystem::resize_file(path_, size + faults.size_change, ignored);
@@ -45,14 +81,14 @@ class FaultSourceFile final : public SourceFile {
   }
 
   Status Stat(FileInfo* info) override {
-    if (env_->Fires("stat_source", env_->faults().stat_source)) {
+    if (env_->Fires(FaultOperation::kStatSource, env_->faults().stat_source)) {
       return Injected(Status::Code::kOther, "stat", path_, "stat");
     }
     return target_->Stat(info);
   }
 
   Status ReadAccess(FileAccess* access) override {
-    if (env_->Fires("read_access", env_->faults().read_access)) {
+    if (env_->Fires(FaultOperation::kReadAccess, env_->faults().read_access)) {
       return Injected(Status::Code::kOther, "read the access of", path_, "read access");
     }
     return target_->ReadAccess(access);
@@ -73,7 +109,7 @@ class FaultOutputFile final : public OutputFile {
   Status Append(const std::uint8_t* bytes, std::size_t size) override {
     if (env_->MachineStopped()) return Stopped();
     UnsyncedData* model = env_->faults().unsynced_data;
-    if (env_->Fires("write", env_->faults().write)) {
+    if (env_->Fires(FaultOperation::kWrite, env_->faults().write)) {
       // Like a full disk: part of the bytes may land before the failure.
       if (target_->Append(bytes, size / 2).ok() && model) {
         model->Appended(model_file_, bytes, size / 2);
@@ -82,7 +118,7 @@ class FaultOutputFile final : public OutputFile {
     }
     Status status = target_->Append(bytes, size);
     if (status.ok() && model) model->Appended(model_file_, bytes, size);
-    if (status.ok() && env_->Fires("write_back", env_->faults().write_back)) {
+    if (status.ok() && env_->Fires(FaultOperation::kWriteBack, env_->faults().write_back)) {
       write_back_failed_ = true;
       env_->NoteWriteBackError();
     }
@@ -91,7 +127,7 @@ class FaultOutputFile final : public OutputFile {
   Status Stat(FileInfo* info) override { return target_->Stat(info); }
   Status Sync() override {
     if (env_->MachineStopped()) return Stopped();
-    if (env_->Fires("sync", env_->faults().sync)) {
+    if (env_->Fires(FaultOperation::kSync, env_->faults().sync)) {
       return Injected(Status::Code::kOther, "sync", path_, "sync");
     }
     if (write_back_failed_) {
@@ -100,7 +136,7 @@ class FaultOutputFile final : public OutputFile {
     }
     Status status = target_->Sync();
     if (status.ok()) {
-      env_->Record("sync " + path_);
+      env_->Record(FaultOperation::kSync, path_);
       if (UnsyncedData* model = env_->faults().unsynced_data) model->Synced(model_file_);
     }
     return status;
@@ -110,19 +146,19 @@ class FaultOutputFile final : public OutputFile {
     return target_->SetPermissions(permissions);
   }
   Status SetAccess(const FileAccess& access) override {
-    if (env_->Fires("set_access", env_->faults().set_access)) {
+    if (env_->Fires(FaultOperation::kSetAccess, env_->faults().set_access)) {
       return Injected(Status::Code::kAccessDenied, "set the access of", path_, "set access");
     }
     Status status = target_->SetAccess(access);
-    if (status.ok()) env_->Record("access " + path_);
+    if (status.ok()) env_->Record(FaultOperation::kSetAccess, path_);
     return status;
   }
   Status Close() override {
     Status status = target_->Close();
-    if (env_->Fires("close", env_->faults().close)) {
+    if (env_->Fires(FaultOperation::kClose, env_->faults().close)) {
       return Injected(Status::Code::kOther, "close", path_, "close");
     }
-    if (status.ok()) env_->Record("close " + path_);
+    if (status.ok()) env_->Record(FaultOperation::kClose, path_);
     return status;
   }
 
@@ -144,7 +180,7 @@ class FaultFileSystemHandle final : public FileSystemHandle {
 
   Status Sync() override {
     if (env_->MachineStopped()) return Stopped();
-    if (env_->Fires("sync_file_system", env_->faults().sync_file_system)) {
+    if (env_->Fires(FaultOperation::kSyncFileSystem, env_->faults().sync_file_system)) {
       return Injected(Status::Code::kOther, "sync the file system of", path_, "sync file system");
     }
     Status status = target_->Sync();
@@ -153,7 +189,7 @@ class FaultFileSystemHandle final : public FileSystemHandle {
       return Injected(Status::Code::kOther, "sync the file system of", path_, "write-back error");
     }
     if (status.ok()) {
-      env_->Record("syncfs " + path_);
+      env_->Record(FaultOperation::kSyncFileSystem, path_);
       if (UnsyncedData* model = env_->faults().unsynced_data) model->FileSystemSynced();
     }
     return status;
@@ -248,30 +284,22 @@ class FaultFolder final : public Folder {
 
 }  // namespace
 
-bool FaultEnv::Fires(const std::string& operation, const FaultSwitch& fault_switch) {
+bool FaultEnv::Fires(FaultOperation operation, const FaultSwitch& fault_switch) {
   std::lock_guard<std::mutex> lock(mutex_);
-  auto it = std::find_if(call_counts_.begin(), call_counts_.end(),
-                         [&](const auto& entry) { return entry.first == operation; });
-  if (it == call_counts_.end()) {
-    call_counts_.emplace_back(operation, 0);
-    it = call_counts_.end() - 1;
-  }
-  return fault_switch.Fires(++it->second);
+  return fault_switch.Fires(++call_counts_[static_cast<std::size_t>(operation)]);
 }
 
 bool FaultEnv::MachineStopped() {
   return faults_.unsynced_data != nullptr && !faults_.unsynced_data->BeginChange();
 }
 
-int FaultEnv::calls(const std::string& operation) const {
+int FaultEnv::calls(FaultOperation operation) const {
   std::lock_guard<std::mutex> lock(mutex_);
-  for (const auto& [name, count] : call_counts_) {
-    if (name == operation) return count;
-  }
-  return 0;
+  return call_counts_[static_cast<std::size_t>(operation)];
 }
 
-void FaultEnv::Record(std::string event) {
+void FaultEnv::Record(FaultOperation operation, const std::string& subject) {
+  std::string event = std::string(TraceWord(operation)) + " " + subject;
   std::lock_guard<std::mutex> lock(mutex_);
   trace_.push_back(std::move(event));
 }
@@ -281,7 +309,7 @@ std::vector<std::string> FaultEnv::trace() const {
   return trace_;
 }
 
-void FaultEnv::BeforeCall(const char* operation, const std::string& path) {
+void FaultEnv::BeforeCall(FaultOperation operation, const std::string& path) {
   if (faults_.before_call) faults_.before_call(operation, path);
 }
 
@@ -290,7 +318,7 @@ Status FaultEnv::Opening(const std::string& path,
                          std::unique_ptr<SourceFile>* file) {
   BeforeCall("open_source", path);
   if (faults_.open_source_delay_ms > 0) target_->SleepForMilliseconds(faults_.open_source_delay_ms);
-  if (Fires("open_source", faults_.open_source)) {
+  if (Fires(FaultOperation::kOpenSource, faults_.open_source)) {
     return Injected(Status::Code::kAccessDenied, "open", path, "open");
   }
   std::unique_ptr<SourceFile> target;
@@ -302,15 +330,15 @@ Status FaultEnv::Opening(const std::string& path,
 Status FaultEnv::Creating(const std::string& path,
                           const std::function<Status(std::unique_ptr<OutputFile>*)>& call,
                           std::unique_ptr<OutputFile>* file) {
-  BeforeCall("create_output", path);
+  BeforeCall(FaultOperation::kCreateOutput, path);
   if (MachineStopped()) return Stopped();
-  if (Fires("create_output", faults_.create_output)) {
+  if (Fires(FaultOperation::kCreateOutput, faults_.create_output)) {
     return Injected(Status::Code::kAccessDenied, "create", path, "create");
   }
   std::unique_ptr<OutputFile> target;
   Status status = call(&target);
   if (status.ok()) {
-    Record("create " + path);
+    Record(FaultOperation::kCreateOutput, path);
     const int model_file = faults_.unsynced_data ? faults_.unsynced_data->Created(path) : -1;
     *file = std::make_unique<FaultOutputFile>(this, path, std::move(target), model_file);
   }
@@ -319,16 +347,17 @@ Status FaultEnv::Creating(const std::string& path,
 
 Status FaultEnv::Statting(const std::string& path, const Call& call) {
   BeforeCall("stat_path", path);
-  if (Fires("stat_path", faults_.stat_path))
+  if (Fires(FaultOperation::kStatPath, faults_.stat_path))
     return Injected(Status::Code::kOther, "stat", path, "stat");
   return call();
 }
 
 Status FaultEnv::Listing(const std::string& path, std::vector<FolderEntry>* entries,
                          const std::function<Status(std::vector<FolderEntry>*)>& call) {
-  BeforeCall("list_folder", path);
-  if (faults_.list_folder_delay_ms > 0) target_->SleepForMilliseconds(faults_.list_folder_delay_ms);
-  if (Fires("list_folder", faults_.list_folder)) {
+  BeforeCall(FaultOperation::kListFolder, path);
+  if (faults_.list_folder_delay_ms > 0)
+    target()->SleepForMilliseconds(faults_.list_folder_delay_ms);
+  if (Fires(FaultOperation::kListFolder, faults_.list_folder)) {
     entries->clear();
     return Injected(Status::Code::kAccessDenied, "list", path, "list folder");
   }
@@ -339,7 +368,7 @@ Status FaultEnv::OpeningFolder(const std::string& path,
                                const std::function<Status(std::unique_ptr<Folder>*)>& call,
                                std::unique_ptr<Folder>* folder) {
   BeforeCall("open_folder", path);
-  if (Fires("open_folder", faults_.open_folder)) {
+  if (Fires(FaultOperation::kOpenFolder, faults_.open_folder)) {
     return Injected(Status::Code::kAccessDenied, "open the folder", path, "open folder");
   }
   std::unique_ptr<Folder> target;
@@ -349,17 +378,17 @@ Status FaultEnv::OpeningFolder(const std::string& path,
 }
 
 Status FaultEnv::Renaming(const std::string& from, const std::string& to, const Call& call) {
-  BeforeCall("rename", from);
+  BeforeCall(FaultOperation::kRename, from);
   if (MachineStopped()) return Stopped();
-  if (Fires("rename", faults_.rename)) {
+  if (Fires(FaultOperation::kRename, faults_.rename)) {
     return Injected(Status::Code::kOther, "rename", from, "rename", to);
   }
-  if (Fires("rename_in_use", faults_.rename_in_use)) {
+  if (Fires(FaultOperation::kRenameInUse, faults_.rename_in_use)) {
     return Injected(Status::Code::kInUse, "rename", from, "rename of a file in use", to);
   }
   Status status = call();
   if (status.ok()) {
-    Record("rename " + from + " -> " + to);
+    Record(FaultOperation::kRename, from + " -> " + to);
     if (faults_.unsynced_data) faults_.unsynced_data->Renamed(from, to);
   }
   return status;
@@ -367,31 +396,31 @@ Status FaultEnv::Renaming(const std::string& from, const std::string& to, const 
 
 Status FaultEnv::Linking(const std::string& existing, const std::string& new_name,
                          const Call& call) {
-  BeforeCall("link", existing);
+  BeforeCall(FaultOperation::kLink, existing);
   if (MachineStopped()) return Stopped();
-  if (Fires("link", faults_.link)) {
+  if (Fires(FaultOperation::kLink, faults_.link)) {
     return Injected(Status::Code::kOther, "link", existing, "link", new_name);
   }
   Status status = call();
   if (status.ok()) {
-    Record("link " + existing + " -> " + new_name);
+    Record(FaultOperation::kLink, existing + " -> " + new_name);
     if (faults_.unsynced_data) faults_.unsynced_data->Linked(existing, new_name);
   }
   return status;
 }
 
 Status FaultEnv::Removing(const std::string& path, const Call& call) {
-  BeforeCall("remove", path);
+  BeforeCall(FaultOperation::kRemove, path);
   if (MachineStopped()) return Stopped();
-  if (Fires("remove", faults_.remove)) {
+  if (Fires(FaultOperation::kRemove, faults_.remove)) {
     return Injected(Status::Code::kAccessDenied, "remove", path, "remove");
   }
-  if (Fires("remove_in_use", faults_.remove_in_use)) {
+  if (Fires(FaultOperation::kRemoveInUse, faults_.remove_in_use)) {
     return Injected(Status::Code::kInUse, "remove", path, "remove of a file in use");
   }
   Status status = call();
   if (status.ok()) {
-    Record("remove " + path);
+    Record(FaultOperation::kRemove, path);
     if (faults_.unsynced_data) faults_.unsynced_data->Removed(path);
   }
   return status;
@@ -399,31 +428,31 @@ Status FaultEnv::Removing(const std::string& path, const Call& call) {
 
 Status FaultEnv::AddingOwnerReadWrite(const std::string& path, const Call& call) {
   Status status = call();
-  if (status.ok()) Record("chmod u+rw " + path);
+  if (status.ok()) Record(FaultOperation::kAddOwnerReadWrite, path);
   return status;
 }
 
 Status FaultEnv::SyncingFolder(const std::string& path, const Call& call) {
-  BeforeCall("sync_folder", path);
+  BeforeCall(FaultOperation::kSyncFolder, path);
   if (MachineStopped()) return Stopped();
-  if (Fires("sync_folder", faults_.sync_folder)) {
+  if (Fires(FaultOperation::kSyncFolder, faults_.sync_folder)) {
     return Injected(Status::Code::kOther, "sync the folder", path, "sync folder");
   }
   Status status = call();
   if (status.ok()) {
-    Record("sync-folder " + path);
+    Record(FaultOperation::kSyncFolder, path);
     if (faults_.unsynced_data) faults_.unsynced_data->FolderSynced(path);
   }
   return status;
 }
 
 Status FaultEnv::RemovingUnlocked(const std::string& path, bool* removed, const Call& call) {
-  BeforeCall("remove_unlocked", path);
+  BeforeCall(FaultOperation::kRemoveUnlocked, path);
   *removed = false;
   if (MachineStopped()) return Stopped();
   Status status = call();
   if (status.ok() && *removed) {
-    Record("remove-unlocked " + path);
+    Record(FaultOperation::kRemoveUnlocked, path);
     if (faults_.unsynced_data) faults_.unsynced_data->Removed(path);
   }
   return status;
@@ -431,7 +460,7 @@ Status FaultEnv::RemovingUnlocked(const std::string& path, bool* removed, const 
 
 Status FaultEnv::OpenSource(const std::string& path, std::unique_ptr<SourceFile>* file) {
   return Opening(
-      path, [&](std::unique_ptr<SourceFile>* target) { return target_->OpenSource(path, target); },
+      path, [&](std::unique_ptr<SourceFile>* opened) { return target()->OpenSource(path, opened); },
       file);
 }
 
@@ -439,60 +468,60 @@ Status FaultEnv::CreateOutput(const std::string& path, std::uint32_t permissions
                               std::unique_ptr<OutputFile>* file) {
   return Creating(
       path,
-      [&](std::unique_ptr<OutputFile>* target) {
-        return target_->CreateOutput(path, permissions, target);
+      [&](std::unique_ptr<OutputFile>* opened) {
+        return target()->CreateOutput(path, permissions, opened);
       },
       file);
 }
 
 Status FaultEnv::StatPath(const std::string& path, FileInfo* info) {
-  return Statting(path, [&] { return target_->StatPath(path, info); });
+  return Statting(path, [&] { return target()->StatPath(path, info); });
 }
 
 Status FaultEnv::StatTarget(const std::string& path, FileInfo* info) {
-  return Statting(path, [&] { return target_->StatTarget(path, info); });
+  return Statting(path, [&] { return target()->StatTarget(path, info); });
 }
 
 Status FaultEnv::ListFolder(const std::string& path, std::vector<FolderEntry>* entries) {
   return Listing(path, entries, [&](std::vector<FolderEntry>* listed) {
-    return target_->ListFolder(path, listed);
+    return target()->ListFolder(path, listed);
   });
 }
 
 Status FaultEnv::OpenFolder(const std::string& path, std::unique_ptr<Folder>* folder) {
   return OpeningFolder(
-      path, [&](std::unique_ptr<Folder>* target) { return target_->OpenFolder(path, target); },
+      path, [&](std::unique_ptr<Folder>* opened) { return target()->OpenFolder(path, opened); },
       folder);
 }
 
 Status FaultEnv::RenameFile(const std::string& from, const std::string& to) {
-  return Renaming(from, to, [&] { return target_->RenameFile(from, to); });
+  return Renaming(from, to, [&] { return target()->RenameFile(from, to); });
 }
 
 Status FaultEnv::LinkFile(const std::string& existing, const std::string& new_name) {
-  return Linking(existing, new_name, [&] { return target_->LinkFile(existing, new_name); });
+  return Linking(existing, new_name, [&] { return target()->LinkFile(existing, new_name); });
 }
 
 Status FaultEnv::RemoveFile(const std::string& path) {
-  return Removing(path, [&] { return target_->RemoveFile(path); });
+  return Removing(path, [&] { return target()->RemoveFile(path); });
 }
 
 Status FaultEnv::AddOwnerReadWrite(const std::string& path) {
-  return AddingOwnerReadWrite(path, [&] { return target_->AddOwnerReadWrite(path); });
+  return AddingOwnerReadWrite(path, [&] { return target()->AddOwnerReadWrite(path); });
 }
 
 Status FaultEnv::CreateFolder(const std::string& path, std::uint32_t permissions) {
   if (MachineStopped()) return Stopped();
-  if (Fires("create_folder", faults_.create_folder)) {
+  if (Fires(FaultOperation::kCreateFolder, faults_.create_folder)) {
     return Injected(Status::Code::kAccessDenied, "create the folder", path, "mkdir");
   }
-  Status status = target_->CreateFolder(path, permissions);
-  if (status.ok()) Record("mkdir " + path);
+  Status status = target()->CreateFolder(path, permissions);
+  if (status.ok()) Record(FaultOperation::kCreateFolder, path);
   return status;
 }
 
 Status FaultEnv::SyncFolder(const std::string& path) {
-  return SyncingFolder(path, [&] { return target_->SyncFolder(path); });
+  return SyncingFolder(path, [&] { return target()->SyncFolder(path); });
 }
 
 Status FaultEnv::OpenFileSystem(const std::string& path,
@@ -500,7 +529,7 @@ Status FaultEnv::OpenFileSystem(const std::string& path,
   return OpeningFileSystem(
       path,
       [&](std::unique_ptr<FileSystemHandle>* opened) {
-        return target_->OpenFileSystem(path, opened);
+        return target()->OpenFileSystem(path, opened);
       },
       handle);
 }
@@ -508,94 +537,95 @@ Status FaultEnv::OpenFileSystem(const std::string& path,
 Status FaultEnv::OpeningFileSystem(
     const std::string& path, const std::function<Status(std::unique_ptr<FileSystemHandle>*)>& call,
     std::unique_ptr<FileSystemHandle>* handle) {
-  if (Fires("open_file_system", faults_.open_file_system)) {
+  if (Fires(FaultOperation::kOpenFileSystem, faults_.open_file_system)) {
     return Injected(Status::Code::kAccessDenied, "open the file system of", path,
                     "open file system");
   }
   std::unique_ptr<FileSystemHandle> target;
   Status status = call(&target);
   if (status.ok()) {
-    Record("open-fs " + path);
+    Record(FaultOperation::kOpenFileSystem, path);
     *handle = std::make_unique<FaultFileSystemHandle>(this, path, std::move(target));
   }
   return status;
 }
 
 std::size_t FaultEnv::OpenFileBudget() {
-  return faults_.open_file_budget ? *faults_.open_file_budget : target_->OpenFileBudget();
+  return faults_.open_file_budget ? *faults_.open_file_budget : target()->OpenFileBudget();
 }
 
 Status FaultEnv::RemoveUnlockedFile(const std::string& path,
                                     const std::function<bool(const FileInfo&)>& may_remove,
                                     bool* removed) {
   return RemovingUnlocked(path, removed,
-                          [&] { return target_->RemoveUnlockedFile(path, may_remove, removed); });
+                          [&] { return target()->RemoveUnlockedFile(path, may_remove, removed); });
 }
 
 std::optional<std::string> FaultEnv::GetEnvironment(const std::string& name) {
   if (auto it = faults_.environment.find(name); it != faults_.environment.end()) return it->second;
-  return target_->GetEnvironment(name);
+  return target()->GetEnvironment(name);
 }
 
-LocalDate FaultEnv::Today() { return faults_.today ? *faults_.today : target_->Today(); }
+LocalDate FaultEnv::Today() { return faults_.today ? *faults_.today : target()->Today(); }
 
 LocalDateTime FaultEnv::Now() {
-  LocalDateTime now = target_->Now();
+  LocalDateTime now = target()->Now();
   if (faults_.today) now.date = *faults_.today;
   return now;
 }
 
+FakeClock& FaultEnv::UseFakeClock(std::int64_t step_ms) {
+  fake_clock_ = std::make_unique<FakeClock>(step_ms);
+  return *fake_clock_;
+}
+
 std::int64_t FaultEnv::MonotonicMilliseconds() {
-  if (!faults_.clock_step_ms && !faults_.fake_sleep) return target_->MonotonicMilliseconds();
-  std::lock_guard<std::mutex> lock(mutex_);
-  fake_clock_ms_ += faults_.clock_step_ms.value_or(0);
-  return fake_clock_ms_;
+  if (!fake_clock_) return target()->MonotonicMilliseconds();
+  return fake_clock_->ReadMilliseconds();
 }
 
 void FaultEnv::SleepForMilliseconds(int milliseconds) {
-  if (!faults_.fake_sleep) return target_->SleepForMilliseconds(milliseconds);
-  std::lock_guard<std::mutex> lock(mutex_);
-  fake_clock_ms_ += milliseconds;
-  slept_ms_ += milliseconds;
+  if (!fake_clock_) return target()->SleepForMilliseconds(milliseconds);
+  fake_clock_->Sleep(milliseconds);
 }
 
-std::int64_t FaultEnv::slept_ms() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return slept_ms_;
+std::optional<std::string> FaultEnv::MachineDataFolder() {
+  if (faults_.machine_data_folder) return *faults_.machine_data_folder;
+  return target()->MachineDataFolder();
 }
 
 Status FaultEnv::RandomBytes(std::uint8_t* bytes, std::size_t size) {
-  if (Fires("random_bytes", faults_.random_bytes)) {
+  if (Fires(FaultOperation::kRandomBytes, faults_.random_bytes)) {
     return Injected(Status::Code::kOther, "no random source");
   }
-  if (!faults_.random_source) return target_->RandomBytes(bytes, size);
-  faults_.random_source(bytes, size);
+  if (!chosen_random_) return target()->RandomBytes(bytes, size);
+  chosen_random_(bytes, size);
   return Status::Ok();
 }
 
 std::unique_ptr<FileLock> FaultEnv::TryLockFile(const std::string& path) {
-  if (Fires("lock_file", faults_.lock_file)) return nullptr;
-  return target_->TryLockFile(path);
+  if (Fires(FaultOperation::kLockFile, faults_.lock_file)) return nullptr;
+  return target()->TryLockFile(path);
 }
 
 Status FaultEnv::RunProgram(const std::vector<std::string>& argv) {
-  if (Fires("run_program", faults_.run_program)) {
+  if (Fires(FaultOperation::kRunProgram, faults_.run_program)) {
     return Injected(Status::Code::kOther, "run program");
   }
-  Status status = target_->RunProgram(argv);
+  Status status = target()->RunProgram(argv);
   if (status.ok()) {
-    std::string event = "run";
-    for (const std::string& argument : argv) event += " " + argument;
-    Record(std::move(event));
+    std::string arguments;
+    for (const std::string& argument : argv) arguments += (arguments.empty() ? "" : " ") + argument;
+    Record(FaultOperation::kRunProgram, arguments);
   }
   return status;
 }
 
 Status FaultEnv::StartThread(std::function<void()> body, std::unique_ptr<Thread>* thread) {
-  if (Fires("start_thread", faults_.start_thread)) {
+  if (Fires(FaultOperation::kStartThread, faults_.start_thread)) {
     return Injected(Status::Code::kOther, "thread");
   }
-  return target_->StartThread(std::move(body), thread);
+  return target()->StartThread(std::move(body), thread);
 }
 
 }  // namespace kestrune
