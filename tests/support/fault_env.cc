@@ -8,7 +8,7 @@
 namespace kestrune {
 namespace {
 
-// An injected failure of a call on no file in particular.
+// Every failure the double injects is made here.
 Status Injected(Status::Code code, const std::string& what) {
   return Status::Error(code, "injected fault: " + what);
 }
@@ -127,9 +127,8 @@ class FaultOutputFile final : public OutputFile {
   Status Stat(FileInfo* info) override { return target_->Stat(info); }
   Status Sync() override {
     if (env_->MachineStopped()) return Stopped();
-    if (env_->Fires(FaultOperation::kSync, env_->faults().sync)) {
+    if (env_->Fires(FaultOperation::kSync, env_->faults().sync))
       return Injected(Status::Code::kOther, "sync", path_, "sync");
-    }
     if (write_back_failed_) {
       write_back_failed_ = false;
       return Injected(Status::Code::kOther, "sync", path_, "write-back error");
@@ -155,9 +154,8 @@ class FaultOutputFile final : public OutputFile {
   }
   Status Close() override {
     Status status = target_->Close();
-    if (env_->Fires(FaultOperation::kClose, env_->faults().close)) {
+    if (env_->Fires(FaultOperation::kClose, env_->faults().close))
       return Injected(Status::Code::kOther, "close", path_, "close");
-    }
     if (status.ok()) env_->Record(FaultOperation::kClose, path_);
     return status;
   }
@@ -316,8 +314,9 @@ void FaultEnv::BeforeCall(FaultOperation operation, const std::string& path) {
 Status FaultEnv::Opening(const std::string& path,
                          const std::function<Status(std::unique_ptr<SourceFile>*)>& call,
                          std::unique_ptr<SourceFile>* file) {
-  BeforeCall("open_source", path);
-  if (faults_.open_source_delay_ms > 0) target_->SleepForMilliseconds(faults_.open_source_delay_ms);
+  BeforeCall(FaultOperation::kOpenSource, path);
+  if (faults_.open_source_delay_ms > 0)
+    target()->SleepForMilliseconds(faults_.open_source_delay_ms);
   if (Fires(FaultOperation::kOpenSource, faults_.open_source)) {
     return Injected(Status::Code::kAccessDenied, "open", path, "open");
   }
@@ -346,7 +345,7 @@ Status FaultEnv::Creating(const std::string& path,
 }
 
 Status FaultEnv::Statting(const std::string& path, const Call& call) {
-  BeforeCall("stat_path", path);
+  BeforeCall(FaultOperation::kStatPath, path);
   if (Fires(FaultOperation::kStatPath, faults_.stat_path))
     return Injected(Status::Code::kOther, "stat", path, "stat");
   return call();
@@ -367,7 +366,7 @@ Status FaultEnv::Listing(const std::string& path, std::vector<FolderEntry>* entr
 Status FaultEnv::OpeningFolder(const std::string& path,
                                const std::function<Status(std::unique_ptr<Folder>*)>& call,
                                std::unique_ptr<Folder>* folder) {
-  BeforeCall("open_folder", path);
+  BeforeCall(FaultOperation::kOpenFolder, path);
   if (Fires(FaultOperation::kOpenFolder, faults_.open_folder)) {
     return Injected(Status::Code::kAccessDenied, "open the folder", path, "open folder");
   }
@@ -380,9 +379,8 @@ Status FaultEnv::OpeningFolder(const std::string& path,
 Status FaultEnv::Renaming(const std::string& from, const std::string& to, const Call& call) {
   BeforeCall(FaultOperation::kRename, from);
   if (MachineStopped()) return Stopped();
-  if (Fires(FaultOperation::kRename, faults_.rename)) {
+  if (Fires(FaultOperation::kRename, faults_.rename))
     return Injected(Status::Code::kOther, "rename", from, "rename", to);
-  }
   if (Fires(FaultOperation::kRenameInUse, faults_.rename_in_use)) {
     return Injected(Status::Code::kInUse, "rename", from, "rename of a file in use", to);
   }
@@ -398,9 +396,8 @@ Status FaultEnv::Linking(const std::string& existing, const std::string& new_nam
                          const Call& call) {
   BeforeCall(FaultOperation::kLink, existing);
   if (MachineStopped()) return Stopped();
-  if (Fires(FaultOperation::kLink, faults_.link)) {
+  if (Fires(FaultOperation::kLink, faults_.link))
     return Injected(Status::Code::kOther, "link", existing, "link", new_name);
-  }
   Status status = call();
   if (status.ok()) {
     Record(FaultOperation::kLink, existing + " -> " + new_name);
@@ -412,9 +409,8 @@ Status FaultEnv::Linking(const std::string& existing, const std::string& new_nam
 Status FaultEnv::Removing(const std::string& path, const Call& call) {
   BeforeCall(FaultOperation::kRemove, path);
   if (MachineStopped()) return Stopped();
-  if (Fires(FaultOperation::kRemove, faults_.remove)) {
+  if (Fires(FaultOperation::kRemove, faults_.remove))
     return Injected(Status::Code::kAccessDenied, "remove", path, "remove");
-  }
   if (Fires(FaultOperation::kRemoveInUse, faults_.remove_in_use)) {
     return Injected(Status::Code::kInUse, "remove", path, "remove of a file in use");
   }
