@@ -236,6 +236,91 @@ TEST_F(WindowLogicTest, TheRunButtonRefusesInOrder) {
   EXPECT_EQ(host.messages[0], "ファイルの暗号化が終了しました。\n処理件数[  1]件");
 }
 
+// The same checks met one after another on one window, each fixed in turn: what a refusal
+// clears or writes back, the characters CP932 cannot hold, the master key that may decrypt,
+// and a deadline picked in encrypt mode that is still checked in decrypt mode.
+TEST_F(WindowLogicTest, OneWindowMeetsEachRefusalInTurnAsItsCauseIsFixed) {
+  env.faults().today = LocalDate{2026, 12, 16};
+  masterKey.Set(SecretText("master"));
+  MainWindowLogic& window = Open();
+  auto expect_refusal = [&](const std::string& message) {
+    host.messages.clear();
+    window.OnCommand(ControlId::kRunButton);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0], message);
+    EXPECT_FALSE(worker.busy());
+    EXPECT_FALSE(host.TimerRunning(WindowTimer::kBatchWatch));
+  };
+  auto pick_deadline = [&](std::optional<LocalDate> date) {
+    host.deadline = date ? PickedDeadline{PickedDeadline::Kind::kDate, *date} : PickedDeadline{};
+    window.OnDeadlineChanged();
+  };
+  {
+    SCOPED_TRACE("no path");
+    expect_refusal(kNoPathGiven);
+  }
+  {
+    SCOPED_TRACE("only blanks after a drop: the selection is cleared");
+    window.OnDropFiles({temp / "x.txt"});
+    ASSERT_EQ(worker.targetList().count(), 1);
+    host.SetControlText(ControlId::kPathEdit, "    ");
+    expect_refusal(std::string(kPathMissing) + kSelectionCleared);
+    EXPECT_EQ(worker.targetList().count(), 0);
+    EXPECT_EQ(Control(ControlId::kFileCount).text, "0");
+    EXPECT_EQ(Control(ControlId::kPathEdit).text, "");
+  }
+  const std::string folder = temp / "tree";
+  std::filesystem::create_directories(folder + "/empty/deeper");  // a tree without files
+  {
+    SCOPED_TRACE("no encryption password: the cleaned path is written back");
+    host.SetControlText(ControlId::kPathEdit, "  \"" + folder + PreferredPathSeparator() + "\"  ");
+    expect_refusal(kNoEncryptPassword);
+    EXPECT_EQ(Control(ControlId::kPathEdit).text, folder);
+  }
+  {
+    SCOPED_TRACE("a character CP932 cannot hold");
+    host.SetControlText(ControlId::kEncryptPassword, "鍵😀");
+    expect_refusal(kEncryptPasswordUnusable);
+  }
+  {
+    SCOPED_TRACE("the master key to encrypt");
+    host.SetControlText(ControlId::kEncryptPassword, "master");
+    expect_refusal(kPasswordIsMasterKey);
+  }
+  host.SetControlText(ControlId::kEncryptPassword, "secret");
+  {
+    SCOPED_TRACE("a deadline before today");
+    pick_deadline(LocalDate{2026, 12, 15});
+    expect_refusal(kDeadlineBeforeToday);
+  }
+  {
+    SCOPED_TRACE("today passes: nothing to encrypt");
+    pick_deadline(LocalDate{2026, 12, 16});
+    expect_refusal(kNoFilesToEncrypt);
+  }
+  ClickBox(ControlId::kEncryptMode);  // to decryption
+  ASSERT_EQ(window.runMode(), RunMode::kDecrypt);
+  {
+    SCOPED_TRACE("no decryption password");
+    expect_refusal(kNoDecryptPassword);
+  }
+  host.SetControlText(ControlId::kDecryptPassword, "master");  // the master key may decrypt
+  {
+    SCOPED_TRACE("a deadline picked in encrypt mode, checked in decrypt mode");
+    ClickBox(ControlId::kDecryptMode);  // back to encryption to pick it
+    pick_deadline(LocalDate{2026, 12, 15});
+    ClickBox(ControlId::kEncryptMode);
+    ASSERT_EQ(window.runMode(), RunMode::kDecrypt);
+    expect_refusal(kDeadlineBeforeToday);
+  }
+  {
+    SCOPED_TRACE("no deadline: nothing to decrypt");
+    pick_deadline(std::nullopt);
+    expect_refusal(kNoFilesToDecrypt);
+  }
+  EXPECT_TRUE(host.notices.empty());
+}
+
 TEST_F(WindowLogicTest, ARunConvertsTheFolderShowsItsProgressAndEndsWithTheSummary) {
   for (const char* name : {"a.txt", "b.txt", "sub/c.txt"})
     WriteFile(temp / (std::string("docs/") + name), Bytes(700, 7));
