@@ -96,6 +96,7 @@ TEST_F(WindowLogicTest, TheModeBoxesAreAPairThatAlwaysShowsOneMode) {
   ClickBox(ControlId::kEncryptMode);  // the checked box: decryption
   EXPECT_EQ(window.runMode(), RunMode::kDecrypt);
   EXPECT_TRUE(Control(ControlId::kDecryptMode).checked);
+  EXPECT_FALSE(Control(ControlId::kEncryptMode).checked);
   EXPECT_TRUE(Control(ControlId::kDecryptPassword).shown);
   EXPECT_FALSE(Control(ControlId::kEncryptPassword).shown);
   EXPECT_FALSE(Control(ControlId::kAutoGenerate).shown);
@@ -106,6 +107,8 @@ TEST_F(WindowLogicTest, TheModeBoxesAreAPairThatAlwaysShowsOneMode) {
   ClickBox(ControlId::kDecryptMode);  // checked again: back to encryption
   EXPECT_EQ(window.runMode(), RunMode::kEncrypt);
   EXPECT_TRUE(Control(ControlId::kEncryptMode).checked);
+  EXPECT_FALSE(Control(ControlId::kDecryptMode).checked);
+  EXPECT_TRUE(Control(ControlId::kEncryptPassword).shown);
   EXPECT_TRUE(Control(ControlId::kDeadline).enabled);
   ClickBox(ControlId::kDecryptMode);  // the unchecked box: decryption
   EXPECT_EQ(window.runMode(), RunMode::kDecrypt);
@@ -130,16 +133,19 @@ TEST_F(WindowLogicTest, EscNeverClosesAndItsCountedPressRevealsTheKeyButton) {
   for (int press = 1; press < kEscapeRevealCount; ++press) {
     window.OnCloseCommand(true);
     EXPECT_FALSE(Control(ControlId::kMasterKeyButton).shown);
+    EXPECT_TRUE(Control(ControlId::kFileProgress).shown);
   }
   window.OnCloseCommand(true);  // the press numbered kEscapeRevealCount
   EXPECT_TRUE(Control(ControlId::kMasterKeyButton).shown);
   EXPECT_FALSE(Control(ControlId::kFileProgress).shown);
   EXPECT_FALSE(Control(ControlId::kOverallProgress).shown);
-  window.OnCloseCommand(true);
+  for (int press = 0; press < 3; ++press) window.OnCloseCommand(true);
+  EXPECT_TRUE(Control(ControlId::kMasterKeyButton).shown);
   EXPECT_FALSE(host.ended);
-  EXPECT_EQ(window.escapeCount(), kEscapeRevealCount + 2);
+  EXPECT_EQ(window.escapeCount(), kEscapeRevealCount + 4);
   window.OnCommand(ControlId::kOkButton);  // Enter
   EXPECT_FALSE(host.ended);
+  EXPECT_TRUE(host.messages.empty());
   window.OnCloseCommand(false);  // the close box
   EXPECT_TRUE(host.ended);
 }
@@ -384,6 +390,7 @@ TEST_F(WindowLogicTest, DropsListFilesInOrderScanAFolderAndRefuseAMix) {
   window.OnDropFiles({b, a});
   ASSERT_EQ(worker.targetList().count(), 2);
   EXPECT_EQ(worker.targetList()[0], b);
+  EXPECT_EQ(worker.targetList()[1], a);
   EXPECT_EQ(Control(ControlId::kPathEdit).text, b);
   EXPECT_EQ(Control(ControlId::kFileCount).text, "2");
   EXPECT_EQ(window.runMode(), RunMode::kEncrypt);
@@ -391,7 +398,9 @@ TEST_F(WindowLogicTest, DropsListFilesInOrderScanAFolderAndRefuseAMix) {
 
   window.OnDropFiles({a, temp.path().string()});
   ASSERT_EQ(host.messages.size(), 1u);
-  EXPECT_EQ(host.messages[0], kMixedDropMessage);
+  EXPECT_EQ(host.messages[0],  // the text itself, byte for byte
+            "\"複数のフォルダ\"または\"フォルダとファイルの組み合わせ\"はドロップできません。"
+            "情報はクリアされます。");
   EXPECT_EQ(worker.targetList().count(), 0);
   EXPECT_EQ(Control(ControlId::kFileCount).text, "0");
   EXPECT_EQ(Control(ControlId::kPathEdit).text, "");
@@ -406,6 +415,18 @@ TEST_F(WindowLogicTest, DropsListFilesInOrderScanAFolderAndRefuseAMix) {
   EXPECT_EQ(host.focus, ControlId::kDecryptPassword);
 }
 
+// Protected and plain files dropped together pick no mode: the mode and the focus stay.
+TEST_F(WindowLogicTest, AMixOfKindsLeavesModeAndFocusAlone) {
+  MainWindowLogic& window = Open();
+  ClickBox(ControlId::kDecryptMode);
+  host.focus = ControlId::kPathEdit;
+  window.OnDropFiles({temp / "x.psw", temp / "y.doc"});
+  EXPECT_EQ(window.runMode(), RunMode::kDecrypt);
+  EXPECT_EQ(host.focus, ControlId::kPathEdit);
+  EXPECT_EQ(worker.targetList().count(), 2);
+  EXPECT_TRUE(host.messages.empty());
+}
+
 TEST_F(WindowLogicTest, TheFileDialogCountsEveryNameAndTheFolderBrowserScans) {
   MainWindowLogic& window = Open();
   const std::string a = temp / "a.txt";
@@ -413,7 +434,8 @@ TEST_F(WindowLogicTest, TheFileDialogCountsEveryNameAndTheFolderBrowserScans) {
   host.next_files.push_back(std::vector<std::string>{a, b, a});
   window.OnCommand(ControlId::kBrowseFiles);
   EXPECT_EQ(Control(ControlId::kFileCount).text, "3");
-  EXPECT_EQ(worker.targetList().count(), 2);
+  ASSERT_EQ(worker.targetList().count(), 2);
+  EXPECT_EQ(Control(ControlId::kPathEdit).text, worker.targetList()[0]);
   window.OnCommand(ControlId::kBrowseFiles);  // cancelled: the selection stays
   EXPECT_EQ(worker.targetList().count(), 2);
 
@@ -476,6 +498,7 @@ TEST_F(WindowLogicTest, AutoGenerateFillsTheBoxAndTheClipboardAndFocusLossCopies
   EXPECT_EQ(host.focus, ControlId::kEncryptPassword);
   ClickBox(ControlId::kAutoGenerate);
   EXPECT_NE(Control(ControlId::kEncryptPassword).text, first);
+  EXPECT_EQ(host.clipboard, Control(ControlId::kEncryptPassword).text);
 
   host.clipboard.reset();
   host.SetControlText(ControlId::kEncryptPassword, "");
@@ -504,8 +527,9 @@ TEST_F(WindowLogicTest, AutoGenerateWithoutARandomSourceSaysSoAndKeepsTheBox) {
   ClickBox(ControlId::kAutoGenerate);
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_EQ(host.messages[0],
-            std::string(kCannotGeneratePassword) + "injected fault: no random source");
+            "パスワードを自動生成できませんでした。\ninjected fault: no random source");
   EXPECT_EQ(Control(ControlId::kEncryptPassword).text, "typed");
+  EXPECT_EQ(window.passwords().EncryptPassword().view(), "typed");
   EXPECT_FALSE(host.clipboard);
   EXPECT_FALSE(Control(ControlId::kAutoGenerate).checked);
 }
