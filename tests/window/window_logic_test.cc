@@ -571,9 +571,11 @@ TEST_F(MasterKeyDialogLogicTest, EmptyAndMismatchedEntriesAreRefusedAndChangeNot
     const char* message;
     MasterKeyDialogId focus;
   };
-  for (const Case& c : {Case{"", "", kEnterKey, MasterKeyDialogId::kKeyEdit},
-                        Case{"abc", "", kEnterKeyAgain, MasterKeyDialogId::kKeyRepeatEdit},
-                        Case{"abc", "abd", kKeysDiffer, MasterKeyDialogId::kKeyEdit}}) {
+  // The texts themselves, byte for byte.
+  for (const Case& c :
+       {Case{"", "", "マスターキーを入力してください", MasterKeyDialogId::kKeyEdit},
+        Case{"abc", "", "マスターキーを再入力してください", MasterKeyDialogId::kKeyRepeatEdit},
+        Case{"abc", "abd", "再入力したキーが一致しません", MasterKeyDialogId::kKeyEdit}}) {
     Type(c.key, c.repeated);
     logic.OnOk();
     EXPECT_EQ(dialog_host.messages.back(), c.message);
@@ -581,13 +583,29 @@ TEST_F(MasterKeyDialogLogicTest, EmptyAndMismatchedEntriesAreRefusedAndChangeNot
   }
   EXPECT_EQ(dialog_host.texts[MasterKeyDialogId::kKeyEdit], "");  // a mismatch empties both
   EXPECT_EQ(dialog_host.texts[MasterKeyDialogId::kKeyRepeatEdit], "");
+  EXPECT_EQ(dialog_host.messages.size(), 3u);
   EXPECT_FALSE(dialog_host.result);
   EXPECT_EQ(registrations, 0);
   EXPECT_FALSE(masterKey.set());
+  EXPECT_FALSE(std::filesystem::exists(temp / "data"));  // nothing stored
+  EXPECT_FALSE(std::filesystem::exists(temp / "programdata"));
   Type("new", "new");
   logic.OnCancel();
   EXPECT_EQ(dialog_host.result, false);
   EXPECT_FALSE(masterKey.set());
+  EXPECT_EQ(registrations, 0);
+}
+
+TEST_F(MasterKeyDialogLogicTest, CancelKeepsTheKeyInForceAndStoresNothing) {
+  masterKey.Set(SecretText("old"));
+  MasterKeyDialogLogic& logic = OpenDialog();
+  Type("new", "new");
+  logic.OnCancel();
+  EXPECT_EQ(dialog_host.result, false);
+  EXPECT_EQ(std::string(masterKey.Get().view()), "old");
+  EXPECT_FALSE(std::filesystem::exists(temp / "data"));
+  EXPECT_FALSE(std::filesystem::exists(temp / "programdata"));
+  EXPECT_FALSE(std::filesystem::exists(temp / "config"));
   EXPECT_EQ(registrations, 0);
 }
 
@@ -596,7 +614,7 @@ TEST_F(MasterKeyDialogLogicTest, AKeyIsCreatedThenKeptThenUpdatedAndEachConfirma
   Type("鍵key", "鍵key");
   dialog->OnOk();
   ASSERT_EQ(dialog_host.notices.size(), 1u);
-  EXPECT_EQ(dialog_host.notices[0].text, kKeyCreated);
+  EXPECT_EQ(dialog_host.notices[0].text, "★マスターキーは作成されました★");
   EXPECT_EQ(dialog_host.notices[0].display_ms, 1500u);
   EXPECT_EQ(dialog_host.notices[0].text_colour, (RgbColour{0, 0, 255}));  // blue
   EXPECT_EQ(dialog_host.result, true);
@@ -607,21 +625,41 @@ TEST_F(MasterKeyDialogLogicTest, AKeyIsCreatedThenKeptThenUpdatedAndEachConfirma
             "\x8c\xae"
             "key");
   EXPECT_EQ(registrations, 1);
+  const std::optional<DataFolder> folder = LocateDataFolder(env);
+  ASSERT_TRUE(folder);
+  const std::string key_file = MasterKeyPath(*folder);
+  EXPECT_EQ(kestrune::testing::ReadFile(key_file).size(), 32u);
+  const auto written = std::filesystem::last_write_time(key_file);
 
   dialog_host = FakeMasterKeyDialogHost();
   OpenDialog();  // the key in force shows in both boxes
   EXPECT_EQ(dialog_host.texts[MasterKeyDialogId::kKeyEdit], "鍵key");
   EXPECT_EQ(dialog_host.texts[MasterKeyDialogId::kKeyRepeatEdit], "鍵key");
-  dialog->OnOk();  // unchanged: no notice, but registered again
+  dialog->OnOk();  // unchanged: no notice, no new file, but registered again
   EXPECT_TRUE(dialog_host.notices.empty());
+  EXPECT_EQ(std::filesystem::last_write_time(key_file), written);
   EXPECT_EQ(registrations, 2);
 
   Type("k2", "k2");
   dialog->OnOk();
   ASSERT_EQ(dialog_host.notices.size(), 1u);
-  EXPECT_EQ(dialog_host.notices[0].text, kKeyUpdated);
-  EXPECT_EQ(StoredKey(), "k2");
+  EXPECT_EQ(dialog_host.notices[0].text, "★マスターキーは更新されました★");
+  EXPECT_EQ(StoredKey(), "k2");  // shorter: nothing of the old key is left
+  EXPECT_EQ(std::string(masterKey.Get().view()), "k2");
   EXPECT_EQ(registrations, 3);
+}
+
+// A key that cannot be written is said, and stays in force for this run.
+TEST_F(MasterKeyDialogLogicTest, AKeyThatCannotBeStoredIsSaidAndKeptForThisRun) {
+  env.faults().create_output = FaultSwitch::FromNth(1);
+  OpenDialog();
+  Type("key", "key");
+  dialog->OnOk();
+  ASSERT_EQ(dialog_host.messages.size(), 1u);
+  EXPECT_TRUE(dialog_host.messages[0].starts_with("マスターキーを保存できませんでした。\n"));
+  EXPECT_NE(dialog_host.messages[0].find("Master.Key"), std::string::npos);
+  EXPECT_EQ(std::string(masterKey.Get().view()), "key");
+  EXPECT_EQ(dialog_host.result, true);
 }
 
 class NoticeLogicTest : public ::testing::Test {
