@@ -504,29 +504,26 @@ TEST_F(MainWindowHostTest, WithAMasterKeyTheBarsShowAndEscRevealsTheButtonButNev
   EXPECT_EQ(window_->endedWith(), IDCANCEL);
 }
 
-TEST_F(MainWindowHostTest, ModeBoxesSwitchTheControls) {
+// A click on a mode box reaches the logic, and the box pair, a shown and a hidden box, the
+// picker's enabled state and the caption show what it decides (the pair's rules are the
+// logic's, checked through the fake host).
+TEST_F(MainWindowHostTest, ModeBoxClicksReachTheLogicAndItsControls) {
   OpenWindow();
   Click(ControlId::kEncryptMode);  // the checked box: switches to decryption
   EXPECT_TRUE(Checked(ControlId::kDecryptMode));
   EXPECT_FALSE(Checked(ControlId::kEncryptMode));
   EXPECT_TRUE(Visible(ControlId::kDecryptPassword));
   EXPECT_FALSE(Visible(ControlId::kEncryptPassword));
-  EXPECT_FALSE(Visible(ControlId::kAutoGenerate));
   EXPECT_FALSE(::IsWindowEnabled(Control(ControlId::kDeadline)));
-  EXPECT_TRUE(Visible(ControlId::kDecryptMarker));
-  EXPECT_FALSE(Visible(ControlId::kEncryptMarker));
   EXPECT_EQ(Text(ControlId::kPasswordCaption), "  復号化パスワード");
 
   Click(ControlId::kEncryptMode);
   EXPECT_TRUE(Checked(ControlId::kEncryptMode));
   EXPECT_FALSE(Checked(ControlId::kDecryptMode));
-  EXPECT_TRUE(Visible(ControlId::kEncryptPassword));
-  EXPECT_TRUE(Visible(ControlId::kAutoGenerate));
-  EXPECT_FALSE(Visible(ControlId::kDecryptPassword));
-  EXPECT_TRUE(::IsWindowEnabled(Control(ControlId::kDeadline)));
-  EXPECT_EQ(Text(ControlId::kPasswordCaption), "  暗号化パスワード");
 }
 
+// The run button reaches the logic, which reads the path box; its refusal comes as a message
+// box with the logic's text (the refusals themselves are checked through the fake host).
 TEST_F(MainWindowHostTest, RunButtonRefusalsComeAsMessageBoxes) {
   TempFolder files;
   testing::WriteText(files / "a.txt", "text");
@@ -536,8 +533,6 @@ TEST_F(MainWindowHostTest, RunButtonRefusalsComeAsMessageBoxes) {
   };
   const std::vector<Case> cases = {
       {"", "ファイル名またはフォルダ名が指定されていません。"},
-      {files / "missing.txt",
-       "指定したファイルまたはフォルダは存在しません。情報はクリアされます。"},
       {files / "a.txt", "暗号化のパスワードが指定されていません。"},
   };
   OpenWindow();
@@ -552,11 +547,12 @@ TEST_F(MainWindowHostTest, RunButtonRefusalsComeAsMessageBoxes) {
   EXPECT_EQ(testing::ReadText(files / "a.txt"), "text");
 }
 
-TEST_F(MainWindowHostTest, DroppedFilesAreListedInDropOrderAndAMixedDropIsRefused) {
+// A drop reaches the selection, the mode and the focus (the drop rules, the order and a mixed
+// drop among them, are checked through the fake host).
+TEST_F(MainWindowHostTest, DroppedFilesReachTheSelectionAndTheMode) {
   TempFolder files;
   testing::WriteText(files / "b.txt.psw", "x");
   testing::WriteText(files / "a.txt.psw", "y");
-  ::CreateDirectoryW(Wide(files / "sub").c_str(), nullptr);
   OpenWindow();
 
   ::SendMessageW(window_->window(), WM_DROPFILES,
@@ -565,15 +561,6 @@ TEST_F(MainWindowHostTest, DroppedFilesAreListedInDropOrderAndAMixedDropIsRefuse
   EXPECT_EQ(Text(ControlId::kFileCount), "2");
   EXPECT_TRUE(Checked(ControlId::kDecryptMode)) << "protected files select decryption";
   EXPECT_EQ(::GetFocus(), Control(ControlId::kDecryptPassword));
-
-  ::SendMessageW(window_->window(), WM_DROPFILES,
-                 reinterpret_cast<WPARAM>(MakeDrop({files / "a.txt.psw", files / "sub"})), 0);
-  ASSERT_EQ(MessageTexts().size(), 1u);
-  EXPECT_EQ(MessageTexts()[0],
-            "\"複数のフォルダ\"または\"フォルダとファイルの組み合わせ\"はドロップできません。"
-            "情報はクリアされます。");
-  EXPECT_EQ(Text(ControlId::kFileCount), "0");
-  EXPECT_EQ(Text(ControlId::kPathEdit), "");
 }
 
 TEST_F(MainWindowHostTest, ADroppedFolderIsScannedByTheWorkerAndCounted) {

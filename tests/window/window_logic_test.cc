@@ -109,7 +109,10 @@ TEST_F(WindowLogicTest, TheModeBoxesAreAPairThatAlwaysShowsOneMode) {
   EXPECT_TRUE(Control(ControlId::kEncryptMode).checked);
   EXPECT_FALSE(Control(ControlId::kDecryptMode).checked);
   EXPECT_TRUE(Control(ControlId::kEncryptPassword).shown);
+  EXPECT_FALSE(Control(ControlId::kDecryptPassword).shown);
+  EXPECT_TRUE(Control(ControlId::kAutoGenerate).shown);
   EXPECT_TRUE(Control(ControlId::kDeadline).enabled);
+  EXPECT_EQ(Control(ControlId::kPasswordCaption).text, kEncryptCaption);
   ClickBox(ControlId::kDecryptMode);  // the unchecked box: decryption
   EXPECT_EQ(window.runMode(), RunMode::kDecrypt);
 }
