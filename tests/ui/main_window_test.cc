@@ -281,12 +281,10 @@ class MainWindowTest : public QObject {
     QApplication::sendEvent(&window, &drop);
     QCOMPARE(harness.Find<QLineEdit>("pathEdit")->text(),
              QString::fromStdString(harness.temp.path().string()));
-    QCOMPARE(window.runMode(), RunMode::kEncrypt);  // not before the scan has ended
+    // The real watch timer ticks during the scan and reaches the widgets (which inputs it
+    // disables, and the mode's wait for the scan's end, are checked through the fake host).
     QTRY_VERIFY(!harness.Find<QPushButton>("runButton")->isEnabled());
-    QVERIFY(!harness.Find<QPushButton>("browseFiles")->isEnabled());
-    QVERIFY(!harness.Find<QPushButton>("browseFolder")->isEnabled());
     QVERIFY(!harness.Find<QLineEdit>("pathEdit")->isEnabled());
-    QVERIFY(harness.Find<QPushButton>("encryptMode")->isEnabled());
     QVERIFY(harness.WaitForIdle());
     QVERIFY(harness.Find<QPushButton>("runButton")->isEnabled());
     QVERIFY(harness.Find<QLineEdit>("pathEdit")->isEnabled());

@@ -418,6 +418,32 @@ TEST_F(WindowLogicTest, DropsListFilesInOrderScanAFolderAndRefuseAMix) {
   EXPECT_EQ(host.focus, ControlId::kDecryptPassword);
 }
 
+// While a dropped folder is scanned, the watch's first tick disables the inputs that would
+// change the list; the mode waits for the scan's end, when they come back.
+TEST_F(WindowLogicTest, AScanDisablesTheListsInputsUntilItEnds) {
+  for (const char* name : {"s/a.psw", "s/b.psw", "s/c.PSW"}) WriteFile(temp / name, Bytes{1});
+  env.faults().list_folder_delay_ms = 300;
+  MainWindowLogic& window = Open();
+  window.OnDropFiles({temp / "s"});
+  ASSERT_TRUE(worker.busy());
+  ASSERT_TRUE(host.Fire(window, WindowTimer::kScanWatch));
+  ASSERT_TRUE(worker.busy());  // the first tick came while the folder was still listed
+  for (ControlId id : {ControlId::kRunButton, ControlId::kBrowseFiles, ControlId::kBrowseFolder,
+                       ControlId::kPathEdit}) {
+    EXPECT_FALSE(Control(id).enabled) << static_cast<int>(id);
+  }
+  EXPECT_TRUE(Control(ControlId::kEncryptMode).enabled);
+  EXPECT_EQ(window.runMode(), RunMode::kEncrypt);  // not before the scan has ended
+  ASSERT_TRUE(host.RunTimersUntilIdle(window));
+  for (ControlId id : {ControlId::kRunButton, ControlId::kBrowseFiles, ControlId::kBrowseFolder,
+                       ControlId::kPathEdit}) {
+    EXPECT_TRUE(Control(id).enabled) << static_cast<int>(id);
+  }
+  EXPECT_EQ(Control(ControlId::kFileCount).text, "3");
+  EXPECT_EQ(window.runMode(), RunMode::kDecrypt);
+  EXPECT_EQ(host.focus, ControlId::kDecryptPassword);
+}
+
 // Protected and plain files dropped together pick no mode: the mode and the focus stay.
 TEST_F(WindowLogicTest, AMixOfKindsLeavesModeAndFocusAlone) {
   MainWindowLogic& window = Open();
