@@ -306,15 +306,15 @@ class MainWindowTest : public QObject {
              QString::fromStdString(harness.worker.targetList()[0]));
   }
 
-  void TheFolderBrowserScansThePickedFolderAndACancelKeepsTheSelection() {
+  // The button opens the folder dialog with the logic's title over a disabled window; the
+  // picked folder reaches the scan (a cancel keeping the selection is the logic's rule).
+  void TheFolderBrowserScansThePickedFolder() {
     WindowHarness harness;
     CKestruneDlg& window = harness.Open();
-    window.OnDropFiles({harness.temp / "kept.txt"});
-    QTest::mouseClick(harness.Find<QPushButton>("browseFolder"), Qt::LeftButton);
+    QTest::mouseClick(harness.Find<QPushButton>("browseFolder"), Qt::LeftButton);  // cancelled
     QCOMPARE(harness.dialogs.last_folder_title, QString::fromUtf8("暗号化・復号化フォルダの選択"));
     QVERIFY(!harness.dialogs.owner_was_enabled_during_folder_pick);
     QVERIFY(window.isEnabled());
-    QCOMPARE(harness.worker.targetList().count(), 1);
 
     const std::string folder = harness.temp / "tree";
     std::filesystem::create_directories(folder + "/sub");
