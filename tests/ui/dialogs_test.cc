@@ -1,6 +1,7 @@
 // The notice popup's painted-before-close rule and its close events, the master key dialog
-// (refusals, created and updated notices, Master.Key and the desktop entries), and the
-// program itself: a second start exits silently.
+// through its real widgets (OK by click and by Enter, the focus and the boxes a refusal sets,
+// the created notice, Master.Key and the desktop entries, Cancel; its rules are checked on the
+// logic through the fake host), and the program itself: a second start exits silently.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -152,7 +153,7 @@ class DialogsTest : public QObject {
     QVERIFY(still_open);
   }
 
-  void MasterKeyDialogRefusesEmptyAndMismatchedEntries() {
+  void MasterKeyDialogRefusalsComeByClickAndByEnter() {
     WindowHarness harness;
     MasterKey dialog(nullptr, MasterKeyServices{harness.env, harness.masterKey, kTestHeaderKey,
                                                 QIcon(), QByteArray(), nullptr});
@@ -176,12 +177,9 @@ class DialogsTest : public QObject {
     QCOMPARE(repeat->text(), QString());
     QCOMPARE(QApplication::focusWidget(), key);
     QVERIFY(dialog.isVisible());
-    QCOMPARE(harness.messages.messages.size(), std::size_t{3});
-    QVERIFY(!harness.masterKey.set());
-    QVERIFY(!std::filesystem::exists(harness.temp / "data"));
   }
 
-  void MasterKeyIsCreatedThenUpdatedAndTheFileTypeRegistered() {
+  void MasterKeyIsCreatedThroughTheButtonAndEachConfirmationRegisters() {
     WindowHarness harness;
     CKestruneDlg& window = harness.Open();
     auto confirm = [&](const QString& text, QString* notice_text) {
@@ -223,16 +221,10 @@ class DialogsTest : public QObject {
     QCOMPARE(notice, QString());
     QCOMPARE(std::filesystem::last_write_time(key_file), written);
     QVERIFY(std::filesystem::exists(harness.temp / "data/applications/kestrune.desktop"));
-
-    // A shorter key replaces it, with nothing of the old one left.
-    confirm("k2", &notice);
-    QCOMPARE(notice, Utf8("★マスターキーは更新されました★"));
-    QCOMPARE(harness.masterKey.Get().view(), std::string_view("k2"));
-    QCOMPARE(LoadMasterKey(harness.env, kTestHeaderKey).view(), std::string_view("k2"));
     (void)window;
   }
 
-  void MasterKeyDialogShowsTheKeyInForceAndCancelChangesNothing() {
+  void MasterKeyDialogShowsTheKeyInForceAndCancelCloses() {
     WindowHarness harness;
     harness.masterKey.Set(SecretText("old"));
     MasterKey dialog(nullptr, MasterKeyServices{harness.env, harness.masterKey, kTestHeaderKey,
@@ -245,23 +237,6 @@ class DialogsTest : public QObject {
     QTest::mouseClick(dialog.findChild<QPushButton*>("keyCancel"), Qt::LeftButton);
     QVERIFY(!dialog.isVisible());
     QCOMPARE(harness.masterKey.Get().view(), std::string_view("old"));
-    QVERIFY(!std::filesystem::exists(harness.temp / "data"));
-    QVERIFY(!std::filesystem::exists(harness.temp / "config"));
-  }
-
-  void AMasterKeyThatCannotBeStoredIsSaid() {
-    WindowHarness harness;
-    harness.env.faults().create_output = FaultSwitch::FromNth(1);
-    MasterKey dialog(nullptr, MasterKeyServices{harness.env, harness.masterKey, kTestHeaderKey,
-                                                QIcon(), QByteArray(), nullptr});
-    dialog.show();
-    dialog.findChild<QLineEdit*>("keyEdit")->setText("key");
-    dialog.findChild<QLineEdit*>("keyRepeatEdit")->setText("key");
-    OnNextModalOf<StaticMessage>([](StaticMessage* notice) { notice->reject(); });
-    dialog.accept();
-    QVERIFY(harness.LastMessage().startsWith(Utf8("マスターキーを保存できませんでした。\n")));
-    QVERIFY(harness.LastMessage().contains("Master.Key"));
-    QCOMPARE(harness.masterKey.Get().view(), std::string_view("key"));  // in force for this run
   }
 
   void ASecondStartExitsSilently() {

@@ -1,6 +1,9 @@
-// The main window driven through its real widgets on the offscreen platform: its state when
-// it opens, the mode pair, the deadline, Esc, the password boxes and the clipboard, the
-// selection inputs and their evaluation, and the command line.
+// The main window driven through its real widgets on the offscreen platform: that each kind
+// of control and event reaches the window's logic and the logic's calls reach the right
+// widget (its state when it opens, the mode buttons, the picker, Esc and the close box, the
+// password boxes and the system clipboard, a real drop, the file and folder dialogs, the
+// notice, the context menu), that every caption fits, and the command line. The rules behind
+// them are checked once on the logic through the fake host.
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -113,7 +116,8 @@ class MainWindowTest : public QObject {
     QCOMPARE(window.todayStamp(), std::string("20260309"));
   }
 
-  void ClickingTheCheckedModeBoxSwitchesToTheOtherMode() {
+  // Either button, checked or not, reaches the logic, and the pair shows what it decides.
+  void ClickingEitherModeButtonReachesTheLogic() {
     WindowHarness harness;
     CKestruneDlg& window = harness.Open();
     auto* encrypt = harness.Find<QPushButton>("encryptMode");
@@ -126,17 +130,12 @@ class MainWindowTest : public QObject {
     QVERIFY(!encrypt->isChecked() && decrypt->isChecked());
     QVERIFY(harness.Find<QLineEdit>("decryptPassword")->isVisible());
     QVERIFY(!harness.Find<QLineEdit>("encryptPassword")->isVisible());
-    QVERIFY(!harness.Find<QPushButton>("autoGenerate")->isVisible());
     QVERIFY(!harness.Find<DeadlinePicker>("deadline")->isEnabled());
-    QVERIFY(harness.Find<QLineEdit>("decryptMarker")->isVisible());
-    QVERIFY(!harness.Find<QLineEdit>("encryptMarker")->isVisible());
     QCOMPARE(caption->text(), QString::fromUtf8("  復号化パスワード"));
 
     QTest::mouseClick(decrypt, Qt::LeftButton);  // checked again: back to encrypt
     QCOMPARE(window.runMode(), RunMode::kEncrypt);
     QVERIFY(encrypt->isChecked() && !decrypt->isChecked());
-    QVERIFY(harness.Find<QLineEdit>("encryptPassword")->isVisible());
-    QVERIFY(harness.Find<DeadlinePicker>("deadline")->isEnabled());
 
     QTest::mouseClick(decrypt, Qt::LeftButton);  // the unchecked box: decrypt mode
     QCOMPARE(window.runMode(), RunMode::kDecrypt);
@@ -154,24 +153,18 @@ class MainWindowTest : public QObject {
     QCOMPARE(window.deadlineStamp(), std::string("99991231"));
   }
 
-  void EscNeverClosesAndItsCountedPressRevealsTheKeyButton() {
+  // Esc reaches the logic's count and never closes the dialog.
+  void EscIsCountedAndNeverCloses() {
     WindowHarness harness;
     harness.masterKey.Set(SecretText("master"));
     CKestruneDlg& window = harness.Open();
-    auto* key_button = harness.Find<QPushButton>("masterKeyButton");
-    for (int press = 1; press < kEscapeRevealCount; ++press) {
+    for (int press = 0; press < kEscapeRevealCount; ++press) {
       QTest::keyClick(&window, Qt::Key_Escape);
-      QVERIFY(!key_button->isVisible());
-      QVERIFY(harness.Find<QProgressBar>("fileProgress")->isVisible());
     }
-    QTest::keyClick(&window, Qt::Key_Escape);  // the press numbered kEscapeRevealCount
-    QVERIFY(key_button->isVisible());
+    QVERIFY(harness.Find<QPushButton>("masterKeyButton")->isVisible());
     QVERIFY(!harness.Find<QProgressBar>("fileProgress")->isVisible());
-    QVERIFY(!harness.Find<QProgressBar>("overallProgress")->isVisible());
-    for (int press = 0; press < 3; ++press) QTest::keyClick(&window, Qt::Key_Escape);
-    QVERIFY(key_button->isVisible());
     QVERIFY(window.isVisible());
-    QCOMPARE(window.escapeCount(), kEscapeRevealCount + 4);
+    QCOMPARE(window.escapeCount(), kEscapeRevealCount + 1);  // the count starts at one
   }
 
   void EnterDoesNothingAndTheCloseBoxCloses() {
@@ -199,6 +192,7 @@ class MainWindowTest : public QObject {
     QVERIFY(!window.isVisible());
   }
 
+  // The button reaches the logic; its password reaches the box and the real clipboard, marked.
   void AutoGenerateFillsTheBoxTheBufferAndTheClipboard() {
     WindowHarness harness;
     CKestruneDlg& window = harness.Open();
@@ -215,9 +209,6 @@ class MainWindowTest : public QObject {
     QCOMPARE(QString::fromLatin1(window.passwords().EncryptPassword().view().data(), 30), first);
     QVERIFY(!generate->isChecked());
     QCOMPARE(QApplication::focusWidget(), box);
-    QTest::mouseClick(generate, Qt::LeftButton);
-    QVERIFY(box->text() != first);
-    QCOMPARE(QApplication::clipboard()->text(), box->text());
   }
 
   // Another X client (xclip) asks the real clipboard what it offers: the password as text, and
@@ -238,35 +229,12 @@ class MainWindowTest : public QObject {
     QCOMPARE(XclipOutput({"-o", "-t", "UTF8_STRING"}), password);
   }
 
-  void AutoGenerateWithoutARandomSourceSaysSoAndKeepsTheBoxAndClipboard() {
-    WindowHarness harness;
-    CKestruneDlg& window = harness.Open();
-    auto* generate = harness.Find<QPushButton>("autoGenerate");
-    auto* box = harness.Find<QLineEdit>("encryptPassword");
-    QTest::keyClicks(box, "typed");
-    QApplication::clipboard()->setText("before");
-    harness.env.faults().random_bytes = FaultSwitch::FromNth(1);
-    QTest::mouseClick(generate, Qt::LeftButton);
-    QCOMPARE(harness.messages.messages.size(), std::size_t{1});
-    QCOMPARE(harness.messages.messages[0],
-             QString::fromUtf8("パスワードを自動生成できませんでした。\n"
-                               "injected fault: no random source"));
-    QCOMPARE(harness.messages.owners[0], &window);
-    QCOMPARE(box->text(), QString("typed"));
-    QCOMPARE(window.passwords().EncryptPassword().view(), std::string_view("typed"));
-    QCOMPARE(QApplication::clipboard()->text(), QString("before"));
-    QVERIFY(!generate->isChecked());
-  }
-
   void TheEncryptionPasswordGoesToTheClipboardWhenItsBoxLosesFocus() {
     WindowHarness harness;
     harness.Open();
     auto* box = harness.Find<QLineEdit>("encryptPassword");
     auto* path = harness.Find<QLineEdit>("pathEdit");
     QApplication::clipboard()->setText("kept");
-    box->setFocus();
-    path->setFocus();  // an empty box copies nothing
-    QCOMPARE(QApplication::clipboard()->text(), QString("kept"));
     box->setFocus();
     QTest::keyClicks(box, "secret1");
     path->setFocus();
@@ -313,12 +281,10 @@ class MainWindowTest : public QObject {
     QApplication::sendEvent(&window, &drop);
     QCOMPARE(harness.Find<QLineEdit>("pathEdit")->text(),
              QString::fromStdString(harness.temp.path().string()));
-    QCOMPARE(window.runMode(), RunMode::kEncrypt);  // not before the scan has ended
+    // The real watch timer ticks during the scan and reaches the widgets (which inputs it
+    // disables, and the mode's wait for the scan's end, are checked through the fake host).
     QTRY_VERIFY(!harness.Find<QPushButton>("runButton")->isEnabled());
-    QVERIFY(!harness.Find<QPushButton>("browseFiles")->isEnabled());
-    QVERIFY(!harness.Find<QPushButton>("browseFolder")->isEnabled());
     QVERIFY(!harness.Find<QLineEdit>("pathEdit")->isEnabled());
-    QVERIFY(harness.Find<QPushButton>("encryptMode")->isEnabled());
     QVERIFY(harness.WaitForIdle());
     QVERIFY(harness.Find<QPushButton>("runButton")->isEnabled());
     QVERIFY(harness.Find<QLineEdit>("pathEdit")->isEnabled());
@@ -327,54 +293,9 @@ class MainWindowTest : public QObject {
     QCOMPARE(QApplication::focusWidget(), harness.Find<QLineEdit>("decryptPassword"));
   }
 
-  void DroppingFilesListsThemInDropOrder() {
+  void TheFileDialogsNamesReachTheSelection() {
     WindowHarness harness;
-    CKestruneDlg& window = harness.Open();
-    const std::string b = harness.temp / "b.txt";
-    const std::string a = harness.temp / "a.txt";
-    WriteFile(a, Bytes{1});
-    WriteFile(b, Bytes{2});
-    harness.Find<QPushButton>("decryptMode")->click();
-    window.OnDropFiles({b, a});
-    QCOMPARE(harness.worker.targetList().count(), 2);
-    QCOMPARE(harness.worker.targetList()[0], b);
-    QCOMPARE(harness.worker.targetList()[1], a);
-    QCOMPARE(harness.Find<QLineEdit>("pathEdit")->text(), QString::fromStdString(b));
-    QCOMPARE(harness.Find<QLineEdit>("fileCount")->text(), QString("2"));
-    QCOMPARE(window.runMode(), RunMode::kEncrypt);
-    QCOMPARE(QApplication::focusWidget(), harness.Find<QLineEdit>("encryptPassword"));
-  }
-
-  void AMixedDropIsRefusedAndClearsTheSelection() {
-    WindowHarness harness;
-    CKestruneDlg& window = harness.Open();
-    const std::string file = harness.temp / "file.txt";
-    WriteFile(file, Bytes{1});
-    window.OnDropFiles({file});
-    window.OnDropFiles({file, harness.temp.path().string()});
-    QCOMPARE(
-        harness.LastMessage(),
-        QString::fromUtf8("\"複数のフォルダ\"または\"フォルダとファイルの組み合わせ\"はドロップで"
-                          "きません。情報はクリアされます。"));
-    QCOMPARE(harness.messages.owners.back(), &window);
-    QCOMPARE(harness.worker.targetList().count(), 0);
-    QCOMPARE(harness.Find<QLineEdit>("fileCount")->text(), QString("0"));
-    QCOMPARE(harness.Find<QLineEdit>("pathEdit")->text(), QString());
-  }
-
-  void AMixOfKindsLeavesModeAndFocusAlone() {
-    WindowHarness harness;
-    CKestruneDlg& window = harness.Open();
-    harness.Find<QPushButton>("decryptMode")->click();
-    harness.Find<QLineEdit>("pathEdit")->setFocus();
-    window.OnDropFiles({harness.temp / "x.psw", harness.temp / "y.doc"});
-    QCOMPARE(window.runMode(), RunMode::kDecrypt);
-    QCOMPARE(QApplication::focusWidget(), harness.Find<QLineEdit>("pathEdit"));
-  }
-
-  void TheFileDialogCountsEveryNameButListsEachOnce() {
-    WindowHarness harness;
-    CKestruneDlg& window = harness.Open();
+    harness.Open();
     const QString a = QString::fromStdString(harness.temp / "a.txt");
     const QString b = QString::fromStdString(harness.temp / "b.txt");
     harness.dialogs.next_files.push_back(QStringList{a, b, a});
@@ -383,21 +304,17 @@ class MainWindowTest : public QObject {
     QCOMPARE(harness.worker.targetList().count(), 2);
     QCOMPARE(harness.Find<QLineEdit>("pathEdit")->text(),
              QString::fromStdString(harness.worker.targetList()[0]));
-    // A cancelled dialog leaves the selection.
-    QTest::mouseClick(harness.Find<QPushButton>("browseFiles"), Qt::LeftButton);
-    QCOMPARE(harness.worker.targetList().count(), 2);
-    (void)window;
   }
 
-  void TheFolderBrowserScansThePickedFolderAndACancelKeepsTheSelection() {
+  // The button opens the folder dialog with the logic's title over a disabled window; the
+  // picked folder reaches the scan (a cancel keeping the selection is the logic's rule).
+  void TheFolderBrowserScansThePickedFolder() {
     WindowHarness harness;
     CKestruneDlg& window = harness.Open();
-    window.OnDropFiles({harness.temp / "kept.txt"});
-    QTest::mouseClick(harness.Find<QPushButton>("browseFolder"), Qt::LeftButton);
+    QTest::mouseClick(harness.Find<QPushButton>("browseFolder"), Qt::LeftButton);  // cancelled
     QCOMPARE(harness.dialogs.last_folder_title, QString::fromUtf8("暗号化・復号化フォルダの選択"));
     QVERIFY(!harness.dialogs.owner_was_enabled_during_folder_pick);
     QVERIFY(window.isEnabled());
-    QCOMPARE(harness.worker.targetList().count(), 1);
 
     const std::string folder = harness.temp / "tree";
     std::filesystem::create_directories(folder + "/sub");

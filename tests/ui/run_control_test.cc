@@ -1,5 +1,5 @@
-// The run button and the watch timers through the real window: every refusal in its order
-// with its text, real encryption and decryption of a folder ending with the summary, the
+// The run button and the watch timers through the real window: the controls its refusals
+// read and write, real encryption and decryption of a folder ending with the summary, the
 // controls a batch disables, the command line that runs at once, and a run pressed while a
 // scan is still running.
 #include <QApplication>
@@ -49,14 +49,17 @@ class RunControlTest : public QObject {
  private slots:
   void cleanup() { CancelModalWatches(); }
 
-  void RefusalsComeInOrderWithTheirTexts() {
+  // The controls the run button's checks read and write, reached through the real widgets:
+  // the box, the picker, the mode button and the boxes a refusal clears. The checks' order and
+  // each rule (the master key, a deadline of today, a deadline kept across the modes) are the
+  // window logic's, checked through the fake host.
+  void RefusalsReadAndWriteTheRealControls() {
     WindowHarness harness;
     harness.env.faults().today = LocalDate{2026, 12, 16};
     harness.masterKey.Set(SecretText("master"));
     CKestruneDlg& window = harness.Open();
     auto* path = harness.Find<QLineEdit>("pathEdit");
     auto* encrypt_box = harness.Find<QLineEdit>("encryptPassword");
-    auto* decrypt_box = harness.Find<QLineEdit>("decryptPassword");
     auto* picker = harness.Find<DeadlinePicker>("deadline");
     auto* run = harness.Find<QPushButton>("runButton");
     auto expect = [&](const char* text) {
@@ -84,19 +87,12 @@ class RunControlTest : public QObject {
 
     encrypt_box->setText(Utf8("鍵😀"));  // put in as the command line would
     expect("暗号化のパスワードに使えない文字が含まれています。");
-    encrypt_box->setText("master");
-    expect("暗号化のパスワードにマスターキーは指定できません。");
     encrypt_box->setText("secret");
     picker->SetDate(QDate(2026, 12, 15));
     expect("復号化の有効期限に本日以前の日付は指定できません。");
-    picker->SetDate(QDate(2026, 12, 16));  // today passes
-    expect("暗号化対象ファイルが存在しません");
 
     harness.Find<QPushButton>("decryptMode")->click();
-    expect("復号化のパスワードが指定されていません。");
-    decrypt_box->setText("master");        // the master key may be typed to decrypt
-    picker->SetDate(QDate(2026, 12, 15));  // set in encrypt mode, still checked
-    expect("復号化の有効期限に本日以前の日付は指定できません。");
+    harness.Find<QLineEdit>("decryptPassword")->setText("master");
     picker->SetNoDate();
     expect("復号化対象ファイルが存在しません");
     for (QWidget* owner : harness.messages.owners) QCOMPARE(owner, static_cast<QWidget*>(&window));

@@ -487,15 +487,10 @@ TEST_F(MainWindowHostTest, WithAMasterKeyTheBarsShowAndEscRevealsTheButtonButNev
   EXPECT_TRUE(Visible(ControlId::kFileProgress));
   EXPECT_TRUE(Visible(ControlId::kOverallProgress));
 
-  for (int press = 1; press < kEscapeRevealCount; ++press) {
-    PressEscape();
-    EXPECT_FALSE(Visible(ControlId::kMasterKeyButton)) << "Esc press " << press;
-  }
-  PressEscape();
+  // Esc reaches the logic's count (its rules are checked through the fake host).
+  for (int press = 0; press <= kEscapeRevealCount; ++press) PressEscape();
   EXPECT_TRUE(Visible(ControlId::kMasterKeyButton));
   EXPECT_FALSE(Visible(ControlId::kFileProgress));
-  EXPECT_FALSE(Visible(ControlId::kOverallProgress));
-  PressEscape();
   EXPECT_FALSE(window_->endedWith().has_value()) << "Esc closed the window";
 
   // The close box (the dialog posts its cancel command): no key down, no worker.
@@ -504,29 +499,26 @@ TEST_F(MainWindowHostTest, WithAMasterKeyTheBarsShowAndEscRevealsTheButtonButNev
   EXPECT_EQ(window_->endedWith(), IDCANCEL);
 }
 
-TEST_F(MainWindowHostTest, ModeBoxesSwitchTheControls) {
+// A click on a mode box reaches the logic, and the box pair, a shown and a hidden box, the
+// picker's enabled state and the caption show what it decides (the pair's rules are the
+// logic's, checked through the fake host).
+TEST_F(MainWindowHostTest, ModeBoxClicksReachTheLogicAndItsControls) {
   OpenWindow();
   Click(ControlId::kEncryptMode);  // the checked box: switches to decryption
   EXPECT_TRUE(Checked(ControlId::kDecryptMode));
   EXPECT_FALSE(Checked(ControlId::kEncryptMode));
   EXPECT_TRUE(Visible(ControlId::kDecryptPassword));
   EXPECT_FALSE(Visible(ControlId::kEncryptPassword));
-  EXPECT_FALSE(Visible(ControlId::kAutoGenerate));
   EXPECT_FALSE(::IsWindowEnabled(Control(ControlId::kDeadline)));
-  EXPECT_TRUE(Visible(ControlId::kDecryptMarker));
-  EXPECT_FALSE(Visible(ControlId::kEncryptMarker));
   EXPECT_EQ(Text(ControlId::kPasswordCaption), "  復号化パスワード");
 
   Click(ControlId::kEncryptMode);
   EXPECT_TRUE(Checked(ControlId::kEncryptMode));
   EXPECT_FALSE(Checked(ControlId::kDecryptMode));
-  EXPECT_TRUE(Visible(ControlId::kEncryptPassword));
-  EXPECT_TRUE(Visible(ControlId::kAutoGenerate));
-  EXPECT_FALSE(Visible(ControlId::kDecryptPassword));
-  EXPECT_TRUE(::IsWindowEnabled(Control(ControlId::kDeadline)));
-  EXPECT_EQ(Text(ControlId::kPasswordCaption), "  暗号化パスワード");
 }
 
+// The run button reaches the logic, which reads the path box; its refusal comes as a message
+// box with the logic's text (the refusals themselves are checked through the fake host).
 TEST_F(MainWindowHostTest, RunButtonRefusalsComeAsMessageBoxes) {
   TempFolder files;
   testing::WriteText(files / "a.txt", "text");
@@ -536,8 +528,6 @@ TEST_F(MainWindowHostTest, RunButtonRefusalsComeAsMessageBoxes) {
   };
   const std::vector<Case> cases = {
       {"", "ファイル名またはフォルダ名が指定されていません。"},
-      {files / "missing.txt",
-       "指定したファイルまたはフォルダは存在しません。情報はクリアされます。"},
       {files / "a.txt", "暗号化のパスワードが指定されていません。"},
   };
   OpenWindow();
@@ -552,11 +542,12 @@ TEST_F(MainWindowHostTest, RunButtonRefusalsComeAsMessageBoxes) {
   EXPECT_EQ(testing::ReadText(files / "a.txt"), "text");
 }
 
-TEST_F(MainWindowHostTest, DroppedFilesAreListedInDropOrderAndAMixedDropIsRefused) {
+// A drop reaches the selection, the mode and the focus (the drop rules, the order and a mixed
+// drop among them, are checked through the fake host).
+TEST_F(MainWindowHostTest, DroppedFilesReachTheSelectionAndTheMode) {
   TempFolder files;
   testing::WriteText(files / "b.txt.psw", "x");
   testing::WriteText(files / "a.txt.psw", "y");
-  ::CreateDirectoryW(Wide(files / "sub").c_str(), nullptr);
   OpenWindow();
 
   ::SendMessageW(window_->window(), WM_DROPFILES,
@@ -565,15 +556,6 @@ TEST_F(MainWindowHostTest, DroppedFilesAreListedInDropOrderAndAMixedDropIsRefuse
   EXPECT_EQ(Text(ControlId::kFileCount), "2");
   EXPECT_TRUE(Checked(ControlId::kDecryptMode)) << "protected files select decryption";
   EXPECT_EQ(::GetFocus(), Control(ControlId::kDecryptPassword));
-
-  ::SendMessageW(window_->window(), WM_DROPFILES,
-                 reinterpret_cast<WPARAM>(MakeDrop({files / "a.txt.psw", files / "sub"})), 0);
-  ASSERT_EQ(MessageTexts().size(), 1u);
-  EXPECT_EQ(MessageTexts()[0],
-            "\"複数のフォルダ\"または\"フォルダとファイルの組み合わせ\"はドロップできません。"
-            "情報はクリアされます。");
-  EXPECT_EQ(Text(ControlId::kFileCount), "0");
-  EXPECT_EQ(Text(ControlId::kPathEdit), "");
 }
 
 TEST_F(MainWindowHostTest, ADroppedFolderIsScannedByTheWorkerAndCounted) {
@@ -766,15 +748,16 @@ TEST_F(MainWindowHostTest, ANoticeClosesAfterItsTimeOrAtTheMouseOnceDrawn) {
   EXPECT_EQ(answerer_.notices_forced, 0) << "a notice had to be cancelled";
 }
 
-TEST_F(MainWindowHostTest, MasterKeyDialogRefusesThenSavesAFirstKey) {
+TEST_F(MainWindowHostTest, MasterKeyDialogRefusesAMismatchThenSavesAFirstKey) {
   const std::wstring title = L"マスターキーの設定";
   const auto box = [](HWND dialog, MasterKeyDialogId id) {
     return ::GetDlgItem(dialog, static_cast<int>(id));
   };
   std::string repeat_after_mismatch = "(not read)";
+  // A refusal that writes to the boxes, then a key saved (the dialog's rules are checked
+  // through the fake host).
   answerer_.Script(title,
                    {
-                       [](HWND dialog) { ::PostMessageW(dialog, WM_COMMAND, IDOK, 0); },
                        [&](HWND dialog) {
                          ::SetWindowTextW(box(dialog, MasterKeyDialogId::kKeyEdit), L"鍵abc");
                          ::SetWindowTextW(box(dialog, MasterKeyDialogId::kKeyRepeatEdit), L"鍵abd");
@@ -792,8 +775,7 @@ TEST_F(MainWindowHostTest, MasterKeyDialogRefusesThenSavesAFirstKey) {
   Click(ControlId::kMasterKeyButton);  // returns when the dialog has closed
 
   EXPECT_EQ(answerer_.StepsLeft(title), 0u);
-  EXPECT_EQ(MessageTexts(), (std::vector<std::string>{"マスターキーを入力してください",
-                                                      "再入力したキーが一致しません"}));
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"再入力したキーが一致しません"});
   EXPECT_EQ(repeat_after_mismatch, "");
   EXPECT_EQ(answerer_.notices, std::vector<std::string>{"★マスターキーは作成されました★"});
   // In force, and saved in CP932 in Master.Key.
@@ -807,8 +789,7 @@ TEST_F(MainWindowHostTest, AGeneratedPasswordGoesToTheClipboard) {
   OpenWindow();
   Click(ControlId::kAutoGenerate);
   const std::string password = Text(ControlId::kEncryptPassword);
-  ASSERT_EQ(password.size(), 30u);
-  EXPECT_EQ(password.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"), std::string::npos);
+  ASSERT_EQ(password.size(), 30u);  // its characters are the logic's, checked on the fake host
   EXPECT_FALSE(Checked(ControlId::kAutoGenerate));
   EXPECT_EQ(ClipboardText(), password);
   EXPECT_EQ(window_->logic().passwords().EncryptPassword().view(), password);

@@ -96,6 +96,7 @@ TEST_F(WindowLogicTest, TheModeBoxesAreAPairThatAlwaysShowsOneMode) {
   ClickBox(ControlId::kEncryptMode);  // the checked box: decryption
   EXPECT_EQ(window.runMode(), RunMode::kDecrypt);
   EXPECT_TRUE(Control(ControlId::kDecryptMode).checked);
+  EXPECT_FALSE(Control(ControlId::kEncryptMode).checked);
   EXPECT_TRUE(Control(ControlId::kDecryptPassword).shown);
   EXPECT_FALSE(Control(ControlId::kEncryptPassword).shown);
   EXPECT_FALSE(Control(ControlId::kAutoGenerate).shown);
@@ -106,7 +107,12 @@ TEST_F(WindowLogicTest, TheModeBoxesAreAPairThatAlwaysShowsOneMode) {
   ClickBox(ControlId::kDecryptMode);  // checked again: back to encryption
   EXPECT_EQ(window.runMode(), RunMode::kEncrypt);
   EXPECT_TRUE(Control(ControlId::kEncryptMode).checked);
+  EXPECT_FALSE(Control(ControlId::kDecryptMode).checked);
+  EXPECT_TRUE(Control(ControlId::kEncryptPassword).shown);
+  EXPECT_FALSE(Control(ControlId::kDecryptPassword).shown);
+  EXPECT_TRUE(Control(ControlId::kAutoGenerate).shown);
   EXPECT_TRUE(Control(ControlId::kDeadline).enabled);
+  EXPECT_EQ(Control(ControlId::kPasswordCaption).text, kEncryptCaption);
   ClickBox(ControlId::kDecryptMode);  // the unchecked box: decryption
   EXPECT_EQ(window.runMode(), RunMode::kDecrypt);
 }
@@ -130,16 +136,19 @@ TEST_F(WindowLogicTest, EscNeverClosesAndItsCountedPressRevealsTheKeyButton) {
   for (int press = 1; press < kEscapeRevealCount; ++press) {
     window.OnCloseCommand(true);
     EXPECT_FALSE(Control(ControlId::kMasterKeyButton).shown);
+    EXPECT_TRUE(Control(ControlId::kFileProgress).shown);
   }
   window.OnCloseCommand(true);  // the press numbered kEscapeRevealCount
   EXPECT_TRUE(Control(ControlId::kMasterKeyButton).shown);
   EXPECT_FALSE(Control(ControlId::kFileProgress).shown);
   EXPECT_FALSE(Control(ControlId::kOverallProgress).shown);
-  window.OnCloseCommand(true);
+  for (int press = 0; press < 3; ++press) window.OnCloseCommand(true);
+  EXPECT_TRUE(Control(ControlId::kMasterKeyButton).shown);
   EXPECT_FALSE(host.ended);
-  EXPECT_EQ(window.escapeCount(), kEscapeRevealCount + 2);
+  EXPECT_EQ(window.escapeCount(), kEscapeRevealCount + 4);
   window.OnCommand(ControlId::kOkButton);  // Enter
   EXPECT_FALSE(host.ended);
+  EXPECT_TRUE(host.messages.empty());
   window.OnCloseCommand(false);  // the close box
   EXPECT_TRUE(host.ended);
 }
@@ -236,6 +245,91 @@ TEST_F(WindowLogicTest, TheRunButtonRefusesInOrder) {
   EXPECT_EQ(host.messages[0], "ファイルの暗号化が終了しました。\n処理件数[  1]件");
 }
 
+// The same checks met one after another on one window, each fixed in turn: what a refusal
+// clears or writes back, the characters CP932 cannot hold, the master key that may decrypt,
+// and a deadline picked in encrypt mode that is still checked in decrypt mode.
+TEST_F(WindowLogicTest, OneWindowMeetsEachRefusalInTurnAsItsCauseIsFixed) {
+  env.faults().today = LocalDate{2026, 12, 16};
+  masterKey.Set(SecretText("master"));
+  MainWindowLogic& window = Open();
+  auto expect_refusal = [&](const std::string& message) {
+    host.messages.clear();
+    window.OnCommand(ControlId::kRunButton);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0], message);
+    EXPECT_FALSE(worker.busy());
+    EXPECT_FALSE(host.TimerRunning(WindowTimer::kBatchWatch));
+  };
+  auto pick_deadline = [&](std::optional<LocalDate> date) {
+    host.deadline = date ? PickedDeadline{PickedDeadline::Kind::kDate, *date} : PickedDeadline{};
+    window.OnDeadlineChanged();
+  };
+  {
+    SCOPED_TRACE("no path");
+    expect_refusal(kNoPathGiven);
+  }
+  {
+    SCOPED_TRACE("only blanks after a drop: the selection is cleared");
+    window.OnDropFiles({temp / "x.txt"});
+    ASSERT_EQ(worker.targetList().count(), 1);
+    host.SetControlText(ControlId::kPathEdit, "    ");
+    expect_refusal(std::string(kPathMissing) + kSelectionCleared);
+    EXPECT_EQ(worker.targetList().count(), 0);
+    EXPECT_EQ(Control(ControlId::kFileCount).text, "0");
+    EXPECT_EQ(Control(ControlId::kPathEdit).text, "");
+  }
+  const std::string folder = temp / "tree";
+  std::filesystem::create_directories(folder + "/empty/deeper");  // a tree without files
+  {
+    SCOPED_TRACE("no encryption password: the cleaned path is written back");
+    host.SetControlText(ControlId::kPathEdit, "  \"" + folder + PreferredPathSeparator() + "\"  ");
+    expect_refusal(kNoEncryptPassword);
+    EXPECT_EQ(Control(ControlId::kPathEdit).text, folder);
+  }
+  {
+    SCOPED_TRACE("a character CP932 cannot hold");
+    host.SetControlText(ControlId::kEncryptPassword, "鍵😀");
+    expect_refusal(kEncryptPasswordUnusable);
+  }
+  {
+    SCOPED_TRACE("the master key to encrypt");
+    host.SetControlText(ControlId::kEncryptPassword, "master");
+    expect_refusal(kPasswordIsMasterKey);
+  }
+  host.SetControlText(ControlId::kEncryptPassword, "secret");
+  {
+    SCOPED_TRACE("a deadline before today");
+    pick_deadline(LocalDate{2026, 12, 15});
+    expect_refusal(kDeadlineBeforeToday);
+  }
+  {
+    SCOPED_TRACE("today passes: nothing to encrypt");
+    pick_deadline(LocalDate{2026, 12, 16});
+    expect_refusal(kNoFilesToEncrypt);
+  }
+  ClickBox(ControlId::kEncryptMode);  // to decryption
+  ASSERT_EQ(window.runMode(), RunMode::kDecrypt);
+  {
+    SCOPED_TRACE("no decryption password");
+    expect_refusal(kNoDecryptPassword);
+  }
+  host.SetControlText(ControlId::kDecryptPassword, "master");  // the master key may decrypt
+  {
+    SCOPED_TRACE("a deadline picked in encrypt mode, checked in decrypt mode");
+    ClickBox(ControlId::kDecryptMode);  // back to encryption to pick it
+    pick_deadline(LocalDate{2026, 12, 15});
+    ClickBox(ControlId::kEncryptMode);
+    ASSERT_EQ(window.runMode(), RunMode::kDecrypt);
+    expect_refusal(kDeadlineBeforeToday);
+  }
+  {
+    SCOPED_TRACE("no deadline: nothing to decrypt");
+    pick_deadline(std::nullopt);
+    expect_refusal(kNoFilesToDecrypt);
+  }
+  EXPECT_TRUE(host.notices.empty());
+}
+
 TEST_F(WindowLogicTest, ARunConvertsTheFolderShowsItsProgressAndEndsWithTheSummary) {
   for (const char* name : {"a.txt", "b.txt", "sub/c.txt"})
     WriteFile(temp / (std::string("docs/") + name), Bytes(700, 7));
@@ -299,6 +393,7 @@ TEST_F(WindowLogicTest, DropsListFilesInOrderScanAFolderAndRefuseAMix) {
   window.OnDropFiles({b, a});
   ASSERT_EQ(worker.targetList().count(), 2);
   EXPECT_EQ(worker.targetList()[0], b);
+  EXPECT_EQ(worker.targetList()[1], a);
   EXPECT_EQ(Control(ControlId::kPathEdit).text, b);
   EXPECT_EQ(Control(ControlId::kFileCount).text, "2");
   EXPECT_EQ(window.runMode(), RunMode::kEncrypt);
@@ -306,7 +401,9 @@ TEST_F(WindowLogicTest, DropsListFilesInOrderScanAFolderAndRefuseAMix) {
 
   window.OnDropFiles({a, temp.path().string()});
   ASSERT_EQ(host.messages.size(), 1u);
-  EXPECT_EQ(host.messages[0], kMixedDropMessage);
+  EXPECT_EQ(host.messages[0],  // the text itself, byte for byte
+            "\"複数のフォルダ\"または\"フォルダとファイルの組み合わせ\"はドロップできません。"
+            "情報はクリアされます。");
   EXPECT_EQ(worker.targetList().count(), 0);
   EXPECT_EQ(Control(ControlId::kFileCount).text, "0");
   EXPECT_EQ(Control(ControlId::kPathEdit).text, "");
@@ -321,6 +418,44 @@ TEST_F(WindowLogicTest, DropsListFilesInOrderScanAFolderAndRefuseAMix) {
   EXPECT_EQ(host.focus, ControlId::kDecryptPassword);
 }
 
+// While a dropped folder is scanned, the watch's first tick disables the inputs that would
+// change the list; the mode waits for the scan's end, when they come back.
+TEST_F(WindowLogicTest, AScanDisablesTheListsInputsUntilItEnds) {
+  for (const char* name : {"s/a.psw", "s/b.psw", "s/c.PSW"}) WriteFile(temp / name, Bytes{1});
+  env.faults().list_folder_delay_ms = 300;
+  MainWindowLogic& window = Open();
+  window.OnDropFiles({temp / "s"});
+  ASSERT_TRUE(worker.busy());
+  ASSERT_TRUE(host.Fire(window, WindowTimer::kScanWatch));
+  ASSERT_TRUE(worker.busy());  // the first tick came while the folder was still listed
+  for (ControlId id : {ControlId::kRunButton, ControlId::kBrowseFiles, ControlId::kBrowseFolder,
+                       ControlId::kPathEdit}) {
+    EXPECT_FALSE(Control(id).enabled) << static_cast<int>(id);
+  }
+  EXPECT_TRUE(Control(ControlId::kEncryptMode).enabled);
+  EXPECT_EQ(window.runMode(), RunMode::kEncrypt);  // not before the scan has ended
+  ASSERT_TRUE(host.RunTimersUntilIdle(window));
+  for (ControlId id : {ControlId::kRunButton, ControlId::kBrowseFiles, ControlId::kBrowseFolder,
+                       ControlId::kPathEdit}) {
+    EXPECT_TRUE(Control(id).enabled) << static_cast<int>(id);
+  }
+  EXPECT_EQ(Control(ControlId::kFileCount).text, "3");
+  EXPECT_EQ(window.runMode(), RunMode::kDecrypt);
+  EXPECT_EQ(host.focus, ControlId::kDecryptPassword);
+}
+
+// Protected and plain files dropped together pick no mode: the mode and the focus stay.
+TEST_F(WindowLogicTest, AMixOfKindsLeavesModeAndFocusAlone) {
+  MainWindowLogic& window = Open();
+  ClickBox(ControlId::kDecryptMode);
+  host.focus = ControlId::kPathEdit;
+  window.OnDropFiles({temp / "x.psw", temp / "y.doc"});
+  EXPECT_EQ(window.runMode(), RunMode::kDecrypt);
+  EXPECT_EQ(host.focus, ControlId::kPathEdit);
+  EXPECT_EQ(worker.targetList().count(), 2);
+  EXPECT_TRUE(host.messages.empty());
+}
+
 TEST_F(WindowLogicTest, TheFileDialogCountsEveryNameAndTheFolderBrowserScans) {
   MainWindowLogic& window = Open();
   const std::string a = temp / "a.txt";
@@ -328,7 +463,8 @@ TEST_F(WindowLogicTest, TheFileDialogCountsEveryNameAndTheFolderBrowserScans) {
   host.next_files.push_back(std::vector<std::string>{a, b, a});
   window.OnCommand(ControlId::kBrowseFiles);
   EXPECT_EQ(Control(ControlId::kFileCount).text, "3");
-  EXPECT_EQ(worker.targetList().count(), 2);
+  ASSERT_EQ(worker.targetList().count(), 2);
+  EXPECT_EQ(Control(ControlId::kPathEdit).text, worker.targetList()[0]);
   window.OnCommand(ControlId::kBrowseFiles);  // cancelled: the selection stays
   EXPECT_EQ(worker.targetList().count(), 2);
 
@@ -391,6 +527,7 @@ TEST_F(WindowLogicTest, AutoGenerateFillsTheBoxAndTheClipboardAndFocusLossCopies
   EXPECT_EQ(host.focus, ControlId::kEncryptPassword);
   ClickBox(ControlId::kAutoGenerate);
   EXPECT_NE(Control(ControlId::kEncryptPassword).text, first);
+  EXPECT_EQ(host.clipboard, Control(ControlId::kEncryptPassword).text);
 
   host.clipboard.reset();
   host.SetControlText(ControlId::kEncryptPassword, "");
@@ -419,8 +556,9 @@ TEST_F(WindowLogicTest, AutoGenerateWithoutARandomSourceSaysSoAndKeepsTheBox) {
   ClickBox(ControlId::kAutoGenerate);
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_EQ(host.messages[0],
-            std::string(kCannotGeneratePassword) + "injected fault: no random source");
+            "パスワードを自動生成できませんでした。\ninjected fault: no random source");
   EXPECT_EQ(Control(ControlId::kEncryptPassword).text, "typed");
+  EXPECT_EQ(window.passwords().EncryptPassword().view(), "typed");
   EXPECT_FALSE(host.clipboard);
   EXPECT_FALSE(Control(ControlId::kAutoGenerate).checked);
 }
@@ -462,9 +600,11 @@ TEST_F(MasterKeyDialogLogicTest, EmptyAndMismatchedEntriesAreRefusedAndChangeNot
     const char* message;
     MasterKeyDialogId focus;
   };
-  for (const Case& c : {Case{"", "", kEnterKey, MasterKeyDialogId::kKeyEdit},
-                        Case{"abc", "", kEnterKeyAgain, MasterKeyDialogId::kKeyRepeatEdit},
-                        Case{"abc", "abd", kKeysDiffer, MasterKeyDialogId::kKeyEdit}}) {
+  // The texts themselves, byte for byte.
+  for (const Case& c :
+       {Case{"", "", "マスターキーを入力してください", MasterKeyDialogId::kKeyEdit},
+        Case{"abc", "", "マスターキーを再入力してください", MasterKeyDialogId::kKeyRepeatEdit},
+        Case{"abc", "abd", "再入力したキーが一致しません", MasterKeyDialogId::kKeyEdit}}) {
     Type(c.key, c.repeated);
     logic.OnOk();
     EXPECT_EQ(dialog_host.messages.back(), c.message);
@@ -472,13 +612,29 @@ TEST_F(MasterKeyDialogLogicTest, EmptyAndMismatchedEntriesAreRefusedAndChangeNot
   }
   EXPECT_EQ(dialog_host.texts[MasterKeyDialogId::kKeyEdit], "");  // a mismatch empties both
   EXPECT_EQ(dialog_host.texts[MasterKeyDialogId::kKeyRepeatEdit], "");
+  EXPECT_EQ(dialog_host.messages.size(), 3u);
   EXPECT_FALSE(dialog_host.result);
   EXPECT_EQ(registrations, 0);
   EXPECT_FALSE(masterKey.set());
+  EXPECT_FALSE(std::filesystem::exists(temp / "data"));  // nothing stored
+  EXPECT_FALSE(std::filesystem::exists(temp / "programdata"));
   Type("new", "new");
   logic.OnCancel();
   EXPECT_EQ(dialog_host.result, false);
   EXPECT_FALSE(masterKey.set());
+  EXPECT_EQ(registrations, 0);
+}
+
+TEST_F(MasterKeyDialogLogicTest, CancelKeepsTheKeyInForceAndStoresNothing) {
+  masterKey.Set(SecretText("old"));
+  MasterKeyDialogLogic& logic = OpenDialog();
+  Type("new", "new");
+  logic.OnCancel();
+  EXPECT_EQ(dialog_host.result, false);
+  EXPECT_EQ(std::string(masterKey.Get().view()), "old");
+  EXPECT_FALSE(std::filesystem::exists(temp / "data"));
+  EXPECT_FALSE(std::filesystem::exists(temp / "programdata"));
+  EXPECT_FALSE(std::filesystem::exists(temp / "config"));
   EXPECT_EQ(registrations, 0);
 }
 
@@ -487,7 +643,7 @@ TEST_F(MasterKeyDialogLogicTest, AKeyIsCreatedThenKeptThenUpdatedAndEachConfirma
   Type("鍵key", "鍵key");
   dialog->OnOk();
   ASSERT_EQ(dialog_host.notices.size(), 1u);
-  EXPECT_EQ(dialog_host.notices[0].text, kKeyCreated);
+  EXPECT_EQ(dialog_host.notices[0].text, "★マスターキーは作成されました★");
   EXPECT_EQ(dialog_host.notices[0].display_ms, 1500u);
   EXPECT_EQ(dialog_host.notices[0].text_colour, (RgbColour{0, 0, 255}));  // blue
   EXPECT_EQ(dialog_host.result, true);
@@ -498,21 +654,41 @@ TEST_F(MasterKeyDialogLogicTest, AKeyIsCreatedThenKeptThenUpdatedAndEachConfirma
             "\x8c\xae"
             "key");
   EXPECT_EQ(registrations, 1);
+  const std::optional<DataFolder> folder = LocateDataFolder(env);
+  ASSERT_TRUE(folder);
+  const std::string key_file = MasterKeyPath(*folder);
+  EXPECT_EQ(kestrune::testing::ReadFile(key_file).size(), 32u);
+  const auto written = std::filesystem::last_write_time(key_file);
 
   dialog_host = FakeMasterKeyDialogHost();
   OpenDialog();  // the key in force shows in both boxes
   EXPECT_EQ(dialog_host.texts[MasterKeyDialogId::kKeyEdit], "鍵key");
   EXPECT_EQ(dialog_host.texts[MasterKeyDialogId::kKeyRepeatEdit], "鍵key");
-  dialog->OnOk();  // unchanged: no notice, but registered again
+  dialog->OnOk();  // unchanged: no notice, no new file, but registered again
   EXPECT_TRUE(dialog_host.notices.empty());
+  EXPECT_EQ(std::filesystem::last_write_time(key_file), written);
   EXPECT_EQ(registrations, 2);
 
   Type("k2", "k2");
   dialog->OnOk();
   ASSERT_EQ(dialog_host.notices.size(), 1u);
-  EXPECT_EQ(dialog_host.notices[0].text, kKeyUpdated);
-  EXPECT_EQ(StoredKey(), "k2");
+  EXPECT_EQ(dialog_host.notices[0].text, "★マスターキーは更新されました★");
+  EXPECT_EQ(StoredKey(), "k2");  // shorter: nothing of the old key is left
+  EXPECT_EQ(std::string(masterKey.Get().view()), "k2");
   EXPECT_EQ(registrations, 3);
+}
+
+// A key that cannot be written is said, and stays in force for this run.
+TEST_F(MasterKeyDialogLogicTest, AKeyThatCannotBeStoredIsSaidAndKeptForThisRun) {
+  env.faults().create_output = FaultSwitch::FromNth(1);
+  OpenDialog();
+  Type("key", "key");
+  dialog->OnOk();
+  ASSERT_EQ(dialog_host.messages.size(), 1u);
+  EXPECT_TRUE(dialog_host.messages[0].starts_with("マスターキーを保存できませんでした。\n"));
+  EXPECT_NE(dialog_host.messages[0].find("Master.Key"), std::string::npos);
+  EXPECT_EQ(std::string(masterKey.Get().view()), "key");
+  EXPECT_EQ(dialog_host.result, true);
 }
 
 class NoticeLogicTest : public ::testing::Test {
