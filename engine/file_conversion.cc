@@ -123,13 +123,14 @@ class FileConversion final : public ByteSink {
   }
 
   std::optional<FileReport> Write(const std::uint8_t* bytes, std::size_t size) {
-    if (!Put(bytes, size)) return Report(FileOutcome::kWriteError, WriterCause());
+    if (!Put(bytes, size)) return Report(FileOutcome::kWriteError, write_status_.message());
     return std::nullopt;
   }
 
-  // The stream's converted bytes, to the output's writer.
+  // The stream's converted bytes, to the output's writer; write_status_ says why it refused.
   bool Put(const std::uint8_t* bytes, std::size_t size) override {
-    return writer_->WriteOutput(bytes, static_cast<std::int32_t>(size)) > 0;
+    write_status_ = writer_->WriteOutput(bytes, static_cast<std::int32_t>(size));
+    return write_status_.ok();
   }
 
   // The next bytes read, through the stream to the output; the outcome when that fails.
@@ -186,7 +187,9 @@ class FileConversion final : public ByteSink {
     writer_->SetFinalAttributes(source_info_.modified,
                                 source_info_.permissions & kOutputPermissionBits);
     if (joins_group_) writer_->LeaveFlushToCaller();
-    if (writer_->CloseOutput() != 0) return Report(FileOutcome::kWriteError, WriterCause());
+    if (Status closed = writer_->CloseOutput(); !closed.ok()) {
+      return Report(FileOutcome::kWriteError, closed.message());
+    }
     if (joins_group_) {
       context_.group->Join(std::move(writer_), source_path_, source_.name, source_info_,
                            source_info_.size);
@@ -206,7 +209,7 @@ class FileConversion final : public ByteSink {
       case StreamFault::kNone:
         return std::nullopt;
       case StreamFault::kSinkRefused:
-        return Report(FileOutcome::kWriteError, WriterCause());
+        return Report(FileOutcome::kWriteError, write_status_.message());
       case StreamFault::kMoreThanRecorded:
         return Report(FileOutcome::kReadError, "the file changed size while it was read");
       case StreamFault::kFewerThanRecorded:
@@ -220,10 +223,6 @@ class FileConversion final : public ByteSink {
         return Report(FileOutcome::kWriteError, "unexpected bytes after the last chunk");
     }
     return Report(FileOutcome::kReadError, "unknown conversion fault");
-  }
-
-  std::string WriterCause() const {
-    return writer_->failure().empty() ? "cannot write " + writer_->path() : writer_->failure();
   }
 
   const ConversionContext& context_;
@@ -251,6 +250,7 @@ class FileConversion final : public ByteSink {
   }
 
   std::unique_ptr<OutputWriter> writer_;
+  Status write_status_;  // the last write's to writer_
   bool joins_group_ = false;
   Chunk chunk_{};
   std::unique_ptr<std::uint8_t[]> piece_;
