@@ -307,7 +307,7 @@ Status OutputWriter::MoveIntoPlace() {
     }
     // A kept copy that cannot be locked (not a regular file, not readable, locked by another
     // program) cannot be locked by a cleanup either, which therefore leaves it alone.
-    previous_lock_ = open_folder_->TryLockExistingFile(previous_name_);
+    (void)open_folder_->TryLockExistingFile(previous_name_, &previous_lock_);
   }
   Status status =
       RetryWhileHeld(env_, [&] { return open_folder_->Rename(temporary_name_, name_); });

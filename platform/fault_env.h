@@ -141,9 +141,9 @@ class FaultEnv final : public Env {
     return target_->ConvertText(from_encoding, to_encoding, text, converted);
   }
   std::string LocaleEncoding() override { return target_->LocaleEncoding(); }
-  std::unique_ptr<FileLock> TryLockFile(const std::string& path) override;
-  std::unique_ptr<FileLock> TryLockExistingFile(const std::string& path) override {
-    return target_->TryLockExistingFile(path);
+  Status TryLockFile(const std::string& path, std::unique_ptr<FileLock>* lock) override;
+  Status TryLockExistingFile(const std::string& path, std::unique_ptr<FileLock>* lock) override {
+    return target_->TryLockExistingFile(path, lock);
   }
   Status RemoveUnlockedFile(const std::string& path,
                             const std::function<bool(const FileInfo&)>& may_remove,

@@ -212,7 +212,9 @@ TEST_F(WindowsEnvTest, ReparsePointsAreListedAsLinksAndNeverFollowed) {
     EXPECT_EQ(info.kind, FileInfo::Kind::kLink);
     std::unique_ptr<SourceFile> source;
     EXPECT_FALSE(env_.OpenSource(Path("file-link"), &source).ok());
-    EXPECT_EQ(env_.TryLockExistingFile(Path("file-link")), nullptr);
+    std::unique_ptr<FileLock> lock;
+    EXPECT_TRUE(env_.TryLockExistingFile(Path("file-link"), &lock).IsLink());
+    EXPECT_EQ(lock, nullptr);
     bool removed = true;
     EXPECT_TRUE(env_.RemoveUnlockedFile(
                         Path("file-link"), [](const FileInfo&) { return true; }, &removed)
@@ -400,7 +402,9 @@ TEST_F(WindowsEnvTest, AnOpenOutputIsLockedAgainstOthers) {
   const std::string file = Path("output.tmp");
   std::unique_ptr<OutputFile> output;
   ASSERT_TRUE(env_.CreateOutput(file, 0600, &output).ok());
-  EXPECT_EQ(env_.TryLockExistingFile(file), nullptr);
+  std::unique_ptr<FileLock> lock;
+  EXPECT_TRUE(env_.TryLockExistingFile(file, &lock).IsHeld());
+  EXPECT_EQ(lock, nullptr);
   bool removed = true;
   EXPECT_TRUE(env_.RemoveUnlockedFile(
                       file, [](const FileInfo&) { return true; }, &removed)
@@ -413,7 +417,9 @@ TEST_F(WindowsEnvTest, AnOpenOutputIsLockedAgainstOthers) {
   // The holder's own rename of the name still works, and the lock goes with the handle.
   ASSERT_TRUE(env_.RenameFile(file, Path("output.txt")).ok());
   ASSERT_TRUE(output->Close().ok());
-  EXPECT_NE(env_.TryLockExistingFile(Path("output.txt")), nullptr);
+  EXPECT_TRUE(env_.TryLockExistingFile(Path("output.txt"), &lock).ok());
+  EXPECT_NE(lock, nullptr);
+  lock.reset();
   ASSERT_TRUE(env_.RemoveUnlockedFile(
                       Path("output.txt"), [](const FileInfo&) { return true; }, &removed)
                   .ok());
@@ -429,11 +435,15 @@ TEST_F(WindowsEnvTest, ALockedSecondNameLeavesTheFirstReplaceable) {
   const std::string kept = Path("kept.old");
   WriteFile(final_name, "earlier");
   ASSERT_TRUE(env_.LinkFile(final_name, kept).ok());
-  std::unique_ptr<FileLock> lock = env_.TryLockExistingFile(kept);
+  std::unique_ptr<FileLock> lock;
+  ASSERT_TRUE(env_.TryLockExistingFile(kept, &lock).ok());
   ASSERT_NE(lock, nullptr);
-  EXPECT_EQ(env_.TryLockExistingFile(kept), nullptr) << "one holder at a time";
-  EXPECT_EQ(env_.TryLockExistingFile(final_name), nullptr)
+  std::unique_ptr<FileLock> other;
+  EXPECT_TRUE(env_.TryLockExistingFile(kept, &other).IsHeld()) << "one holder at a time";
+  EXPECT_EQ(other, nullptr);
+  EXPECT_TRUE(env_.TryLockExistingFile(final_name, &other).IsHeld())
       << "the lock is the file's, not the name's";
+  EXPECT_EQ(other, nullptr);
   bool removed = true;
   EXPECT_TRUE(env_.RemoveUnlockedFile(
                       kept, [](const FileInfo&) { return true; }, &removed)
