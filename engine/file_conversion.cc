@@ -94,11 +94,12 @@ class FileConversion final : public ByteSink {
 
   const FileInfo& source_info() const { return source_info_; }
 
-  // One read of up to `size` bytes into the chunk buffer; false on a read error.
-  bool ReadOnce(std::size_t size, std::size_t* bytes_read, std::string* cause) {
+  // One read of up to `size` bytes into the chunk buffer; a read error in the words reported
+  // for it ("read error: <reason>").
+  Status ReadOnce(std::size_t size, std::size_t* bytes_read) {
     Status status = source_file_->Read(chunk_.data(), size, bytes_read);
-    if (!status.ok()) *cause = "read error: " + status.reason();
-    return status.ok();
+    if (!status.ok()) return Status::Error(status.code(), "read error: " + status.reason());
+    return status;
   }
 
   // The output is created with the source's access. Also decides whether the output joins the
@@ -341,9 +342,8 @@ FileReport EncryptFile(const SourceInFolder& source, const EncryptInputs& inputs
   // means the file changed while it was read (a file that shrank by exactly R bytes too).
   Chunk& tail = conversion.chunk();
   std::size_t got = 0;
-  std::string cause;
-  if (!conversion.ReadOnce(kChunkBytes, &got, &cause)) {
-    return conversion.Report(FileOutcome::kReadError, cause);
+  if (Status read = conversion.ReadOnce(kChunkBytes, &got); !read.ok()) {
+    return conversion.Report(FileOutcome::kReadError, read.message());
   }
   if (got != remainder) {
     return conversion.Report(FileOutcome::kReadError, "the file changed size while it was read");
@@ -392,9 +392,8 @@ FileReport DecryptFile(const SourceInFolder& source, const DecryptInputs& inputs
   // The tail: one read of up to 256 bytes; bytes beyond them are never looked at.
   Chunk& tail = conversion.chunk();
   std::size_t got = 0;
-  std::string cause;
-  if (!conversion.ReadOnce(kChunkBytes, &got, &cause)) {
-    return conversion.Report(FileOutcome::kReadError, cause);
+  if (Status read = conversion.ReadOnce(kChunkBytes, &got); !read.ok()) {
+    return conversion.Report(FileOutcome::kReadError, read.message());
   }
   if (auto failure = conversion.Convert(stream, tail.data(), got)) return *failure;
   if (auto failure = conversion.Finish(stream)) return *failure;
