@@ -60,7 +60,7 @@ void DurableGroup::SettleIfFull() {
   if (waiting_ >= limits_.group_files || waiting_bytes_ >= limits_.group_bytes) Settle();
 }
 
-bool DurableGroup::SyncEachFileSystem(std::string* cause) {
+Status DurableGroup::SyncEachFileSystem() {
   std::vector<std::uint64_t> synced;
   for (const Entry& entry : entries_) {
     if (!entry.writer) continue;
@@ -72,12 +72,12 @@ bool DurableGroup::SyncEachFileSystem(std::string* cause) {
                               ? Status::Error(Status::Code::kOther, "no handle on it was opened")
                               : handle->second->Sync();
     if (!status.ok()) {
-      *cause = "cannot flush the disk holding " + entry.writer->folder() + ": " + status.reason();
-      return false;
+      return Status::Error(status.code(), "cannot flush the disk holding " +
+                                              entry.writer->folder() + ": " + status.reason());
     }
     synced.push_back(entry.source.device);
   }
-  return true;
+  return Status::Ok();
 }
 
 void DurableGroup::FailWaiting(const std::string& cause, bool committed) {
@@ -92,9 +92,8 @@ void DurableGroup::FailWaiting(const std::string& cause, bool committed) {
 
 void DurableGroup::Settle() {
   if (waiting_ > 0) {
-    std::string cause;
-    if (!SyncEachFileSystem(&cause)) {
-      FailWaiting(cause, /*committed=*/false);
+    if (Status synced = SyncEachFileSystem(); !synced.ok()) {
+      FailWaiting(synced.message(), /*committed=*/false);
     } else {
       for (Entry& entry : entries_) {
         if (!entry.writer) continue;
@@ -103,7 +102,9 @@ void DurableGroup::Settle() {
           entry.writer.reset();
         }
       }
-      if (!SyncEachFileSystem(&cause)) FailWaiting(cause, /*committed=*/true);
+      if (Status synced = SyncEachFileSystem(); !synced.ok()) {
+        FailWaiting(synced.message(), /*committed=*/true);
+      }
       for (Entry& entry : entries_) {
         if (!entry.writer) continue;
         entry.report =

@@ -85,8 +85,9 @@ class DurableGroup {
     bool joined = false;  // counted when settled (the others were counted as they happened)
   };
 
-  // One flush per file system of the waiting entries; false when one failed.
-  bool SyncEachFileSystem(std::string* cause);
+  // One flush per file system of the waiting entries; the first that failed, in the words
+  // reported for every waiting file ("cannot flush the disk holding <folder>: <reason>").
+  [[nodiscard]] Status SyncEachFileSystem();
   void FailWaiting(const std::string& cause, bool committed);
 
   Env& env_;  // its clock and sleep, for the sources' deletes (RetryWhileHeld)

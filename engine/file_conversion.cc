@@ -94,11 +94,12 @@ class FileConversion final : public ByteSink {
 
   const FileInfo& source_info() const { return source_info_; }
 
-  // One read of up to `size` bytes into the chunk buffer; false on a read error.
-  bool ReadOnce(std::size_t size, std::size_t* bytes_read, std::string* cause) {
+  // One read of up to `size` bytes into the chunk buffer; a read error in the words reported
+  // for it ("read error: <reason>").
+  Status ReadOnce(std::size_t size, std::size_t* bytes_read) {
     Status status = source_file_->Read(chunk_.data(), size, bytes_read);
-    if (!status.ok()) *cause = "read error: " + status.reason();
-    return status.ok();
+    if (!status.ok()) return Status::Error(status.code(), "read error: " + status.reason());
+    return status;
   }
 
   // The output is created with the source's access. Also decides whether the output joins the
@@ -123,13 +124,14 @@ class FileConversion final : public ByteSink {
   }
 
   std::optional<FileReport> Write(const std::uint8_t* bytes, std::size_t size) {
-    if (!Put(bytes, size)) return Report(FileOutcome::kWriteError, WriterCause());
+    if (!Put(bytes, size)) return Report(FileOutcome::kWriteError, write_status_.message());
     return std::nullopt;
   }
 
-  // The stream's converted bytes, to the output's writer.
+  // The stream's converted bytes, to the output's writer; write_status_ says why it refused.
   bool Put(const std::uint8_t* bytes, std::size_t size) override {
-    return writer_->WriteOutput(bytes, static_cast<std::int32_t>(size)) > 0;
+    write_status_ = writer_->WriteOutput(bytes, static_cast<std::int32_t>(size));
+    return write_status_.ok();
   }
 
   // The next bytes read, through the stream to the output; the outcome when that fails.
@@ -186,7 +188,9 @@ class FileConversion final : public ByteSink {
     writer_->SetFinalAttributes(source_info_.modified,
                                 source_info_.permissions & kOutputPermissionBits);
     if (joins_group_) writer_->LeaveFlushToCaller();
-    if (writer_->CloseOutput() != 0) return Report(FileOutcome::kWriteError, WriterCause());
+    if (Status closed = writer_->CloseOutput(); !closed.ok()) {
+      return Report(FileOutcome::kWriteError, closed.message());
+    }
     if (joins_group_) {
       context_.group->Join(std::move(writer_), source_path_, source_.name, source_info_,
                            source_info_.size);
@@ -206,7 +210,7 @@ class FileConversion final : public ByteSink {
       case StreamFault::kNone:
         return std::nullopt;
       case StreamFault::kSinkRefused:
-        return Report(FileOutcome::kWriteError, WriterCause());
+        return Report(FileOutcome::kWriteError, write_status_.message());
       case StreamFault::kMoreThanRecorded:
         return Report(FileOutcome::kReadError, "the file changed size while it was read");
       case StreamFault::kFewerThanRecorded:
@@ -220,10 +224,6 @@ class FileConversion final : public ByteSink {
         return Report(FileOutcome::kWriteError, "unexpected bytes after the last chunk");
     }
     return Report(FileOutcome::kReadError, "unknown conversion fault");
-  }
-
-  std::string WriterCause() const {
-    return writer_->failure().empty() ? "cannot write " + writer_->path() : writer_->failure();
   }
 
   const ConversionContext& context_;
@@ -251,6 +251,7 @@ class FileConversion final : public ByteSink {
   }
 
   std::unique_ptr<OutputWriter> writer_;
+  Status write_status_;  // the last write's to writer_
   bool joins_group_ = false;
   Chunk chunk_{};
   std::unique_ptr<std::uint8_t[]> piece_;
@@ -341,9 +342,8 @@ FileReport EncryptFile(const SourceInFolder& source, const EncryptInputs& inputs
   // means the file changed while it was read (a file that shrank by exactly R bytes too).
   Chunk& tail = conversion.chunk();
   std::size_t got = 0;
-  std::string cause;
-  if (!conversion.ReadOnce(kChunkBytes, &got, &cause)) {
-    return conversion.Report(FileOutcome::kReadError, cause);
+  if (Status read = conversion.ReadOnce(kChunkBytes, &got); !read.ok()) {
+    return conversion.Report(FileOutcome::kReadError, read.message());
   }
   if (got != remainder) {
     return conversion.Report(FileOutcome::kReadError, "the file changed size while it was read");
@@ -392,9 +392,8 @@ FileReport DecryptFile(const SourceInFolder& source, const DecryptInputs& inputs
   // The tail: one read of up to 256 bytes; bytes beyond them are never looked at.
   Chunk& tail = conversion.chunk();
   std::size_t got = 0;
-  std::string cause;
-  if (!conversion.ReadOnce(kChunkBytes, &got, &cause)) {
-    return conversion.Report(FileOutcome::kReadError, cause);
+  if (Status read = conversion.ReadOnce(kChunkBytes, &got); !read.ok()) {
+    return conversion.Report(FileOutcome::kReadError, read.message());
   }
   if (auto failure = conversion.Convert(stream, tail.data(), got)) return *failure;
   if (auto failure = conversion.Finish(stream)) return *failure;

@@ -99,9 +99,13 @@ void OutputWriter::Say(std::string_view message_template) {
   *diagnostics_ << message << std::flush;
 }
 
-bool OutputWriter::Fail(std::string failure) {
-  failure_ = std::move(failure);
-  return false;
+Status OutputWriter::Fail(Status::Code code, std::string failure) {
+  failure_ = Status::Error(code, std::move(failure));
+  return failure_;
+}
+
+Status OutputWriter::NotWritable() const {
+  return Status::Error(Status::Code::kOther, "cannot write " + path_);
 }
 
 std::string OutputWriter::NewWriterFileName(std::string_view suffix) {
@@ -125,12 +129,14 @@ Status OutputWriter::OpenFolder() {
   return status;
 }
 
-bool OutputWriter::Open() {
+Status OutputWriter::Open() {
   Status status = OpenFolder();
-  if (!status.ok()) return Fail("cannot create a file in " + folder_ + ": " + status.reason());
+  if (!status.ok()) {
+    return Fail(status.code(), "cannot create a file in " + folder_ + ": " + status.reason());
+  }
   FileInfo named;
   if (open_folder_->StatEntry(name_, &named).ok() && named.kind == FileInfo::Kind::kFolder) {
-    return Fail("a folder has the output's name");
+    return Fail(Status::Code::kIsFolder, "a folder has the output's name");
   }
   for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
     temporary_name_ = NewWriterFileName(kTemporarySuffix);
@@ -139,42 +145,43 @@ bool OutputWriter::Open() {
   }
   if (!status.ok()) {
     temporary_name_.clear();
-    return Fail("cannot create a file in " + folder_ + ": " + status.reason());
+    return Fail(status.code(), "cannot create a file in " + folder_ + ": " + status.reason());
   }
   if (initial_access_) {
     if (Status access = file_->SetAccess(*initial_access_); !access.ok()) {
-      return Fail("cannot give the new file the source's access rights: " + access.reason());
+      return Fail(access.code(),
+                  "cannot give the new file the source's access rights: " + access.reason());
     }
   }
 
   buffer_ = AllocateBuffer(preferred_buffer_bytes_, &buffer_bytes_);
   if (!buffer_) {
     Say(kNoResources);
-    return Fail("no memory for the write buffer");
+    return Fail(Status::Code::kOther, "no memory for the write buffer");
   }
-  return true;
+  return Status::Ok();
 }
 
-int OutputWriter::WriteOutput(const std::uint8_t* bytes, std::int32_t length) {
-  if (state_ == State::kFailed) return -1;
+Status OutputWriter::WriteOutput(const std::uint8_t* bytes, std::int32_t length) {
+  if (state_ == State::kFailed) return failure_;
   if (state_ == State::kNeedsOpen) {
-    if (!Open()) {
+    if (Status opened = Open(); !opened.ok()) {
       Say(kCannotOpen);
       // A file created before the buffer failed stays open (and locked) until Discard.
       state_ = file_ ? State::kFailed : State::kNeedsOpen;
-      return -1;
+      return opened;
     }
     state_ = State::kOpen;
   }
-  if (state_ != State::kOpen) return -1;
-  if (length <= 0) return 0;
+  if (state_ != State::kOpen) return NotWritable();
+  if (length <= 0) return Status::Ok();
 
   auto size = static_cast<std::size_t>(length);
   if (fill_ + size < buffer_bytes_) {
     std::copy_n(bytes, size, buffer_.get() + fill_);
     fill_ += size;
     buffer_used_ = std::max(buffer_used_, fill_);
-    return length;
+    return Status::Ok();
   }
   // Bytes that do not fit go straight from the caller's memory: no copy.
   Status status = fill_ > 0 ? Send(buffer_.get(), fill_) : Status::Ok();
@@ -182,11 +189,10 @@ int OutputWriter::WriteOutput(const std::uint8_t* bytes, std::int32_t length) {
   if (status.ok()) status = Send(bytes, size);
   if (!status.ok()) {
     Say(kDiskFull);
-    Fail("cannot write: " + status.reason());
     state_ = State::kFailed;
-    return -1;
+    return Fail(status.code(), "cannot write: " + status.reason());
   }
-  return length;
+  return Status::Ok();
 }
 
 void OutputWriter::ReleaseBuffer() {
@@ -217,33 +223,40 @@ void OutputWriter::SetFinalPermissions(std::uint32_t permissions) {
   final_permissions_ = permissions;
 }
 
-int OutputWriter::CloseOutput() {
-  if (state_ == State::kNeedsOpen || state_ == State::kClosed) return 0;
-  if (state_ != State::kOpen && state_ != State::kFailed) return -1;
-  bool ok = state_ == State::kOpen;
-  if (ok && fill_ > 0) {
-    if (Status status = Send(buffer_.get(), fill_); !status.ok()) {
-      Say(kDiskFull);
-      ok = Fail("cannot write: " + status.reason());
-    }
+Status OutputWriter::CloseOutput() {
+  if (state_ == State::kNeedsOpen || state_ == State::kClosed) return Status::Ok();
+  if (state_ == State::kFailed) {
+    ReleaseBuffer();
+    fill_ = 0;
+    return failure_;
   }
-  fill_ = 0;
-  if (ok) {
-    // Times last: nothing written after them may move the modification time.
-    Status status;
-    if (final_permissions_) status = file_->SetPermissions(*final_permissions_);
-    if (status.ok() && final_time_) status = file_->SetTimes(*final_time_);
-    if (!status.ok()) ok = Fail("cannot set the file's times or permissions: " + status.reason());
-  }
-  if (ok && flush_on_close_) {
-    if (Status status = file_->Sync(); !status.ok()) {
-      ok = Fail("cannot flush to disk: " + status.reason());
-    }
-  }
+  if (state_ != State::kOpen) return NotWritable();
+  Status closed = FlushAndFinishFile();
   // The file stays open: its lock marks the temporary as alive until it is renamed or removed.
   ReleaseBuffer();
-  state_ = ok ? State::kClosed : State::kFailed;
-  return ok ? 0 : -1;
+  state_ = closed.ok() ? State::kClosed : State::kFailed;
+  return closed;
+}
+
+Status OutputWriter::FlushAndFinishFile() {
+  Status status = fill_ > 0 ? Send(buffer_.get(), fill_) : Status::Ok();
+  fill_ = 0;
+  if (!status.ok()) {
+    Say(kDiskFull);
+    return Fail(status.code(), "cannot write: " + status.reason());
+  }
+  // Times last: nothing written after them may move the modification time.
+  if (final_permissions_) status = file_->SetPermissions(*final_permissions_);
+  if (status.ok() && final_time_) status = file_->SetTimes(*final_time_);
+  if (!status.ok()) {
+    return Fail(status.code(), "cannot set the file's times or permissions: " + status.reason());
+  }
+  if (flush_on_close_) {
+    if (status = file_->Sync(); !status.ok()) {
+      return Fail(status.code(), "cannot flush to disk: " + status.reason());
+    }
+  }
+  return Status::Ok();
 }
 
 Status OutputWriter::Commit() {
@@ -294,7 +307,7 @@ Status OutputWriter::MoveIntoPlace() {
     }
     // A kept copy that cannot be locked (not a regular file, not readable, locked by another
     // program) cannot be locked by a cleanup either, which therefore leaves it alone.
-    previous_lock_ = open_folder_->TryLockExistingFile(previous_name_);
+    (void)open_folder_->TryLockExistingFile(previous_name_, &previous_lock_);
   }
   Status status =
       RetryWhileHeld(env_, [&] { return open_folder_->Rename(temporary_name_, name_); });

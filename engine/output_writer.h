@@ -61,9 +61,12 @@ class OutputWriter {
   // Removes the temporary file of an output that was not committed.
   ~OutputWriter();
 
-  // The first call creates the temporary file (and any missing folders of the path). Returns
-  // `length` when the bytes were taken, 0 when length <= 0, -1 on failure.
-  [[nodiscard]] int WriteOutput(const std::uint8_t* bytes, std::int32_t length);
+  // The first call creates the temporary file (and any missing folders of the path). Ok when
+  // the bytes were taken (nothing to take when length <= 0); on failure, the writer's own
+  // words for the cause with the system's reason, e.g. "cannot write: No space left on
+  // device", and the cause's code. A file that could not be created is tried again at the
+  // next write; once the file failed, every later write repeats that failure.
+  [[nodiscard]] Status WriteOutput(const std::uint8_t* bytes, std::int32_t length);
   // The temporary file gets `access` as soon as it is created, before any byte is written to
   // it (in place of the owner-only file it starts as): the source's own, so the output is never
   // readable by anyone who could not read its source. A file that cannot be given it is
@@ -74,9 +77,10 @@ class OutputWriter {
   // Only the permission bits; the times stay as writing left them. Applied by CloseOutput.
   void SetFinalPermissions(std::uint32_t permissions);
   // Writes what is buffered, applies the final attributes and flushes the file to disk; the
-  // file stays open (and locked) until it is moved into place or discarded. 0 (also when
-  // nothing was opened), or -1 when any of that failed. Safe to call more than once.
-  [[nodiscard]] int CloseOutput();
+  // file stays open (and locked) until it is moved into place or discarded. Ok (also when
+  // nothing was opened), or why any of that failed (a failed write's failure included), in the
+  // words WriteOutput uses. Safe to call more than once.
+  [[nodiscard]] Status CloseOutput();
   // From now on CloseOutput leaves the flush to the caller, who must make the file durable
   // (FileSystemHandle::Sync) before MoveIntoPlace: many outputs then share one flush.
   void LeaveFlushToCaller() { flush_on_close_ = false; }
@@ -100,8 +104,6 @@ class OutputWriter {
   // Before Commit: closes and removes the temporary file. Safe at any point.
   void Discard();
 
-  // Why the last failing call failed, with the system's reason.
-  const std::string& failure() const { return failure_; }
   const std::string& path() const { return path_; }
   // The output's folder as text, ending in a separator.
   const std::string& folder() const { return folder_; }
@@ -111,11 +113,16 @@ class OutputWriter {
  private:
   enum class State { kNeedsOpen, kOpen, kFailed, kClosed, kCommitted, kDone };
 
-  bool Open();
+  [[nodiscard]] Status Open();
   [[nodiscard]] Status Send(const std::uint8_t* bytes, std::size_t size);
+  // CloseOutput's work on an open file: what is buffered, the final attributes, the flush.
+  [[nodiscard]] Status FlushAndFinishFile();
   // Wipes the bytes the buffer has held and frees it.
   void ReleaseBuffer();
-  bool Fail(std::string failure);
+  // Keeps `failure` (the writer's words for it, the cause's code) as the writer's failure.
+  Status Fail(Status::Code code, std::string failure);
+  // The failure of a write or close on a writer that is past writing (closed or committed).
+  Status NotWritable() const;
   void Say(std::string_view message_template);
   std::string NewWriterFileName(std::string_view suffix);
   [[nodiscard]] Status OpenFolder();
@@ -147,7 +154,7 @@ class OutputWriter {
   std::optional<FileAccess> initial_access_;
   std::optional<FileTime> final_time_;
   std::optional<std::uint32_t> final_permissions_;
-  std::string failure_;
+  Status failure_;  // the failure that put the writer in kFailed
 };
 
 // Creates every missing folder along `path` ('/'-separated; absolute or relative) with at most

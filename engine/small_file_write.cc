@@ -14,10 +14,11 @@ Status WriteSmallFileDurably(Env& env, const std::string& path, std::span<const 
   // A buffer that holds every byte, so they go out in one write at CloseOutput.
   OutputWriter writer(env, path, diagnostics, bytes.size() + 1);
   writer.SetFinalPermissions(permissions);
-  if (writer.WriteOutput(bytes.data(), static_cast<std::int32_t>(bytes.size())) < 0 ||
-      writer.CloseOutput() != 0) {
-    return Status::Error(Status::Code::kOther, writer.failure());
+  if (Status written = writer.WriteOutput(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+      !written.ok()) {
+    return written;
   }
+  if (Status closed = writer.CloseOutput(); !closed.ok()) return closed;
   if (Status committed = writer.Commit(); !committed.ok()) return committed;
   writer.Finish();
   return Status::Ok();

@@ -182,7 +182,8 @@ class Folder {
   // As Env::SyncFolder, for this folder.
   [[nodiscard]] virtual Status Sync() = 0;
   // As Env::TryLockExistingFile, for a name in this folder.
-  [[nodiscard]] virtual std::unique_ptr<FileLock> TryLockExistingFile(const std::string& name) = 0;
+  [[nodiscard]] virtual Status TryLockExistingFile(const std::string& name,
+                                                   std::unique_ptr<FileLock>* lock) = 0;
   // As Env::RemoveUnlockedFile, for a name in this folder.
   [[nodiscard]] virtual Status RemoveUnlockedFile(
       const std::string& name, const std::function<bool(const FileInfo&)>& may_remove,
@@ -274,12 +275,16 @@ class Env {
   virtual std::string LocaleEncoding() = 0;
 
   // Takes an exclusive lock on the file without waiting, creating it (owner read and write
-  // only) when missing. A final symbolic link, anything but a regular file, and a file owned by
-  // another user are refused. Null when another holder has it or anything fails.
-  [[nodiscard]] virtual std::unique_ptr<FileLock> TryLockFile(const std::string& path) = 0;
-  // Takes the exclusive lock of an existing regular file without waiting; never creates it and
-  // never follows a final symbolic link. Null when another holder has it or anything fails.
-  [[nodiscard]] virtual std::unique_ptr<FileLock> TryLockExistingFile(const std::string& path) = 0;
+  // only) when missing, into *lock (null on failure). A final symbolic link (kIsLink), anything
+  // but a regular file (kNotRegularFile) and a file owned by another user (kAccessDenied) are
+  // refused; kHeld when another holder has the lock.
+  [[nodiscard]] virtual Status TryLockFile(const std::string& path,
+                                           std::unique_ptr<FileLock>* lock) = 0;
+  // Takes the exclusive lock of an existing regular file without waiting into *lock (null on
+  // failure); never creates it and never follows a final symbolic link. Fails as TryLockFile
+  // does (kNotFound for a missing file).
+  [[nodiscard]] virtual Status TryLockExistingFile(const std::string& path,
+                                                   std::unique_ptr<FileLock>* lock) = 0;
   // Removes the regular file `path` when no live holder has it locked and `may_remove` agrees
   // with what it is (asked under the lock); a final symbolic link is never followed, and the
   // name is removed only while it still names the file that was locked. *removed says whether

@@ -80,11 +80,11 @@ class EnvWrapper : public Env {
     return target_->ConvertText(from_encoding, to_encoding, text, converted);
   }
   std::string LocaleEncoding() override { return target_->LocaleEncoding(); }
-  std::unique_ptr<FileLock> TryLockFile(const std::string& path) override {
-    return target_->TryLockFile(path);
+  Status TryLockFile(const std::string& path, std::unique_ptr<FileLock>* lock) override {
+    return target_->TryLockFile(path, lock);
   }
-  std::unique_ptr<FileLock> TryLockExistingFile(const std::string& path) override {
-    return target_->TryLockExistingFile(path);
+  Status TryLockExistingFile(const std::string& path, std::unique_ptr<FileLock>* lock) override {
+    return target_->TryLockExistingFile(path, lock);
   }
   Status RemoveUnlockedFile(const std::string& path,
                             const std::function<bool(const FileInfo&)>& may_remove,

@@ -31,6 +31,9 @@ class [[nodiscard]] Status {
     // Another program holds the file open in a way that refuses the call (on Windows, a
     // sharing or lock violation): often only for a moment. POSIX never gives it.
     kInUse,
+    // A lock taken without waiting (Env::TryLockFile, TryLockExistingFile) has another holder:
+    // another run, or a live writer's file. Not a brief state to wait out, as kInUse may be.
+    kHeld,
     kOther
   };
 
@@ -60,6 +63,7 @@ class [[nodiscard]] Status {
   bool IsNotRegularFile() const { return code_ == Code::kNotRegularFile; }
   bool IsLink() const { return code_ == Code::kIsLink; }
   bool IsInUse() const { return code_ == Code::kInUse; }
+  bool IsHeld() const { return code_ == Code::kHeld; }
   bool IsAccessDenied() const { return code_ == Code::kAccessDenied; }
   // The whole text: the call and its path(s) where it has them, then the reason, e.g.
   // "write /home/a/.kestrune-0123456789abcdef.tmp: No space left on device"; empty when ok.

@@ -38,13 +38,13 @@ TEST_F(AbandonedWriterFilesTest, RemovesOnlyWhatNoLiveWriterHoldsAndNoOnlyCopy) 
   WriteFile(output, {4});
   fs::create_hard_link(output, folder_ / "x.psw link");
   OutputWriter kept(env_, output, nullptr);
-  ASSERT_EQ(kept.WriteOutput(Bytes{5}.data(), 1), 1);
-  ASSERT_EQ(kept.CloseOutput(), 0);
+  ASSERT_TRUE(kept.WriteOutput(Bytes{5}.data(), 1).ok());
+  ASSERT_TRUE(kept.CloseOutput().ok());
   ASSERT_TRUE(kept.MoveIntoPlace().ok());
   // A live writer with its temporary written.
   OutputWriter writing(env_, folder_ / "y.psw", nullptr);
-  ASSERT_EQ(writing.WriteOutput(Bytes{6}.data(), 1), 1);
-  ASSERT_EQ(writing.CloseOutput(), 0);
+  ASSERT_TRUE(writing.WriteOutput(Bytes{6}.data(), 1).ok());
+  ASSERT_TRUE(writing.CloseOutput().ok());
   const std::vector<std::string> live = testing::WriterFileNames(folder_);
   ASSERT_EQ(live.size(), 2u) << "a kept copy and a temporary";
 

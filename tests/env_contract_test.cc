@@ -305,7 +305,9 @@ TEST_P(EnvContractTest, AnOpenOutputIsLockedAgainstOthers) {
   const std::string file = folder_ / "output.tmp";
   std::unique_ptr<OutputFile> output;
   ASSERT_TRUE(env_->CreateOutput(file, 0600, &output).ok());
-  EXPECT_EQ(env_->TryLockExistingFile(file), nullptr);
+  std::unique_ptr<FileLock> lock;
+  EXPECT_TRUE(env_->TryLockExistingFile(file, &lock).IsHeld());
+  EXPECT_EQ(lock, nullptr);
   bool removed = true;
   EXPECT_TRUE(env_->RemoveUnlockedFile(file, RemoveAny, &removed).ok());
   EXPECT_FALSE(removed);
@@ -315,7 +317,9 @@ TEST_P(EnvContractTest, AnOpenOutputIsLockedAgainstOthers) {
 
   ASSERT_TRUE(env_->RenameFile(file, folder_ / "output.txt").ok());
   ASSERT_TRUE(output->Close().ok());
-  EXPECT_NE(env_->TryLockExistingFile(folder_ / "output.txt"), nullptr);
+  EXPECT_TRUE(env_->TryLockExistingFile(folder_ / "output.txt", &lock).ok());
+  EXPECT_NE(lock, nullptr);
+  lock.reset();
   ASSERT_TRUE(env_->RemoveUnlockedFile(folder_ / "output.txt", RemoveAny, &removed).ok());
   EXPECT_TRUE(removed);
   EXPECT_FALSE(env_->PathExists(folder_ / "output.txt"));
@@ -329,11 +333,15 @@ TEST_P(EnvContractTest, ALockedSecondNameLeavesTheFirstReplaceable) {
   const std::string kept = folder_ / "kept.old";
   Write(final_name, "earlier");
   ASSERT_TRUE(env_->LinkFile(final_name, kept).ok());
-  std::unique_ptr<FileLock> lock = env_->TryLockExistingFile(kept);
+  std::unique_ptr<FileLock> lock;
+  ASSERT_TRUE(env_->TryLockExistingFile(kept, &lock).ok());
   ASSERT_NE(lock, nullptr);
-  EXPECT_EQ(env_->TryLockExistingFile(kept), nullptr) << "one holder at a time";
-  EXPECT_EQ(env_->TryLockExistingFile(final_name), nullptr)
+  std::unique_ptr<FileLock> other;
+  EXPECT_TRUE(env_->TryLockExistingFile(kept, &other).IsHeld()) << "one holder at a time";
+  EXPECT_EQ(other, nullptr);
+  EXPECT_TRUE(env_->TryLockExistingFile(final_name, &other).IsHeld())
       << "the lock is the file's, not the name's";
+  EXPECT_EQ(other, nullptr);
   bool removed = true;
   EXPECT_TRUE(env_->RemoveUnlockedFile(kept, RemoveAny, &removed).ok());
   EXPECT_FALSE(removed);

@@ -124,6 +124,39 @@ TEST(ErrorContextTest, TheRealEnvNamesTheCallAndThePath) {
        "remove",
        {"missing"},
        Status::Code::kNotFound},
+      // A lock another holder has is kHeld on every system (never kInUse, which is waited out).
+      {"lock a file another holder has locked",
+       [](Env& env, const TempFolder& f) {
+         std::unique_ptr<FileLock> first;
+         if (Status locked = env.TryLockFile(f / "a.txt", &first); !locked.ok()) return locked;
+         std::unique_ptr<FileLock> second;
+         Status status = env.TryLockFile(f / "a.txt", &second);
+         EXPECT_EQ(second, nullptr);
+         return status;
+       },
+       "lock",
+       {"a.txt"},
+       Status::Code::kHeld},
+      {"lock the file a writer holds",
+       [](Env& env, const TempFolder& f) {
+         std::unique_ptr<OutputFile> file;
+         if (Status made = env.CreateOutput(f / "new.txt", 0600, &file); !made.ok()) return made;
+         std::unique_ptr<FileLock> lock;
+         Status status = env.TryLockExistingFile(f / "new.txt", &lock);
+         EXPECT_EQ(lock, nullptr);
+         return status;
+       },
+       "lock",
+       {"new.txt"},
+       Status::Code::kHeld},
+      {"lock a missing file",
+       [](Env& env, const TempFolder& f) {
+         std::unique_ptr<FileLock> lock;
+         return env.TryLockExistingFile(f / "missing", &lock);
+       },
+       "lock",
+       {"missing"},
+       Status::Code::kNotFound},
       {"create an existing folder",
        [](Env& env, const TempFolder& f) { return env.CreateFolder(f / "sub", 0700); },
        "create the folder",
@@ -235,6 +268,15 @@ TEST(ErrorContextTest, InjectedFailuresNameTheCallAndThePath) {
         {"a.txt", "b.txt"},
         Status::Code::kOther},
        &Faults::rename},
+      {{"lock",
+        [](Env& env, const TempFolder& f) {
+          std::unique_ptr<FileLock> lock;
+          return env.TryLockFile(f / "a.txt", &lock);
+        },
+        "lock",
+        {"a.txt"},
+        Status::Code::kHeld},
+       &Faults::lock_file},
       {{"rename of a file in use",
         [](Env& env, const TempFolder& f) { return env.RenameFile(f / "a.txt", f / "b.txt"); },
         "rename",

@@ -21,9 +21,8 @@ using testing::WriteFile;
 class OutputWriterTest : public ::testing::Test {
  protected:
   Bytes WriteAndCommit(OutputWriter& writer, const Bytes& bytes) {
-    EXPECT_EQ(writer.WriteOutput(bytes.data(), static_cast<std::int32_t>(bytes.size())),
-              static_cast<int>(bytes.size()));
-    EXPECT_EQ(writer.CloseOutput(), 0);
+    EXPECT_TRUE(writer.WriteOutput(bytes.data(), static_cast<std::int32_t>(bytes.size())).ok());
+    EXPECT_TRUE(writer.CloseOutput().ok());
     EXPECT_TRUE(writer.Commit().ok());
     return ReadFile(writer.path());
   }
@@ -44,12 +43,12 @@ TEST_F(OutputWriterTest, CreatesMissingFoldersThenTheFile) {
 
 TEST_F(OutputWriterTest, EmptyFirstWriteOpensTheOutput) {
   OutputWriter writer(env_, folder_ / "empty", &diagnostics_);
-  EXPECT_EQ(writer.CloseOutput(), 0) << "closing before any write is no failure";
+  EXPECT_TRUE(writer.CloseOutput().ok()) << "closing before any write is no failure";
   EXPECT_FALSE(writer.opened());
-  EXPECT_EQ(writer.WriteOutput(nullptr, 0), 0);
+  EXPECT_TRUE(writer.WriteOutput(nullptr, 0).ok());
   EXPECT_TRUE(writer.opened());
   EXPECT_EQ(testing::WriterFileNames(folder_).size(), 1u);
-  ASSERT_EQ(writer.CloseOutput(), 0);
+  ASSERT_TRUE(writer.CloseOutput().ok());
   ASSERT_TRUE(writer.Commit().ok());
   writer.Finish();
   EXPECT_EQ(ReadFile(folder_ / "empty"), Bytes{});
@@ -59,11 +58,11 @@ TEST_F(OutputWriterTest, EmptyFirstWriteOpensTheOutput) {
 TEST_F(OutputWriterTest, SmallWritesStayBufferedUntilClose) {
   OutputWriter writer(env_, folder_ / "x.psw", &diagnostics_);
   Bytes chunk(256, 0x5A);
-  for (int i = 0; i < 100; ++i) ASSERT_EQ(writer.WriteOutput(chunk.data(), 256), 256);
+  for (int i = 0; i < 100; ++i) ASSERT_TRUE(writer.WriteOutput(chunk.data(), 256).ok());
   ASSERT_EQ(testing::WriterFileNames(folder_).size(), 1u);
   EXPECT_EQ(std::filesystem::file_size(folder_ / testing::WriterFileNames(folder_)[0]), 0u);
   EXPECT_EQ(env_.calls(FaultOperation::kWrite), 0);
-  ASSERT_EQ(writer.CloseOutput(), 0);
+  ASSERT_TRUE(writer.CloseOutput().ok());
   EXPECT_EQ(env_.calls(FaultOperation::kWrite), 1) << "one write for the whole buffer";
   EXPECT_EQ(std::filesystem::file_size(folder_ / testing::WriterFileNames(folder_)[0]), 25600u);
 }
@@ -72,7 +71,7 @@ TEST_F(OutputWriterTest, AFullBufferGoesOutWithTheNewBytes) {
   OutputWriter writer(env_, folder_ / "x", &diagnostics_, /*buffer_bytes=*/300);
   Bytes bytes = testing::RandomBytes(1000, 7);
   for (std::size_t at = 0; at < bytes.size(); at += 100) {
-    ASSERT_EQ(writer.WriteOutput(bytes.data() + at, 100), 100);
+    ASSERT_TRUE(writer.WriteOutput(bytes.data() + at, 100).ok());
   }
   EXPECT_EQ(WriteAndCommit(writer, {}), bytes);
 }
@@ -144,8 +143,8 @@ TEST_F(OutputWriterTest, FailedCommitLeavesTheEarlierFileAndNoTemporary) {
     const std::string path = folder / "x.psw";
     WriteFile(path, {1, 1});
     OutputWriter writer(env, path, &diagnostics_);
-    ASSERT_EQ(writer.WriteOutput(Bytes{2}.data(), 1), 1);
-    ASSERT_EQ(writer.CloseOutput(), 0);
+    ASSERT_TRUE(writer.WriteOutput(Bytes{2}.data(), 1).ok());
+    ASSERT_TRUE(writer.CloseOutput().ok());
     EXPECT_FALSE(writer.Commit().ok());
     EXPECT_EQ(ReadFile(path), (Bytes{1, 1}));
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"x.psw"});
@@ -167,8 +166,8 @@ TEST_F(OutputWriterTest, AnOutputOfThisRunIsNeverReplaced) {
     SCOPED_TRACE(spelling);
     OutputWriter later(env_, spelling, &diagnostics_);
     later.RecordOutputsIn(&produced);
-    ASSERT_EQ(later.WriteOutput(Bytes{3}.data(), 1), 1);
-    ASSERT_EQ(later.CloseOutput(), 0);
+    ASSERT_TRUE(later.WriteOutput(Bytes{3}.data(), 1).ok());
+    ASSERT_TRUE(later.CloseOutput().ok());
     const Status status = later.Commit();
     EXPECT_EQ(status.code(), Status::Code::kExists);
     EXPECT_EQ(status.message(), "another file of this run was already converted to " + spelling +
@@ -194,17 +193,21 @@ TEST_F(OutputWriterTest, OpenFailuresAreReported) {
   const std::string path = folder_ / "x.psw";
   env_.faults().create_output = FaultSwitch::Nth(1);
   OutputWriter writer(env_, path, &diagnostics_);
-  EXPECT_EQ(writer.WriteOutput(Bytes{1}.data(), 1), -1);
+  const Status failed = writer.WriteOutput(Bytes{1}.data(), 1);
+  EXPECT_EQ(failed.code(), Status::Code::kAccessDenied) << "the cause's code";
   EXPECT_EQ(diagnostics_.str(), "(" + path + ")が書き込み用にオープンできません\n");
-  EXPECT_NE(writer.failure().find("injected fault"), std::string::npos);
+  EXPECT_TRUE(failed.message().starts_with("cannot create a file in ")) << failed.message();
+  EXPECT_NE(failed.message().find("injected fault"), std::string::npos);
   // The writer still needs opening: the next write tries again.
-  EXPECT_EQ(writer.WriteOutput(Bytes{1}.data(), 1), 1);
+  EXPECT_TRUE(writer.WriteOutput(Bytes{1}.data(), 1).ok());
 }
 
 TEST_F(OutputWriterTest, AFolderOfTheOutputsNameCannotBeOpened) {
   std::filesystem::create_directory(folder_ / "x");
   OutputWriter writer(env_, folder_ / "x", &diagnostics_);
-  EXPECT_EQ(writer.WriteOutput(Bytes{1}.data(), 1), -1);
+  const Status failed = writer.WriteOutput(Bytes{1}.data(), 1);
+  EXPECT_EQ(failed.code(), Status::Code::kIsFolder);
+  EXPECT_EQ(failed.message(), "a folder has the output's name");
   EXPECT_EQ(diagnostics_.str(), "(" + (folder_ / "x") + ")が書き込み用にオープンできません\n");
   EXPECT_TRUE(testing::WriterFileNames(folder_).empty());
 }
@@ -212,10 +215,13 @@ TEST_F(OutputWriterTest, AFolderOfTheOutputsNameCannotBeOpened) {
 TEST_F(OutputWriterTest, NoBufferMeansNoResources) {
   // No allocator hands out buffers this large, at any of the sizes tried.
   OutputWriter writer(env_, folder_ / "x", &diagnostics_, std::size_t{1} << 62);
-  EXPECT_EQ(writer.WriteOutput(Bytes{1}.data(), 1), -1);
+  const Status failed = writer.WriteOutput(Bytes{1}.data(), 1);
+  EXPECT_EQ(failed.message(), "no memory for the write buffer");
   EXPECT_EQ(diagnostics_.str(), "システムリソースが不足しています\n(" + (folder_ / "x") +
                                     ")が書き込み用にオープンできません\n");
-  EXPECT_EQ(writer.CloseOutput(), -1);
+  const Status closed = writer.CloseOutput();
+  EXPECT_FALSE(closed.ok());
+  EXPECT_EQ(closed.message(), failed.message()) << "the failure is kept";
   writer.Discard();
   EXPECT_TRUE(folder_.Names().empty());
 }
@@ -225,16 +231,21 @@ TEST_F(OutputWriterTest, ShortWritesMeanTheDiskIsFull) {
     env_.faults().write = FaultSwitch::Nth(1);
     OutputWriter writer(env_, folder_ / "a", &diagnostics_, 300);
     Bytes bytes(400, 1);
-    EXPECT_EQ(writer.WriteOutput(bytes.data(), 400), -1);
+    const Status failed = writer.WriteOutput(bytes.data(), 400);
+    EXPECT_TRUE(failed.code() == Status::Code::kNoSpace) << failed.message();
+    EXPECT_TRUE(failed.message().starts_with("cannot write: ")) << failed.message();
     EXPECT_EQ(diagnostics_.str(), "ハードディスクの容量が不足しています\n");
-    EXPECT_EQ(writer.CloseOutput(), -1) << "a failed file never closes as complete";
+    EXPECT_FALSE(writer.WriteOutput(bytes.data(), 1).ok()) << "a failed file takes no more bytes";
+    EXPECT_FALSE(writer.CloseOutput().ok()) << "a failed file never closes as complete";
   }
   diagnostics_.str("");
   {
     env_.faults().write = FaultSwitch::Nth(2);
     OutputWriter writer(env_, folder_ / "b", &diagnostics_);
-    EXPECT_EQ(writer.WriteOutput(Bytes(10, 1).data(), 10), 10);
-    EXPECT_EQ(writer.CloseOutput(), -1);
+    EXPECT_TRUE(writer.WriteOutput(Bytes(10, 1).data(), 10).ok());
+    const Status closed = writer.CloseOutput();
+    EXPECT_TRUE(closed.code() == Status::Code::kNoSpace) << closed.message();
+    EXPECT_TRUE(closed.message().starts_with("cannot write: ")) << closed.message();
     EXPECT_EQ(diagnostics_.str(), "ハードディスクの容量が不足しています\n");
   }
   EXPECT_TRUE(folder_.Names().empty()) << "discarded outputs leave no temporary behind";
@@ -244,8 +255,8 @@ TEST_F(OutputWriterTest, FinalAttributesAreApplied) {
   const std::string path = folder_ / "x";
   OutputWriter writer(env_, path, &diagnostics_);
   writer.SetFinalAttributes({1'500'000'000, 123'456'789}, 0640);
-  ASSERT_EQ(writer.WriteOutput(Bytes{1, 2}.data(), 2), 2);
-  ASSERT_EQ(writer.CloseOutput(), 0);
+  ASSERT_TRUE(writer.WriteOutput(Bytes{1, 2}.data(), 2).ok());
+  ASSERT_TRUE(writer.CloseOutput().ok());
   ASSERT_TRUE(writer.Commit().ok());
   writer.Finish();
   const FileTime expected = testing::TimeAsKept({1'500'000'000, 123'456'789});
@@ -259,12 +270,12 @@ TEST_F(OutputWriterTest, FinalPermissionsAloneLeaveTheTimesAsWritten) {
   const std::time_t before = std::time(nullptr);
   OutputWriter writer(env_, path, &diagnostics_);
   writer.SetFinalPermissions(0644);
-  ASSERT_EQ(writer.WriteOutput(Bytes{1, 2}.data(), 2), 2);
+  ASSERT_TRUE(writer.WriteOutput(Bytes{1, 2}.data(), 2).ok());
   ASSERT_EQ(testing::WriterFileNames(folder_).size(), 1u);
   EXPECT_EQ(testing::ModeOf(folder_ / testing::WriterFileNames(folder_)[0]) & 0777,
             testing::ModeAsKept(0600))
       << "private until closed";
-  ASSERT_EQ(writer.CloseOutput(), 0);
+  ASSERT_TRUE(writer.CloseOutput().ok());
   ASSERT_TRUE(writer.Commit().ok());
   writer.Finish();
   EXPECT_EQ(testing::ModeOf(path) & 0777, testing::ModeAsKept(0644));

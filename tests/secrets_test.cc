@@ -253,8 +253,8 @@ TEST_P(CreatedModesTest, NothingCreatedIsWritableByOthersUnderUmaskZero) {
   // An output whose folders are missing gets them made.
   OutputWriter writer(env, root / "made/on/the/way/out", nullptr, 1'000'000);
   const std::uint8_t byte = 1;
-  ASSERT_EQ(writer.WriteOutput(&byte, 1), 1);
-  ASSERT_EQ(writer.CloseOutput(), 0);
+  ASSERT_TRUE(writer.WriteOutput(&byte, 1).ok());
+  ASSERT_TRUE(writer.CloseOutput().ok());
   ASSERT_TRUE(writer.Commit().ok());
   writer.Finish();
 

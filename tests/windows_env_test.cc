@@ -212,7 +212,9 @@ TEST_F(WindowsEnvTest, ReparsePointsAreListedAsLinksAndNeverFollowed) {
     EXPECT_EQ(info.kind, FileInfo::Kind::kLink);
     std::unique_ptr<SourceFile> source;
     EXPECT_FALSE(env_.OpenSource(Path("file-link"), &source).ok());
-    EXPECT_EQ(env_.TryLockExistingFile(Path("file-link")), nullptr);
+    std::unique_ptr<FileLock> lock;
+    EXPECT_TRUE(env_.TryLockExistingFile(Path("file-link"), &lock).IsLink());
+    EXPECT_EQ(lock, nullptr);
     bool removed = true;
     EXPECT_TRUE(env_.RemoveUnlockedFile(
                         Path("file-link"), [](const FileInfo&) { return true; }, &removed)

@@ -427,14 +427,41 @@ Status AddOwnerReadWriteAt(int folder_fd, const char* name) {
   return Status::Ok();
 }
 
-std::unique_ptr<FileLock> TryLockExistingFileAt(int folder_fd, const char* name) {
-  int fd = ::openat(folder_fd, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return nullptr;
-  auto lock = std::make_unique<PosixFileLock>(fd);
+// The lock on the file open as `fd` (which `held` owns) into *lock, when the file is a regular
+// file (and, with `owner_only`, the user's own). `path` is the name's full path, for messages.
+Status LockOpenFile(int fd, std::unique_ptr<PosixFileLock> held, const std::string& path,
+                    bool owner_only, std::unique_ptr<FileLock>* lock) {
   struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
-  if (LockWithoutWaiting(fd) != 0) return nullptr;
-  return lock;
+  if (::fstat(fd, &st) != 0) return PosixError(errno).On("lock", path);
+  if (!S_ISREG(st.st_mode)) {
+    return Status::OnPath(Status::Code::kNotRegularFile, "lock", path, "not a regular file");
+  }
+  if (owner_only && st.st_uid != ::geteuid()) {
+    return Status::OnPath(Status::Code::kAccessDenied, "lock", path, "owned by another user");
+  }
+  if (int error_number = LockWithoutWaiting(fd); error_number != 0) {
+    return error_number == EWOULDBLOCK
+               ? Status::OnPath(Status::Code::kHeld, "lock", path, "held by another")
+               : PosixError(error_number).On("lock", path);
+  }
+  *lock = std::move(held);
+  return Status::Ok();
+}
+
+// A failed open of a name to lock: a final symbolic link is refused as such.
+Status LockOpenError(int error_number, const std::string& path) {
+  return error_number == ELOOP
+             ? Status::OnPath(Status::Code::kIsLink, "lock", path, "is a symbolic link")
+             : PosixError(error_number).On("lock", path);
+}
+
+// `path` is the name's full path, for messages.
+Status TryLockExistingFileAt(int folder_fd, const char* name, const std::string& path,
+                             std::unique_ptr<FileLock>* lock) {
+  lock->reset();
+  int fd = ::openat(folder_fd, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return LockOpenError(errno, path);
+  return LockOpenFile(fd, std::make_unique<PosixFileLock>(fd), path, /*owner_only=*/false, lock);
 }
 
 Status RemoveUnlockedFileAt(int folder_fd, const char* name,
@@ -582,8 +609,8 @@ class PosixFolder final : public Folder {
     return Status::Ok();
   }
 
-  std::unique_ptr<FileLock> TryLockExistingFile(const std::string& name) override {
-    return TryLockExistingFileAt(fd_, name.c_str());
+  Status TryLockExistingFile(const std::string& name, std::unique_ptr<FileLock>* lock) override {
+    return TryLockExistingFileAt(fd_, name.c_str(), Full(name), lock);
   }
 
   Status RemoveUnlockedFile(const std::string& name,
@@ -782,19 +809,16 @@ class PosixEnv final : public Env {
     return codeset != nullptr && *codeset != '\0' ? codeset : "UTF-8";
   }
 
-  std::unique_ptr<FileLock> TryLockFile(const std::string& path) override {
+  Status TryLockFile(const std::string& path, std::unique_ptr<FileLock>* lock) override {
+    lock->reset();
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
                     S_IRUSR | S_IWUSR);
-    if (fd < 0) return nullptr;
-    auto lock = std::make_unique<PosixFileLock>(fd);
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) return nullptr;
-    if (LockWithoutWaiting(fd) != 0) return nullptr;
-    return lock;
+    if (fd < 0) return LockOpenError(errno, path);
+    return LockOpenFile(fd, std::make_unique<PosixFileLock>(fd), path, /*owner_only=*/true, lock);
   }
 
-  std::unique_ptr<FileLock> TryLockExistingFile(const std::string& path) override {
-    return TryLockExistingFileAt(AT_FDCWD, path.c_str());
+  Status TryLockExistingFile(const std::string& path, std::unique_ptr<FileLock>* lock) override {
+    return TryLockExistingFileAt(AT_FDCWD, path.c_str(), path, lock);
   }
 
   Status RemoveUnlockedFile(const std::string& path,

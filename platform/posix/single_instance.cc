@@ -69,8 +69,8 @@ std::unique_ptr<SingleInstance> AcquireSingleInstance(Env& env) {
       return nullptr;
     }
   }
-  std::unique_ptr<FileLock> lock = env.TryLockFile(JoinPath(folder->path, kLockName));
-  if (!lock) return nullptr;
+  std::unique_ptr<FileLock> lock;
+  if (!env.TryLockFile(JoinPath(folder->path, kLockName), &lock).ok()) return nullptr;
   return std::make_unique<LockedInstance>(std::move(lock));
 }
 

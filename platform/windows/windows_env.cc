@@ -278,34 +278,45 @@ class WindowsFileLock final : public FileLock {
 constexpr DWORD kLockAccess = GENERIC_READ;
 constexpr DWORD kLockShare = FILE_SHARE_DELETE;
 
-// The regular file `path` opened for a lock with `disposition`, and what it is; an invalid
-// handle when anything refuses.
-OwnedHandle OpenRegularFileForLock(const std::string& path, DWORD access, DWORD disposition,
-                                   FileInfo* info) {
-  OwnedHandle handle;
-  if (!OpenPath(path, access, kLockShare, disposition,
-                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, &handle)
-           .ok() ||
-      !InfoOfHandle(handle.get(), info).ok() || info->kind != FileInfo::Kind::kRegular) {
-    return OwnedHandle();
+// The regular file `path` opened for a lock with `disposition` into *handle, and what it is.
+// A handle that shares nothing but deletion is the lock: another holder's refuses the open
+// (kHeld).
+Status OpenRegularFileForLock(const std::string& path, DWORD access, DWORD disposition,
+                              OwnedHandle* handle, FileInfo* info) {
+  OwnedHandle opened;
+  Status status = OpenPath(path, access, kLockShare, disposition,
+                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, &opened);
+  if (status.IsInUse()) status = Status::Error(Status::Code::kHeld, status.reason());
+  if (status.ok()) status = InfoOfHandle(opened.get(), info);
+  if (!status.ok()) return status.On("lock", path);
+  if (info->kind == FileInfo::Kind::kLink) {
+    return Status::OnPath(Status::Code::kIsLink, "lock", path, "is a reparse point");
   }
-  return handle;
+  if (info->kind != FileInfo::Kind::kRegular) {
+    return Status::OnPath(Status::Code::kNotRegularFile, "lock", path, "not a regular file");
+  }
+  *handle = std::move(opened);
+  return Status::Ok();
 }
 
 // The lock of an existing file, held without a handle on the file: a named object for the
 // file's identity (its volume and its index there), the same for every name the file has. A
 // handle would not do: while any handle on a file is open, whatever it shares, MoveFileExW
 // refuses to replace a name of that file (Wine and NTFS alike), and the kept copy a writer
-// locks is the very file its rename replaces. Global, so runs in every session see it. Invalid
-// when another holder has the object, or it cannot be made.
-OwnedHandle IdentityLock(const FileInfo& file) {
+// locks is the very file its rename replaces. Global, so runs in every session see it. kHeld
+// when another holder has the object; the system's error when it cannot be made.
+Status IdentityLock(const FileInfo& file, OwnedHandle* lock) {
   wchar_t name[64];
   std::swprintf(name, std::size(name), L"Global\\Kestrune.file.%016llx.%016llx",
                 static_cast<unsigned long long>(file.device),
                 static_cast<unsigned long long>(file.inode));
   OwnedHandle object(::CreateMutexW(nullptr, FALSE, name));
-  if (object.valid() && ::GetLastError() == ERROR_ALREADY_EXISTS) return OwnedHandle();
-  return object;
+  if (!object.valid()) return LastWindowsError();
+  if (::GetLastError() == ERROR_ALREADY_EXISTS) {
+    return Status::Error(Status::Code::kHeld, "held by another");
+  }
+  *lock = std::move(object);
+  return Status::Ok();
 }
 
 // The program `name` on PATH (and only there: never the current folder), as "name.exe" when
@@ -405,8 +416,8 @@ class WindowsFolder final : public Folder {
     return env_.AddOwnerReadWrite(Full(name));
   }
   Status Sync() override { return env_.SyncFolder(path_); }
-  std::unique_ptr<FileLock> TryLockExistingFile(const std::string& name) override {
-    return env_.TryLockExistingFile(Full(name));
+  Status TryLockExistingFile(const std::string& name, std::unique_ptr<FileLock>* lock) override {
+    return env_.TryLockExistingFile(Full(name), lock);
   }
   Status RemoveUnlockedFile(const std::string& name,
                             const std::function<bool(const FileInfo&)>& may_remove,
@@ -447,8 +458,8 @@ Status RemoveIfUnlocked(const std::string& path,
   FileInfo held;
   if (Status stat = InfoOfHandle(handle.get(), &held); !stat.ok()) return stat;
   if (held.kind != FileInfo::Kind::kRegular) return Status::Ok();
-  const OwnedHandle identity_lock = IdentityLock(held);
-  if (!identity_lock.valid() || !may_remove(held)) return Status::Ok();
+  OwnedHandle identity_lock;
+  if (!IdentityLock(held, &identity_lock).ok() || !may_remove(held)) return Status::Ok();
   FILE_DISPOSITION_INFO disposition{TRUE};
   if (!::SetFileInformationByHandle(handle.get(), FileDispositionInfo, &disposition,
                                     sizeof disposition)) {
@@ -748,24 +759,34 @@ class WindowsEnv final : public Env {
   // The front ends take text from the wide API and hand it over as UTF-8.
   std::string LocaleEncoding() override { return "UTF-8"; }
 
-  std::unique_ptr<FileLock> TryLockFile(const std::string& path) override {
+  Status TryLockFile(const std::string& path, std::unique_ptr<FileLock>* lock) override {
+    lock->reset();
     FileInfo info;
-    OwnedHandle handle =
-        OpenRegularFileForLock(path, kLockAccess | GENERIC_WRITE, OPEN_ALWAYS, &info);
-    if (!handle.valid()) return nullptr;
-    return std::make_unique<WindowsFileLock>(std::move(handle));
+    OwnedHandle handle;
+    if (Status status =
+            OpenRegularFileForLock(path, kLockAccess | GENERIC_WRITE, OPEN_ALWAYS, &handle, &info);
+        !status.ok()) {
+      return status;
+    }
+    *lock = std::make_unique<WindowsFileLock>(std::move(handle));
+    return Status::Ok();
   }
 
   // Opened only to check that no one holds the file (an output being written, a cleanup) and
   // to learn its identity; the lock is the identity's object, so the file's names stay
   // replaceable while it is held.
-  std::unique_ptr<FileLock> TryLockExistingFile(const std::string& path) override {
+  Status TryLockExistingFile(const std::string& path, std::unique_ptr<FileLock>* lock) override {
+    lock->reset();
     FileInfo info;
-    OwnedHandle handle = OpenRegularFileForLock(path, kLockAccess, OPEN_EXISTING, &info);
-    if (!handle.valid()) return nullptr;
-    OwnedHandle object = IdentityLock(info);
-    if (!object.valid()) return nullptr;
-    return std::make_unique<WindowsFileLock>(std::move(object));
+    OwnedHandle handle;
+    if (Status status = OpenRegularFileForLock(path, kLockAccess, OPEN_EXISTING, &handle, &info);
+        !status.ok()) {
+      return status;
+    }
+    OwnedHandle object;
+    if (Status status = IdentityLock(info, &object); !status.ok()) return status.On("lock", path);
+    *lock = std::make_unique<WindowsFileLock>(std::move(object));
+    return Status::Ok();
   }
 
   Status RemoveUnlockedFile(const std::string& path,

@@ -249,8 +249,8 @@ class FaultFolder final : public Folder {
   Status Sync() override {
     return env_->SyncingFolder(JoinPath(target_->path(), ""), [&] { return target_->Sync(); });
   }
-  std::unique_ptr<FileLock> TryLockExistingFile(const std::string& name) override {
-    return target_->TryLockExistingFile(name);
+  Status TryLockExistingFile(const std::string& name, std::unique_ptr<FileLock>* lock) override {
+    return target_->TryLockExistingFile(name, lock);
   }
   Status RemoveUnlockedFile(const std::string& name,
                             const std::function<bool(const FileInfo&)>& may_remove,
@@ -599,9 +599,12 @@ Status FaultEnv::RandomBytes(std::uint8_t* bytes, std::size_t size) {
   return Status::Ok();
 }
 
-std::unique_ptr<FileLock> FaultEnv::TryLockFile(const std::string& path) {
-  if (Fires(FaultOperation::kLockFile, faults_.lock_file)) return nullptr;
-  return target()->TryLockFile(path);
+Status FaultEnv::TryLockFile(const std::string& path, std::unique_ptr<FileLock>* lock) {
+  if (Fires(FaultOperation::kLockFile, faults_.lock_file)) {
+    lock->reset();
+    return Injected(Status::Code::kHeld, "lock", path, "lock held elsewhere");
+  }
+  return target()->TryLockFile(path, lock);
 }
 
 Status FaultEnv::RunProgram(const std::vector<std::string>& argv) {

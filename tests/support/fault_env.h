@@ -107,7 +107,7 @@ struct Faults {
   FaultSwitch start_thread;        // StartThread fails
   FaultSwitch list_folder;         // ListFolder fails (as if access were denied)
   FaultSwitch open_folder;         // OpenFolder and Folder::OpenSubfolder fail (access denied)
-  FaultSwitch lock_file;           // TryLockFile answers null (as if held elsewhere)
+  FaultSwitch lock_file;           // TryLockFile fails with kHeld (as if held elsewhere)
   FaultSwitch run_program;         // RunProgram fails without starting the program
   FaultSwitch random_bytes;        // RandomBytes fails (as if the system had no random source)
   int open_source_delay_ms = 0;    // OpenSource waits this long first (a slow disk)
@@ -174,7 +174,7 @@ class FaultEnv final : public EnvWrapper {
   LocalDateTime Now() override;
   std::int64_t MonotonicMilliseconds() override;
   Status RandomBytes(std::uint8_t* bytes, std::size_t size) override;
-  std::unique_ptr<FileLock> TryLockFile(const std::string& path) override;
+  Status TryLockFile(const std::string& path, std::unique_ptr<FileLock>* lock) override;
   Status RemoveUnlockedFile(const std::string& path,
                             const std::function<bool(const FileInfo&)>& may_remove,
                             bool* removed) override;
