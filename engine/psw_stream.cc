@@ -62,7 +62,9 @@ StreamFault PswEncryptStream::Finish(ByteSink& sink) {
   // TailBytes(R) is the next multiple of 16 strictly above R: the whole blocks of the tail
   // have gone out already, and one block is left, the carried bytes and zeros.
   if (Remainder(original_size()) == 0) return StreamFault::kNone;
-  std::fill(carry().begin() + static_cast<std::ptrdiff_t>(carried()), carry().end(), 0);
+  // Zero padding after the carried bytes (SecureWipe writes the zeros: the carry held
+  // earlier plaintext there).
+  SecureWipe(carry().data() + carried(), carry().size() - carried());
   cipher().Apply(carry().data(), carry().size());
   return Send(sink, carry().data(), carry().size()) ? StreamFault::kNone
                                                     : StreamFault::kSinkRefused;
