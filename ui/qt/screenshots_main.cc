@@ -14,12 +14,12 @@
 
 #include "batch/batch_worker.h"
 #include "batch/run_summary.h"
-#include "engine/header_key.h"
 #include "ui/qt/about_box.h"
 #include "ui/qt/application.h"
 #include "ui/qt/main_window.h"
 #include "ui/qt/master_key_dialog.h"
 #include "ui/qt/notice_popup.h"
+#include "ui/window/screenshot_scene.h"
 
 namespace kestrune::ui {
 namespace {
@@ -38,12 +38,8 @@ bool Save(QWidget& widget, const QDir& folder, const char* name) {
 }
 
 int Render(const QDir& folder) {
-  Env& env = *DefaultEnv();
-  const std::string header_key = ResolveHeaderKey(env);
-  BatchWorker worker(env);
-  MasterKeyInForce no_key;
-  MasterKeyInForce with_key;
-  with_key.Set(SecretText("master"));
+  ScreenshotScene scene;
+  auto& [env, header_key, worker, no_key, with_key] = scene;
   bool saved = true;
 
   CKestruneDlg window(WindowServices{env,

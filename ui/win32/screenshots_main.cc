@@ -20,11 +20,11 @@
 #include "batch/batch_worker.h"
 #include "batch/run_summary.h"
 #include "batch/run_texts.h"
-#include "engine/header_key.h"
 #include "ui/control_ids.h"
 #include "ui/win32/main_window.h"
 #include "ui/win32/window_text.h"
 #include "ui/window/notice_logic.h"
+#include "ui/window/screenshot_scene.h"
 
 namespace kestrune::ui {
 namespace {
@@ -232,12 +232,8 @@ std::unique_ptr<MainWindow> OpenMainWindow(Env& env, BatchWorker& worker,
 }
 
 int Render(const std::filesystem::path& folder) {
-  Env& env = *DefaultEnv();
-  const std::string header_key = ResolveHeaderKey(env);
-  BatchWorker worker(env);
-  MasterKeyInForce no_key;
-  MasterKeyInForce with_key;
-  with_key.Set(SecretText("master"));
+  ScreenshotScene scene;
+  auto& [env, header_key, worker, no_key, with_key] = scene;
   Renderer renderer(folder);
   // The pointer away from every window: a notice closes when the mouse moves over it.
   ::SetCursorPos(::GetSystemMetrics(SM_CXSCREEN) - 1, ::GetSystemMetrics(SM_CYSCREEN) - 1);
