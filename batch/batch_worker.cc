@@ -20,10 +20,10 @@ Status BatchWorker::StartWorker(WorkerContext& context, BatchSettings settings) 
 
 void BatchWorker::WorkerMain(WorkerContext& context) {
   if (!scanRoot_.empty()) {
-    ScanFolder(env_, scanRoot_, targetList_, context);
+    ScanFolder(env_, scanRoot_, target_list_, context);
   } else {
-    (void)RunBatch(env_, targetList_, counters_, settings_, context);
-    targetList_.ClearTargetList();
+    (void)RunBatch(env_, target_list_, counters_, settings_, context);
+    target_list_.ClearTargetList();
   }
   workerBusy.store(0, std::memory_order_release);
 }

@@ -23,13 +23,13 @@ class BatchWorker {
  public:
   // `capacity` of the list: kTargetListCapacity in the product.
   explicit BatchWorker(Env& env, std::int32_t capacity = kTargetListCapacity)
-      : env_(env), targetList_(capacity) {}
+      : env_(env), target_list_(capacity) {}
   BatchWorker(const BatchWorker&) = delete;
   BatchWorker& operator=(const BatchWorker&) = delete;
   // Waits for a running worker.
   ~BatchWorker() { WaitForWorker(); }
 
-  TargetList& targetList() { return targetList_; }
+  TargetList& target_list() { return target_list_; }
   std::string& scanRoot() { return scanRoot_; }
   const BatchCounters& counters() const { return counters_; }
 
@@ -49,7 +49,7 @@ class BatchWorker {
   void WorkerMain(WorkerContext& context);
 
   Env& env_;
-  TargetList targetList_;
+  TargetList target_list_;
   std::string scanRoot_;
   BatchCounters counters_;
   BatchSettings settings_;

@@ -23,14 +23,14 @@ constexpr char kHeaderKey[] = "benchkey";
 constexpr char kPassword[] = "bench password";
 
 fs::path Folder() {
-  static const fs::path folder = [] {
+  static const fs::path kFolder = [] {
     const fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
     fs::path path = base / "kestrune-conversion-bench";
     fs::remove_all(path);
     fs::create_directories(path);
     return path;
   }();
-  return folder;
+  return kFolder;
 }
 
 void MakeSource(const std::string& path) {

@@ -24,7 +24,7 @@ constexpr int kFilesPerFolder = 1000;
 
 // The tree, made on first use: 100 folders of 1,000 files of 0 to 99 bytes.
 const std::string& Tree() {
-  static const std::string root = [] {
+  static const std::string kRoot = [] {
     const fs::path path = fs::temp_directory_path() / "kestrune-scan-bench-tree";
     const fs::path done = path.string() + ".complete";
     if (!fs::exists(done)) {
@@ -41,7 +41,7 @@ const std::string& Tree() {
     }
     return path.string();
   }();
-  return root;
+  return kRoot;
 }
 
 // Displays that cost what a cheap front end costs: they keep the last value.

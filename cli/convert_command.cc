@@ -196,7 +196,7 @@ int RunConvertCommand(const CliOptions& options, std::istream& in, std::ostream&
                                .program_path = env.ProgramPath(),
                                .diagnostics = &display.messages()};
   BatchWorker worker(env, services.target_capacity);
-  TargetList& targets = worker.targetList();
+  TargetList& targets = worker.target_list();
   targets.ResetTargetList();
   for (const std::string& path : options.paths) {
     if (NamesFolder(env, path)) {

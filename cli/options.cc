@@ -13,8 +13,8 @@ constexpr CliOption kGeneralOptions[] = {
     {.name = "--help", .alias = "-h", .help = "print this help and exit"},
     {.name = "--", .help = "end of options: every later argument is a PATH"},
 };
-const CliOption& kHelpOption = kGeneralOptions[0];
-const CliOption& kEndOfOptions = kGeneralOptions[1];
+constexpr const CliOption& kHelpOption = kGeneralOptions[0];
+constexpr const CliOption& kEndOfOptions = kGeneralOptions[1];
 
 constexpr std::string_view kCommandsWithOptions[] = {"encrypt", "decrypt", "inspect"};
 

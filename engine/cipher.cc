@@ -249,14 +249,14 @@ namespace aes_internal {
 // Built for the baseline CPU (not with the AES units' instruction sets): safe on any CPU.
 #if defined(KESTRUNE_AES_NI)
 bool AesNiSupported() {
-  static const bool supported = __builtin_cpu_supports("aes") && __builtin_cpu_supports("sse4.1");
-  return supported;
+  static const bool kSupported = __builtin_cpu_supports("aes") && __builtin_cpu_supports("sse4.1");
+  return kSupported;
 }
 
 // VAES and AVX2 read from CPUID (leaf 7), with the system saving the YMM registers (XGETBV):
 // not every compiler knows "vaes" as a __builtin_cpu_supports feature.
 bool VaesSupported() {
-  static const bool supported = [] {
+  static const bool kSupported = [] {
     unsigned a = 0, b = 0, c = 0, d = 0;
     if (!AesNiSupported() || __get_cpuid(1, &a, &b, &c, &d) == 0) return false;
     constexpr unsigned kOsXsave = 1u << 27, kAvx = 1u << 28;
@@ -268,7 +268,7 @@ bool VaesSupported() {
     constexpr unsigned kAvx2 = 1u << 5, kVaes = 1u << 9;
     return (b & kAvx2) != 0 && (c & kVaes) != 0;
   }();
-  return supported;
+  return kSupported;
 }
 #else
 bool AesNiSupported() { return false; }
@@ -290,10 +290,10 @@ bool CipherEngineAvailable(CipherEngine engine) {
 }
 
 CipherEngine BestCipherEngine() {
-  static const CipherEngine best = aes_internal::VaesSupported()    ? CipherEngine::kVaes
-                                   : aes_internal::AesNiSupported() ? CipherEngine::kAesNi
-                                                                    : CipherEngine::kTable;
-  return best;
+  static const CipherEngine kBest = aes_internal::VaesSupported()    ? CipherEngine::kVaes
+                                    : aes_internal::AesNiSupported() ? CipherEngine::kAesNi
+                                                                     : CipherEngine::kTable;
+  return kBest;
 }
 
 TextKeyCipher::TextKeyCipher(int mode, std::string_view key_text, CipherEngine engine)

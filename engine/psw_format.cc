@@ -78,10 +78,10 @@ std::int64_t ProtectedFileSize(std::int64_t original_size) {
 }
 
 bool IsProtectedPath(std::string_view path) {
-  constexpr std::string_view suffix = kProtectedSuffix;
-  if (path.size() < suffix.size() + 1) return false;
-  std::string_view tail = path.substr(path.size() - suffix.size());
-  return std::equal(tail.begin(), tail.end(), suffix.begin(), [](char a, char b) {
+  constexpr std::string_view kSuffix = kProtectedSuffix;
+  if (path.size() < kSuffix.size() + 1) return false;
+  std::string_view tail = path.substr(path.size() - kSuffix.size());
+  return std::equal(tail.begin(), tail.end(), kSuffix.begin(), [](char a, char b) {
     return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
   });
 }

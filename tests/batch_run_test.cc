@@ -213,25 +213,25 @@ TEST_F(BatchWorkerTest, ScansThenRunsOnTheWorkerThread) {
   WriteFile(folder_ / "tree/a", {1});
   WriteFile(folder_ / "tree/sub/b", {2, 2});
   BatchWorker worker(env_);
-  worker.targetList().ResetTargetList();
+  worker.target_list().ResetTargetList();
   worker.scanRoot() = folder_ / "tree";
   ASSERT_TRUE(worker.StartWorker(context_, Settings(RunMode::kEncrypt)).ok());
   WaitUntilIdle(worker);
-  EXPECT_EQ(worker.targetList().count(), 2);
+  EXPECT_EQ(worker.target_list().count(), 2);
   EXPECT_EQ(worker.scanRoot(), folder_ / "tree") << "the scan keeps its root";
 
   worker.scanRoot().clear();
   ASSERT_TRUE(worker.StartWorker(context_, Settings(RunMode::kEncrypt)).ok());
   WaitUntilIdle(worker);
   EXPECT_EQ(worker.counters().processedCount, 2);
-  EXPECT_FALSE(worker.targetList().present());
+  EXPECT_FALSE(worker.target_list().present());
   EXPECT_TRUE(fs::exists(folder_ / "tree/sub/b.psw"));
 
-  worker.targetList().ResetTargetList();
+  worker.target_list().ResetTargetList();
   worker.scanRoot() = folder_ / "tree";
   ASSERT_TRUE(worker.StartWorker(context_, Settings(RunMode::kDecrypt)).ok());
   worker.WaitForWorker();
-  EXPECT_EQ(worker.targetList().count(), 2);
+  EXPECT_EQ(worker.target_list().count(), 2);
   EXPECT_EQ(worker.counters().processedCount, 2) << "a scan leaves the counters alone";
 }
 
@@ -259,8 +259,8 @@ TEST_F(BatchWorkerTest, BusyHoldsUntilTheWorkersLastStep) {
     std::atomic<bool> open{false};
   } context;
   BatchWorker worker(env_);
-  worker.targetList().ResetTargetList();
-  (void)worker.targetList().AppendTarget("/no/such/file");
+  worker.target_list().ResetTargetList();
+  (void)worker.target_list().AppendTarget("/no/such/file");
   ASSERT_TRUE(worker.StartWorker(context, Settings(RunMode::kDecrypt)).ok());
   EXPECT_TRUE(worker.busy());
   env_.SleepForMilliseconds(20);

@@ -28,12 +28,12 @@ Bytes FromHex(std::string_view hex) {
   return out;
 }
 
-template <std::size_t N>
-std::array<std::uint8_t, N> ArrayFromHex(std::string_view hex) {
+template <std::size_t kSize>
+std::array<std::uint8_t, kSize> ArrayFromHex(std::string_view hex) {
   const Bytes bytes = FromHex(hex);
-  std::array<std::uint8_t, N> out{};
-  EXPECT_EQ(bytes.size(), N) << hex;
-  std::copy_n(bytes.begin(), std::min(N, bytes.size()), out.begin());
+  std::array<std::uint8_t, kSize> out{};
+  EXPECT_EQ(bytes.size(), kSize) << hex;
+  std::copy_n(bytes.begin(), std::min(kSize, bytes.size()), out.begin());
   return out;
 }
 

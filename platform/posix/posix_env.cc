@@ -706,7 +706,7 @@ class PosixEnv final : public Env {
   }
 
   std::size_t OpenFileBudget() override {
-    static const std::size_t budget = [] {
+    static const std::size_t kBudget = [] {
       struct rlimit limit;
       if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return std::size_t{256};
       if (limit.rlim_cur < limit.rlim_max) {
@@ -718,7 +718,7 @@ class PosixEnv final : public Env {
       return static_cast<std::size_t>(
           limit.rlim_cur == RLIM_INFINITY ? kLargest : std::min(limit.rlim_cur, kLargest));
     }();
-    return budget;
+    return kBudget;
   }
 
   std::optional<std::string> GetEnvironment(const std::string& name) override {

@@ -68,7 +68,7 @@ class MainWindowTest : public QObject {
     QVERIFY(!harness.Find<QCheckBox>("clipboardCopy")->isVisible());
     QVERIFY(harness.Find<QCheckBox>("clipboardCopy")->isChecked());
     QCOMPARE(harness.Find<QLineEdit>("fileCount")->text(), QString("0"));
-    QCOMPARE(window.runMode(), RunMode::kEncrypt);
+    QCOMPARE(window.run_mode(), RunMode::kEncrypt);
     QCOMPARE(window.deadlineStamp(), std::string("99991231"));
     QCOMPARE(QApplication::focusWidget(), harness.Find<QLineEdit>("pathEdit"));
   }
@@ -126,7 +126,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(caption->text(), QString::fromUtf8("  暗号化パスワード"));
 
     QTest::mouseClick(encrypt, Qt::LeftButton);  // the checked box: decrypt mode
-    QCOMPARE(window.runMode(), RunMode::kDecrypt);
+    QCOMPARE(window.run_mode(), RunMode::kDecrypt);
     QVERIFY(!encrypt->isChecked() && decrypt->isChecked());
     QVERIFY(harness.Find<QLineEdit>("decryptPassword")->isVisible());
     QVERIFY(!harness.Find<QLineEdit>("encryptPassword")->isVisible());
@@ -134,11 +134,11 @@ class MainWindowTest : public QObject {
     QCOMPARE(caption->text(), QString::fromUtf8("  復号化パスワード"));
 
     QTest::mouseClick(decrypt, Qt::LeftButton);  // checked again: back to encrypt
-    QCOMPARE(window.runMode(), RunMode::kEncrypt);
+    QCOMPARE(window.run_mode(), RunMode::kEncrypt);
     QVERIFY(encrypt->isChecked() && !decrypt->isChecked());
 
     QTest::mouseClick(decrypt, Qt::LeftButton);  // the unchecked box: decrypt mode
-    QCOMPARE(window.runMode(), RunMode::kDecrypt);
+    QCOMPARE(window.run_mode(), RunMode::kDecrypt);
   }
 
   void TheDeadlineFollowsThePicker() {
@@ -147,9 +147,9 @@ class MainWindowTest : public QObject {
     auto* picker = harness.Find<DeadlinePicker>("deadline");
     picker->SetDate(QDate(2027, 2, 3));
     QCOMPARE(window.deadlineStamp(), std::string("20270203"));
-    picker->dateEdit()->setDate(QDate(2030, 11, 30));
+    picker->date_edit()->setDate(QDate(2030, 11, 30));
     QCOMPARE(window.deadlineStamp(), std::string("20301130"));
-    QTest::mouseClick(picker->checkBox(), Qt::LeftButton);
+    QTest::mouseClick(picker->check_box(), Qt::LeftButton);
     QCOMPARE(window.deadlineStamp(), std::string("99991231"));
   }
 
@@ -289,7 +289,7 @@ class MainWindowTest : public QObject {
     QVERIFY(harness.Find<QPushButton>("runButton")->isEnabled());
     QVERIFY(harness.Find<QLineEdit>("pathEdit")->isEnabled());
     QCOMPARE(harness.Find<QLineEdit>("fileCount")->text(), QString("3"));
-    QCOMPARE(window.runMode(), RunMode::kDecrypt);
+    QCOMPARE(window.run_mode(), RunMode::kDecrypt);
     QCOMPARE(QApplication::focusWidget(), harness.Find<QLineEdit>("decryptPassword"));
   }
 
@@ -301,9 +301,9 @@ class MainWindowTest : public QObject {
     harness.dialogs.next_files.push_back(QStringList{a, b, a});
     QTest::mouseClick(harness.Find<QPushButton>("browseFiles"), Qt::LeftButton);
     QCOMPARE(harness.Find<QLineEdit>("fileCount")->text(), QString("3"));
-    QCOMPARE(harness.worker.targetList().count(), 2);
+    QCOMPARE(harness.worker.target_list().count(), 2);
     QCOMPARE(harness.Find<QLineEdit>("pathEdit")->text(),
-             QString::fromStdString(harness.worker.targetList()[0]));
+             QString::fromStdString(harness.worker.target_list()[0]));
   }
 
   // The button opens the folder dialog with the logic's title over a disabled window; the
@@ -324,7 +324,7 @@ class MainWindowTest : public QObject {
     QTest::mouseClick(harness.Find<QPushButton>("browseFolder"), Qt::LeftButton);
     QVERIFY(harness.WaitForIdle());
     QCOMPARE(harness.Find<QLineEdit>("fileCount")->text(), QString("2"));
-    QCOMPARE(harness.worker.targetList().count(), 2);
+    QCOMPARE(harness.worker.target_list().count(), 2);
     QCOMPARE(harness.Find<QLineEdit>("pathEdit")->text(), QString::fromStdString(folder));
   }
 
@@ -391,7 +391,7 @@ class MainWindowTest : public QObject {
     }
     // The picker's field, less the margins a line edit keeps on each side, holds the longest
     // date of a year as the picker shows it.
-    QDateEdit* date_edit = harness.Find<DeadlinePicker>("deadline")->dateEdit();
+    QDateEdit* date_edit = harness.Find<DeadlinePicker>("deadline")->date_edit();
     auto* field = date_edit->findChild<QLineEdit*>();
     QVERIFY(field != nullptr);
     QString longest;
@@ -417,7 +417,7 @@ class MainWindowTest : public QObject {
     WriteFile(file, Bytes(300, 1));
     CKestruneDlg& window = harness.Open({QString::fromStdString(file)});
     QCOMPARE(harness.Find<QLineEdit>("pathEdit")->text(), QString::fromStdString(file));
-    QTRY_COMPARE(window.runMode(), RunMode::kDecrypt);
+    QTRY_COMPARE(window.run_mode(), RunMode::kDecrypt);
     QCOMPARE(harness.Find<QLineEdit>("fileCount")->text(), QString("1"));
     QCOMPARE(QApplication::focusWidget(), harness.Find<QLineEdit>("decryptPassword"));
     QTest::qWait(50);

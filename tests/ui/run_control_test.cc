@@ -72,10 +72,10 @@ class RunControlTest : public QObject {
     expect("ファイル名またはフォルダ名が指定されていません。");
 
     window.OnDropFiles({harness.temp / "x.txt"});
-    QCOMPARE(harness.worker.targetList().count(), 1);
+    QCOMPARE(harness.worker.target_list().count(), 1);
     path->setText("    ");  // only blanks: nothing by that name
     expect("指定したファイルまたはフォルダは存在しません。情報はクリアされます。");
-    QCOMPARE(harness.worker.targetList().count(), 0);
+    QCOMPARE(harness.worker.target_list().count(), 0);
     QCOMPARE(harness.Find<QLineEdit>("fileCount")->text(), QString("0"));
     QCOMPARE(path->text(), QString());
 
@@ -146,7 +146,7 @@ class RunControlTest : public QObject {
     harness.dialogs.next_folders.push_back(QString::fromStdString(folder));
     QTest::mouseClick(harness.Find<QPushButton>("browseFolder"), Qt::LeftButton);
     QVERIFY(harness.WaitForIdle());
-    QCOMPARE(window.runMode(), RunMode::kEncrypt);  // the empty file makes it a mix
+    QCOMPARE(window.run_mode(), RunMode::kEncrypt);  // the empty file makes it a mix
     QTest::mouseClick(harness.Find<QPushButton>("decryptMode"), Qt::LeftButton);
     QTest::keyClicks(harness.Find<QLineEdit>("decryptPassword"), "master");
     QTest::mouseClick(harness.Find<QPushButton>("runButton"), Qt::LeftButton);
@@ -179,7 +179,7 @@ class RunControlTest : public QObject {
     WriteFile(folder + "/junk.psw", Bytes(300, 7));  // not a .psw file of this installation
     window.OnDropFiles({folder});
     QVERIFY(harness.WaitForIdle());
-    QCOMPARE(window.runMode(), RunMode::kDecrypt);
+    QCOMPARE(window.run_mode(), RunMode::kDecrypt);
     harness.Find<QLineEdit>("decryptPassword")->setText("right");
     // The next file written fails.
     harness.env.faults().write = FaultSwitch::Nth(harness.env.calls(FaultOperation::kWrite) + 1);
@@ -263,7 +263,7 @@ class RunControlTest : public QObject {
     }
     QCOMPARE(harness.dialogs.next_files.size(), std::size_t{1});  // no dialog was shown
     QCOMPARE(harness.dialogs.next_folders.size(), std::size_t{1});
-    QCOMPARE(harness.worker.targetList().count(), 6);
+    QCOMPARE(harness.worker.target_list().count(), 6);
     QVERIFY(harness.WaitForIdle());
     QCOMPARE(harness.LastMessage(), Utf8("ファイルの暗号化が終了しました。\n処理件数[  6]件"));
     QCOMPARE(harness.messages.messages.size(), std::size_t{1});

@@ -35,40 +35,40 @@ void WriteFile(const std::string& path, const Bytes& bytes) {
 class WindowLogicTest : public ::testing::Test {
  protected:
   WindowLogicTest() {
-    auto& environment = env.faults().environment;
-    environment["ProgramData"] = temp / "programdata";
-    environment["XDG_DATA_HOME"] = temp / "data";
-    environment["XDG_CONFIG_HOME"] = temp / "config";
-    environment["HOME"] = temp / "home";
+    auto& environment = env_.faults().environment;
+    environment["ProgramData"] = temp_ / "programdata";
+    environment["XDG_DATA_HOME"] = temp_ / "data";
+    environment["XDG_CONFIG_HOME"] = temp_ / "config";
+    environment["HOME"] = temp_ / "home";
   }
   // The worker writes through the logic's displays: it ends before the logic goes.
-  ~WindowLogicTest() override { worker.WaitForWorker(); }
+  ~WindowLogicTest() override { worker_.WaitForWorker(); }
 
   MainWindowLogic& Open(std::vector<std::string> arguments = {}) {
-    logic = std::make_unique<MainWindowLogic>(
-        host, MainWindowSettings{env, worker, masterKey, kTestHeaderKey, std::move(arguments)});
-    logic->OnInitDialog();
-    return *logic;
+    logic_ = std::make_unique<MainWindowLogic>(
+        host_, MainWindowSettings{env_, worker_, masterKey, kTestHeaderKey, std::move(arguments)});
+    logic_->OnInitDialog();
+    return *logic_;
   }
   // A click on a check box: the box changes its state, then reports the click.
   void ClickBox(ControlId id) {
-    host.controls[id].checked = !host.controls[id].checked;
-    logic->OnCommand(id);
+    host_.controls[id].checked = !host_.controls[id].checked;
+    logic_->OnCommand(id);
   }
-  const FakeControl& Control(ControlId id) { return host.controls[id]; }
+  const FakeControl& Control(ControlId id) { return host_.controls[id]; }
 
-  TempFolder temp;
-  FaultEnv env{DefaultEnv()};
-  BatchWorker worker{env};
+  TempFolder temp_;
+  FaultEnv env_{DefaultEnv()};
+  BatchWorker worker_{env_};
   MasterKeyInForce masterKey;
-  FakeWindowHost host;
-  std::unique_ptr<MainWindowLogic> logic;
+  FakeWindowHost host_;
+  std::unique_ptr<MainWindowLogic> logic_;
 };
 
 TEST_F(WindowLogicTest, OpensInEncryptModeWithTheKeyButtonOrTheBarsButNeverBoth) {
   for (const bool key_set : {false, true}) {
     SCOPED_TRACE(key_set ? "with a master key" : "without a master key");
-    host.Reset();
+    host_.Reset();
     masterKey.Set(SecretText(key_set ? "master" : ""));
     MainWindowLogic& window = Open();
     EXPECT_EQ(Control(ControlId::kMasterKeyButton).shown, !key_set);
@@ -84,17 +84,17 @@ TEST_F(WindowLogicTest, OpensInEncryptModeWithTheKeyButtonOrTheBarsButNeverBoth)
     EXPECT_FALSE(Control(ControlId::kDecryptMode).checked);
     EXPECT_EQ(Control(ControlId::kPasswordCaption).text, kEncryptCaption);
     EXPECT_EQ(Control(ControlId::kFileCount).text, "0");
-    EXPECT_EQ(window.runMode(), RunMode::kEncrypt);
+    EXPECT_EQ(window.run_mode(), RunMode::kEncrypt);
     EXPECT_EQ(window.deadlineStamp(), "99991231");
-    EXPECT_EQ(host.focus, ControlId::kPathEdit);
-    EXPECT_TRUE(host.timers.empty());
+    EXPECT_EQ(host_.focus, ControlId::kPathEdit);
+    EXPECT_TRUE(host_.timers.empty());
   }
 }
 
 TEST_F(WindowLogicTest, TheModeBoxesAreAPairThatAlwaysShowsOneMode) {
   MainWindowLogic& window = Open();
   ClickBox(ControlId::kEncryptMode);  // the checked box: decryption
-  EXPECT_EQ(window.runMode(), RunMode::kDecrypt);
+  EXPECT_EQ(window.run_mode(), RunMode::kDecrypt);
   EXPECT_TRUE(Control(ControlId::kDecryptMode).checked);
   EXPECT_FALSE(Control(ControlId::kEncryptMode).checked);
   EXPECT_TRUE(Control(ControlId::kDecryptPassword).shown);
@@ -105,7 +105,7 @@ TEST_F(WindowLogicTest, TheModeBoxesAreAPairThatAlwaysShowsOneMode) {
   EXPECT_FALSE(Control(ControlId::kEncryptMarker).shown);
   EXPECT_EQ(Control(ControlId::kPasswordCaption).text, kDecryptCaption);
   ClickBox(ControlId::kDecryptMode);  // checked again: back to encryption
-  EXPECT_EQ(window.runMode(), RunMode::kEncrypt);
+  EXPECT_EQ(window.run_mode(), RunMode::kEncrypt);
   EXPECT_TRUE(Control(ControlId::kEncryptMode).checked);
   EXPECT_FALSE(Control(ControlId::kDecryptMode).checked);
   EXPECT_TRUE(Control(ControlId::kEncryptPassword).shown);
@@ -114,18 +114,18 @@ TEST_F(WindowLogicTest, TheModeBoxesAreAPairThatAlwaysShowsOneMode) {
   EXPECT_TRUE(Control(ControlId::kDeadline).enabled);
   EXPECT_EQ(Control(ControlId::kPasswordCaption).text, kEncryptCaption);
   ClickBox(ControlId::kDecryptMode);  // the unchecked box: decryption
-  EXPECT_EQ(window.runMode(), RunMode::kDecrypt);
+  EXPECT_EQ(window.run_mode(), RunMode::kDecrypt);
 }
 
 TEST_F(WindowLogicTest, TheDeadlineFollowsThePickerAndAPickerErrorChangesNothing) {
   MainWindowLogic& window = Open();
-  host.deadline = {PickedDeadline::Kind::kDate, LocalDate{2027, 2, 3}};
+  host_.deadline = {PickedDeadline::Kind::kDate, LocalDate{2027, 2, 3}};
   window.OnDeadlineChanged();
   EXPECT_EQ(window.deadlineStamp(), "20270203");
-  host.deadline = {PickedDeadline::Kind::kError, {}};
+  host_.deadline = {PickedDeadline::Kind::kError, {}};
   window.OnDeadlineChanged();
   EXPECT_EQ(window.deadlineStamp(), "20270203");
-  host.deadline = {};
+  host_.deadline = {};
   window.OnDeadlineChanged();
   EXPECT_EQ(window.deadlineStamp(), "99991231");
 }
@@ -144,34 +144,34 @@ TEST_F(WindowLogicTest, EscNeverClosesAndItsCountedPressRevealsTheKeyButton) {
   EXPECT_FALSE(Control(ControlId::kOverallProgress).shown);
   for (int press = 0; press < 3; ++press) window.OnCloseCommand(true);
   EXPECT_TRUE(Control(ControlId::kMasterKeyButton).shown);
-  EXPECT_FALSE(host.ended);
+  EXPECT_FALSE(host_.ended);
   EXPECT_EQ(window.escapeCount(), kEscapeRevealCount + 4);
   window.OnCommand(ControlId::kOkButton);  // Enter
-  EXPECT_FALSE(host.ended);
-  EXPECT_TRUE(host.messages.empty());
+  EXPECT_FALSE(host_.ended);
+  EXPECT_TRUE(host_.messages.empty());
   window.OnCloseCommand(false);  // the close box
-  EXPECT_TRUE(host.ended);
+  EXPECT_TRUE(host_.ended);
 }
 
 TEST_F(WindowLogicTest, TheCloseBoxDoesNothingWhileAScanRuns) {
-  WriteFile(temp / "tree/a", Bytes{1});
-  env.faults().list_folder_delay_ms = 300;
+  WriteFile(temp_ / "tree/a", Bytes{1});
+  env_.faults().list_folder_delay_ms = 300;
   MainWindowLogic& window = Open();
-  window.OnDropFiles({temp / "tree"});
-  ASSERT_TRUE(worker.busy());
+  window.OnDropFiles({temp_ / "tree"});
+  ASSERT_TRUE(worker_.busy());
   window.OnCloseCommand(false);
-  EXPECT_FALSE(host.ended);
-  ASSERT_TRUE(host.RunTimersUntilIdle(window));
+  EXPECT_FALSE(host_.ended);
+  ASSERT_TRUE(host_.RunTimersUntilIdle(window));
   window.OnCloseCommand(false);
-  EXPECT_TRUE(host.ended);
+  EXPECT_TRUE(host_.ended);
 }
 
 // The run button's checks, in their order: each row is refused with its message and starts
 // nothing.
 TEST_F(WindowLogicTest, TheRunButtonRefusesInOrder) {
-  const std::string file = temp / "report.doc";
+  const std::string file = temp_ / "report.doc";
   WriteFile(file, Bytes{1, 2, 3});
-  const std::string empty_folder = temp / "empty";
+  const std::string empty_folder = temp_ / "empty";
   std::filesystem::create_directory(empty_folder);
   struct Case {
     const char* name;
@@ -186,7 +186,7 @@ TEST_F(WindowLogicTest, TheRunButtonRefusesInOrder) {
   const Case cases[] = {
       {"no path", "", false, "pw", "pw", "", {}, kNoPathGiven},
       {"missing path",
-       temp / "none",
+       temp_ / "none",
        false,
        "pw",
        "pw",
@@ -210,58 +210,58 @@ TEST_F(WindowLogicTest, TheRunButtonRefusesInOrder) {
        kDeadlineBeforeToday},
       {"no targets", empty_folder, true, "", "pw", "", {}, kNoFilesToDecrypt},
   };
-  env.faults().today = LocalDate{2026, 3, 9};
+  env_.faults().today = LocalDate{2026, 3, 9};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    host.Reset();
+    host_.Reset();
     masterKey.Set(SecretText(c.master_key));
     MainWindowLogic& window = Open();
     if (c.deadline) {
-      host.deadline = {PickedDeadline::Kind::kDate, *c.deadline};
+      host_.deadline = {PickedDeadline::Kind::kDate, *c.deadline};
       window.OnDeadlineChanged();
     }
     if (c.decrypt) ClickBox(ControlId::kDecryptMode);
-    host.SetControlText(ControlId::kPathEdit, c.path);
-    host.SetControlText(ControlId::kEncryptPassword, c.encrypt_password);
-    host.SetControlText(ControlId::kDecryptPassword, c.decrypt_password);
+    host_.SetControlText(ControlId::kPathEdit, c.path);
+    host_.SetControlText(ControlId::kEncryptPassword, c.encrypt_password);
+    host_.SetControlText(ControlId::kDecryptPassword, c.decrypt_password);
     window.OnCommand(ControlId::kRunButton);
-    ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0], c.message);
-    EXPECT_TRUE(host.notices.empty());
-    EXPECT_FALSE(worker.busy());
-    EXPECT_FALSE(host.TimerRunning(WindowTimer::kBatchWatch));
+    ASSERT_EQ(host_.messages.size(), 1u);
+    EXPECT_EQ(host_.messages[0], c.message);
+    EXPECT_TRUE(host_.notices.empty());
+    EXPECT_FALSE(worker_.busy());
+    EXPECT_FALSE(host_.TimerRunning(WindowTimer::kBatchWatch));
   }
   // A deadline of today passes.
-  host.Reset();
+  host_.Reset();
   masterKey.Set(SecretText("master"));
   MainWindowLogic& window = Open();
-  host.deadline = {PickedDeadline::Kind::kDate, LocalDate{2026, 3, 9}};
+  host_.deadline = {PickedDeadline::Kind::kDate, LocalDate{2026, 3, 9}};
   window.OnDeadlineChanged();
-  host.SetControlText(ControlId::kPathEdit, file);
-  host.SetControlText(ControlId::kEncryptPassword, "pw");
+  host_.SetControlText(ControlId::kPathEdit, file);
+  host_.SetControlText(ControlId::kEncryptPassword, "pw");
   window.OnCommand(ControlId::kRunButton);
-  ASSERT_TRUE(host.RunTimersUntilIdle(window));
-  ASSERT_EQ(host.messages.size(), 1u);
-  EXPECT_EQ(host.messages[0], "ファイルの暗号化が終了しました。\n処理件数[  1]件");
+  ASSERT_TRUE(host_.RunTimersUntilIdle(window));
+  ASSERT_EQ(host_.messages.size(), 1u);
+  EXPECT_EQ(host_.messages[0], "ファイルの暗号化が終了しました。\n処理件数[  1]件");
 }
 
 // The same checks met one after another on one window, each fixed in turn: what a refusal
 // clears or writes back, the characters CP932 cannot hold, the master key that may decrypt,
 // and a deadline picked in encrypt mode that is still checked in decrypt mode.
 TEST_F(WindowLogicTest, OneWindowMeetsEachRefusalInTurnAsItsCauseIsFixed) {
-  env.faults().today = LocalDate{2026, 12, 16};
+  env_.faults().today = LocalDate{2026, 12, 16};
   masterKey.Set(SecretText("master"));
   MainWindowLogic& window = Open();
   auto expect_refusal = [&](const std::string& message) {
-    host.messages.clear();
+    host_.messages.clear();
     window.OnCommand(ControlId::kRunButton);
-    ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0], message);
-    EXPECT_FALSE(worker.busy());
-    EXPECT_FALSE(host.TimerRunning(WindowTimer::kBatchWatch));
+    ASSERT_EQ(host_.messages.size(), 1u);
+    EXPECT_EQ(host_.messages[0], message);
+    EXPECT_FALSE(worker_.busy());
+    EXPECT_FALSE(host_.TimerRunning(WindowTimer::kBatchWatch));
   };
   auto pick_deadline = [&](std::optional<LocalDate> date) {
-    host.deadline = date ? PickedDeadline{PickedDeadline::Kind::kDate, *date} : PickedDeadline{};
+    host_.deadline = date ? PickedDeadline{PickedDeadline::Kind::kDate, *date} : PickedDeadline{};
     window.OnDeadlineChanged();
   };
   {
@@ -270,33 +270,33 @@ TEST_F(WindowLogicTest, OneWindowMeetsEachRefusalInTurnAsItsCauseIsFixed) {
   }
   {
     SCOPED_TRACE("only blanks after a drop: the selection is cleared");
-    window.OnDropFiles({temp / "x.txt"});
-    ASSERT_EQ(worker.targetList().count(), 1);
-    host.SetControlText(ControlId::kPathEdit, "    ");
+    window.OnDropFiles({temp_ / "x.txt"});
+    ASSERT_EQ(worker_.target_list().count(), 1);
+    host_.SetControlText(ControlId::kPathEdit, "    ");
     expect_refusal(std::string(kPathMissing) + kSelectionCleared);
-    EXPECT_EQ(worker.targetList().count(), 0);
+    EXPECT_EQ(worker_.target_list().count(), 0);
     EXPECT_EQ(Control(ControlId::kFileCount).text, "0");
     EXPECT_EQ(Control(ControlId::kPathEdit).text, "");
   }
-  const std::string folder = temp / "tree";
+  const std::string folder = temp_ / "tree";
   std::filesystem::create_directories(folder + "/empty/deeper");  // a tree without files
   {
     SCOPED_TRACE("no encryption password: the cleaned path is written back");
-    host.SetControlText(ControlId::kPathEdit, "  \"" + folder + PreferredPathSeparator() + "\"  ");
+    host_.SetControlText(ControlId::kPathEdit, "  \"" + folder + PreferredPathSeparator() + "\"  ");
     expect_refusal(kNoEncryptPassword);
     EXPECT_EQ(Control(ControlId::kPathEdit).text, folder);
   }
   {
     SCOPED_TRACE("a character CP932 cannot hold");
-    host.SetControlText(ControlId::kEncryptPassword, "鍵😀");
+    host_.SetControlText(ControlId::kEncryptPassword, "鍵😀");
     expect_refusal(kEncryptPasswordUnusable);
   }
   {
     SCOPED_TRACE("the master key to encrypt");
-    host.SetControlText(ControlId::kEncryptPassword, "master");
+    host_.SetControlText(ControlId::kEncryptPassword, "master");
     expect_refusal(kPasswordIsMasterKey);
   }
-  host.SetControlText(ControlId::kEncryptPassword, "secret");
+  host_.SetControlText(ControlId::kEncryptPassword, "secret");
   {
     SCOPED_TRACE("a deadline before today");
     pick_deadline(LocalDate{2026, 12, 15});
@@ -308,18 +308,18 @@ TEST_F(WindowLogicTest, OneWindowMeetsEachRefusalInTurnAsItsCauseIsFixed) {
     expect_refusal(kNoFilesToEncrypt);
   }
   ClickBox(ControlId::kEncryptMode);  // to decryption
-  ASSERT_EQ(window.runMode(), RunMode::kDecrypt);
+  ASSERT_EQ(window.run_mode(), RunMode::kDecrypt);
   {
     SCOPED_TRACE("no decryption password");
     expect_refusal(kNoDecryptPassword);
   }
-  host.SetControlText(ControlId::kDecryptPassword, "master");  // the master key may decrypt
+  host_.SetControlText(ControlId::kDecryptPassword, "master");  // the master key may decrypt
   {
     SCOPED_TRACE("a deadline picked in encrypt mode, checked in decrypt mode");
     ClickBox(ControlId::kDecryptMode);  // back to encryption to pick it
     pick_deadline(LocalDate{2026, 12, 15});
     ClickBox(ControlId::kEncryptMode);
-    ASSERT_EQ(window.runMode(), RunMode::kDecrypt);
+    ASSERT_EQ(window.run_mode(), RunMode::kDecrypt);
     expect_refusal(kDeadlineBeforeToday);
   }
   {
@@ -327,35 +327,35 @@ TEST_F(WindowLogicTest, OneWindowMeetsEachRefusalInTurnAsItsCauseIsFixed) {
     pick_deadline(std::nullopt);
     expect_refusal(kNoFilesToDecrypt);
   }
-  EXPECT_TRUE(host.notices.empty());
+  EXPECT_TRUE(host_.notices.empty());
 }
 
 TEST_F(WindowLogicTest, ARunConvertsTheFolderShowsItsProgressAndEndsWithTheSummary) {
   for (const char* name : {"a.txt", "b.txt", "sub/c.txt"})
-    WriteFile(temp / (std::string("docs/") + name), Bytes(700, 7));
+    WriteFile(temp_ / (std::string("docs/") + name), Bytes(700, 7));
   MainWindowLogic& window = Open();
-  host.SetControlText(ControlId::kPathEdit, "  \"" + (temp / "docs") + "\"  ");
-  host.SetControlText(ControlId::kEncryptPassword, "パスワード");
+  host_.SetControlText(ControlId::kPathEdit, "  \"" + (temp_ / "docs") + "\"  ");
+  host_.SetControlText(ControlId::kEncryptPassword, "パスワード");
   window.OnTextChanged(ControlId::kEncryptPassword);
   window.OnCommand(ControlId::kRunButton);
   // No master key: the red notice first.
-  ASSERT_EQ(host.notices.size(), 1u);
-  EXPECT_EQ(host.notices[0].first, NoticeSlot::kRun);
-  EXPECT_EQ(host.notices[0].second.text, kNoMasterKeyNotice);
-  EXPECT_EQ(host.notices[0].second.display_ms, 2000u);
-  EXPECT_EQ(host.notices[0].second.text_colour, (RgbColour{255, 0, 0}));  // red
-  EXPECT_TRUE(host.TimerRunning(WindowTimer::kBatchWatch));
-  ASSERT_TRUE(host.RunTimersUntilIdle(window));
-  ASSERT_EQ(host.messages.size(), 1u);
-  EXPECT_EQ(host.messages[0], "ファイルの暗号化が終了しました。\n処理件数[  3]件");
-  EXPECT_TRUE(std::filesystem::exists(temp / "docs/sub/c.txt.psw"));
-  EXPECT_FALSE(std::filesystem::exists(temp / "docs/a.txt"));
-  EXPECT_GT(host.worker_calls, 0);
-  EXPECT_GT(host.highest_position[ControlId::kOverallProgress], 0);
-  EXPECT_GT(host.highest_position[ControlId::kFileProgress], 0);
+  ASSERT_EQ(host_.notices.size(), 1u);
+  EXPECT_EQ(host_.notices[0].first, NoticeSlot::kRun);
+  EXPECT_EQ(host_.notices[0].second.text, kNoMasterKeyNotice);
+  EXPECT_EQ(host_.notices[0].second.display_ms, 2000u);
+  EXPECT_EQ(host_.notices[0].second.text_colour, (RgbColour{255, 0, 0}));  // red
+  EXPECT_TRUE(host_.TimerRunning(WindowTimer::kBatchWatch));
+  ASSERT_TRUE(host_.RunTimersUntilIdle(window));
+  ASSERT_EQ(host_.messages.size(), 1u);
+  EXPECT_EQ(host_.messages[0], "ファイルの暗号化が終了しました。\n処理件数[  3]件");
+  EXPECT_TRUE(std::filesystem::exists(temp_ / "docs/sub/c.txt.psw"));
+  EXPECT_FALSE(std::filesystem::exists(temp_ / "docs/a.txt"));
+  EXPECT_GT(host_.worker_calls, 0);
+  EXPECT_GT(host_.highest_position[ControlId::kOverallProgress], 0);
+  EXPECT_GT(host_.highest_position[ControlId::kFileProgress], 0);
   EXPECT_EQ(Control(ControlId::kPathEdit).text, "");
   EXPECT_EQ(Control(ControlId::kFileCount).text, "0");
-  EXPECT_EQ(host.focus, ControlId::kPathEdit);
+  EXPECT_EQ(host_.focus, ControlId::kPathEdit);
   for (ControlId id : {ControlId::kRunButton, ControlId::kBrowseFiles, ControlId::kEncryptMode,
                        ControlId::kDeadline, ControlId::kMasterKeyButton}) {
     EXPECT_TRUE(Control(id).enabled) << static_cast<int>(id);
@@ -363,123 +363,123 @@ TEST_F(WindowLogicTest, ARunConvertsTheFolderShowsItsProgressAndEndsWithTheSumma
 }
 
 TEST_F(WindowLogicTest, TwoArgumentsTakeThePathInAndRunAtOnceOneArgumentWaits) {
-  WriteFile(temp / "one/x.txt", Bytes(10, 1));
-  MainWindowLogic& window = Open({temp / "one", "秘密"});
+  WriteFile(temp_ / "one/x.txt", Bytes(10, 1));
+  MainWindowLogic& window = Open({temp_ / "one", "秘密"});
   EXPECT_EQ(Control(ControlId::kEncryptPassword).text, "秘密");
   EXPECT_EQ(Control(ControlId::kDecryptPassword).text, "秘密");
-  EXPECT_TRUE(host.TimerRunning(WindowTimer::kTakePathAndRun));
-  ASSERT_TRUE(host.RunTimersUntilIdle(window));
-  ASSERT_EQ(host.messages.size(), 1u);
-  EXPECT_EQ(host.messages[0], "ファイルの暗号化が終了しました。\n処理件数[  1]件");
-  ASSERT_TRUE(std::filesystem::exists(temp / "one/x.txt.psw"));
+  EXPECT_TRUE(host_.TimerRunning(WindowTimer::kTakePathAndRun));
+  ASSERT_TRUE(host_.RunTimersUntilIdle(window));
+  ASSERT_EQ(host_.messages.size(), 1u);
+  EXPECT_EQ(host_.messages[0], "ファイルの暗号化が終了しました。\n処理件数[  1]件");
+  ASSERT_TRUE(std::filesystem::exists(temp_ / "one/x.txt.psw"));
 
-  host.Reset();
-  MainWindowLogic& waiting = Open({temp / "one/x.txt.psw"});
-  EXPECT_TRUE(host.TimerRunning(WindowTimer::kTakePath));
-  ASSERT_TRUE(host.RunTimersUntilIdle(waiting));
-  EXPECT_EQ(waiting.runMode(), RunMode::kDecrypt);
-  EXPECT_EQ(host.focus, ControlId::kDecryptPassword);
-  EXPECT_TRUE(host.messages.empty());
-  EXPECT_FALSE(worker.busy());
+  host_.Reset();
+  MainWindowLogic& waiting = Open({temp_ / "one/x.txt.psw"});
+  EXPECT_TRUE(host_.TimerRunning(WindowTimer::kTakePath));
+  ASSERT_TRUE(host_.RunTimersUntilIdle(waiting));
+  EXPECT_EQ(waiting.run_mode(), RunMode::kDecrypt);
+  EXPECT_EQ(host_.focus, ControlId::kDecryptPassword);
+  EXPECT_TRUE(host_.messages.empty());
+  EXPECT_FALSE(worker_.busy());
 }
 
 TEST_F(WindowLogicTest, DropsListFilesInOrderScanAFolderAndRefuseAMix) {
-  const std::string a = temp / "a.txt";
-  const std::string b = temp / "b.txt";
+  const std::string a = temp_ / "a.txt";
+  const std::string b = temp_ / "b.txt";
   WriteFile(a, Bytes{1});
   WriteFile(b, Bytes{2});
   MainWindowLogic& window = Open();
   ClickBox(ControlId::kDecryptMode);
   window.OnDropFiles({b, a});
-  ASSERT_EQ(worker.targetList().count(), 2);
-  EXPECT_EQ(worker.targetList()[0], b);
-  EXPECT_EQ(worker.targetList()[1], a);
+  ASSERT_EQ(worker_.target_list().count(), 2);
+  EXPECT_EQ(worker_.target_list()[0], b);
+  EXPECT_EQ(worker_.target_list()[1], a);
   EXPECT_EQ(Control(ControlId::kPathEdit).text, b);
   EXPECT_EQ(Control(ControlId::kFileCount).text, "2");
-  EXPECT_EQ(window.runMode(), RunMode::kEncrypt);
-  EXPECT_EQ(host.focus, ControlId::kEncryptPassword);
+  EXPECT_EQ(window.run_mode(), RunMode::kEncrypt);
+  EXPECT_EQ(host_.focus, ControlId::kEncryptPassword);
 
-  window.OnDropFiles({a, temp.path().string()});
-  ASSERT_EQ(host.messages.size(), 1u);
-  EXPECT_EQ(host.messages[0],  // the text itself, byte for byte
+  window.OnDropFiles({a, temp_.path().string()});
+  ASSERT_EQ(host_.messages.size(), 1u);
+  EXPECT_EQ(host_.messages[0],  // the text itself, byte for byte
             "\"複数のフォルダ\"または\"フォルダとファイルの組み合わせ\"はドロップできません。"
             "情報はクリアされます。");
-  EXPECT_EQ(worker.targetList().count(), 0);
+  EXPECT_EQ(worker_.target_list().count(), 0);
   EXPECT_EQ(Control(ControlId::kFileCount).text, "0");
   EXPECT_EQ(Control(ControlId::kPathEdit).text, "");
 
-  for (const char* name : {"p/x.psw", "p/y.PSW"}) WriteFile(temp / name, Bytes{1});
-  window.OnDropFiles({temp / "p"});
-  EXPECT_EQ(Control(ControlId::kPathEdit).text, temp / "p");
-  EXPECT_TRUE(host.TimerRunning(WindowTimer::kScanWatch));
-  ASSERT_TRUE(host.RunTimersUntilIdle(window));
+  for (const char* name : {"p/x.psw", "p/y.PSW"}) WriteFile(temp_ / name, Bytes{1});
+  window.OnDropFiles({temp_ / "p"});
+  EXPECT_EQ(Control(ControlId::kPathEdit).text, temp_ / "p");
+  EXPECT_TRUE(host_.TimerRunning(WindowTimer::kScanWatch));
+  ASSERT_TRUE(host_.RunTimersUntilIdle(window));
   EXPECT_EQ(Control(ControlId::kFileCount).text, "2");
-  EXPECT_EQ(window.runMode(), RunMode::kDecrypt);
-  EXPECT_EQ(host.focus, ControlId::kDecryptPassword);
+  EXPECT_EQ(window.run_mode(), RunMode::kDecrypt);
+  EXPECT_EQ(host_.focus, ControlId::kDecryptPassword);
 }
 
 // While a dropped folder is scanned, the watch's first tick disables the inputs that would
 // change the list; the mode waits for the scan's end, when they come back.
 TEST_F(WindowLogicTest, AScanDisablesTheListsInputsUntilItEnds) {
-  for (const char* name : {"s/a.psw", "s/b.psw", "s/c.PSW"}) WriteFile(temp / name, Bytes{1});
-  env.faults().list_folder_delay_ms = 300;
+  for (const char* name : {"s/a.psw", "s/b.psw", "s/c.PSW"}) WriteFile(temp_ / name, Bytes{1});
+  env_.faults().list_folder_delay_ms = 300;
   MainWindowLogic& window = Open();
-  window.OnDropFiles({temp / "s"});
-  ASSERT_TRUE(worker.busy());
-  ASSERT_TRUE(host.Fire(window, WindowTimer::kScanWatch));
-  ASSERT_TRUE(worker.busy());  // the first tick came while the folder was still listed
+  window.OnDropFiles({temp_ / "s"});
+  ASSERT_TRUE(worker_.busy());
+  ASSERT_TRUE(host_.Fire(window, WindowTimer::kScanWatch));
+  ASSERT_TRUE(worker_.busy());  // the first tick came while the folder was still listed
   for (ControlId id : {ControlId::kRunButton, ControlId::kBrowseFiles, ControlId::kBrowseFolder,
                        ControlId::kPathEdit}) {
     EXPECT_FALSE(Control(id).enabled) << static_cast<int>(id);
   }
   EXPECT_TRUE(Control(ControlId::kEncryptMode).enabled);
-  EXPECT_EQ(window.runMode(), RunMode::kEncrypt);  // not before the scan has ended
-  ASSERT_TRUE(host.RunTimersUntilIdle(window));
+  EXPECT_EQ(window.run_mode(), RunMode::kEncrypt);  // not before the scan has ended
+  ASSERT_TRUE(host_.RunTimersUntilIdle(window));
   for (ControlId id : {ControlId::kRunButton, ControlId::kBrowseFiles, ControlId::kBrowseFolder,
                        ControlId::kPathEdit}) {
     EXPECT_TRUE(Control(id).enabled) << static_cast<int>(id);
   }
   EXPECT_EQ(Control(ControlId::kFileCount).text, "3");
-  EXPECT_EQ(window.runMode(), RunMode::kDecrypt);
-  EXPECT_EQ(host.focus, ControlId::kDecryptPassword);
+  EXPECT_EQ(window.run_mode(), RunMode::kDecrypt);
+  EXPECT_EQ(host_.focus, ControlId::kDecryptPassword);
 }
 
 // Protected and plain files dropped together pick no mode: the mode and the focus stay.
 TEST_F(WindowLogicTest, AMixOfKindsLeavesModeAndFocusAlone) {
   MainWindowLogic& window = Open();
   ClickBox(ControlId::kDecryptMode);
-  host.focus = ControlId::kPathEdit;
-  window.OnDropFiles({temp / "x.psw", temp / "y.doc"});
-  EXPECT_EQ(window.runMode(), RunMode::kDecrypt);
-  EXPECT_EQ(host.focus, ControlId::kPathEdit);
-  EXPECT_EQ(worker.targetList().count(), 2);
-  EXPECT_TRUE(host.messages.empty());
+  host_.focus = ControlId::kPathEdit;
+  window.OnDropFiles({temp_ / "x.psw", temp_ / "y.doc"});
+  EXPECT_EQ(window.run_mode(), RunMode::kDecrypt);
+  EXPECT_EQ(host_.focus, ControlId::kPathEdit);
+  EXPECT_EQ(worker_.target_list().count(), 2);
+  EXPECT_TRUE(host_.messages.empty());
 }
 
 TEST_F(WindowLogicTest, TheFileDialogCountsEveryNameAndTheFolderBrowserScans) {
   MainWindowLogic& window = Open();
-  const std::string a = temp / "a.txt";
-  const std::string b = temp / "b.txt";
-  host.next_files.push_back(std::vector<std::string>{a, b, a});
+  const std::string a = temp_ / "a.txt";
+  const std::string b = temp_ / "b.txt";
+  host_.next_files.push_back(std::vector<std::string>{a, b, a});
   window.OnCommand(ControlId::kBrowseFiles);
   EXPECT_EQ(Control(ControlId::kFileCount).text, "3");
-  ASSERT_EQ(worker.targetList().count(), 2);
-  EXPECT_EQ(Control(ControlId::kPathEdit).text, worker.targetList()[0]);
+  ASSERT_EQ(worker_.target_list().count(), 2);
+  EXPECT_EQ(Control(ControlId::kPathEdit).text, worker_.target_list()[0]);
   window.OnCommand(ControlId::kBrowseFiles);  // cancelled: the selection stays
-  EXPECT_EQ(worker.targetList().count(), 2);
+  EXPECT_EQ(worker_.target_list().count(), 2);
 
   window.OnCommand(ControlId::kBrowseFolder);  // cancelled
-  EXPECT_EQ(host.last_folder_title, kFolderBrowserTitle);
-  EXPECT_FALSE(host.window_enabled_while_picking);
-  EXPECT_TRUE(host.window_enabled);
-  EXPECT_EQ(worker.targetList().count(), 2);
-  WriteFile(temp / "tree/one", Bytes{1});
-  WriteFile(temp / "tree/sub/two", Bytes{2});
-  host.next_folders.push_back(temp / "tree");
+  EXPECT_EQ(host_.last_folder_title, kFolderBrowserTitle);
+  EXPECT_FALSE(host_.window_enabled_while_picking);
+  EXPECT_TRUE(host_.window_enabled);
+  EXPECT_EQ(worker_.target_list().count(), 2);
+  WriteFile(temp_ / "tree/one", Bytes{1});
+  WriteFile(temp_ / "tree/sub/two", Bytes{2});
+  host_.next_folders.push_back(temp_ / "tree");
   window.OnCommand(ControlId::kBrowseFolder);
-  ASSERT_TRUE(host.RunTimersUntilIdle(window));
+  ASSERT_TRUE(host_.RunTimersUntilIdle(window));
   EXPECT_EQ(Control(ControlId::kFileCount).text, "2");
-  EXPECT_EQ(Control(ControlId::kPathEdit).text, temp / "tree");
+  EXPECT_EQ(Control(ControlId::kPathEdit).text, temp_ / "tree");
 }
 
 // A drive or file system's root, dropped or browsed, is one entry and never scanned.
@@ -490,14 +490,14 @@ TEST_F(WindowLogicTest, AFileSystemRootIsASingleEntryNeverAScan) {
     if (pick == 0) {
       window.OnDropFiles({root});
     } else {
-      host.next_folders.push_back(root);
+      host_.next_folders.push_back(root);
       window.OnCommand(ControlId::kBrowseFolder);
     }
-    EXPECT_FALSE(worker.busy());
-    EXPECT_FALSE(host.TimerRunning(WindowTimer::kScanWatch));
-    ASSERT_EQ(worker.targetList().count(), 1);
-    EXPECT_EQ(worker.targetList()[0], root);
-    EXPECT_EQ(worker.scanRoot(), "");
+    EXPECT_FALSE(worker_.busy());
+    EXPECT_FALSE(host_.TimerRunning(WindowTimer::kScanWatch));
+    ASSERT_EQ(worker_.target_list().count(), 1);
+    EXPECT_EQ(worker_.target_list()[0], root);
+    EXPECT_EQ(worker_.scanRoot(), "");
     EXPECT_EQ(Control(ControlId::kPathEdit).text, root);
     EXPECT_EQ(Control(ControlId::kFileCount).text, "1");
   }
@@ -509,10 +509,10 @@ TEST_F(WindowLogicTest, ASystemPathRaisesTheSelectionNoticeOnce) {
       root + std::string(SystemTopLevelNames()[0]) + PreferredPathSeparator() + "x";
   MainWindowLogic& window = Open();
   window.OnDropFiles({system_file, system_file + "2", root + "home.psw"});
-  ASSERT_EQ(host.notices.size(), 1u);
-  EXPECT_EQ(host.notices[0].first, NoticeSlot::kSelection);
-  EXPECT_EQ(host.notices[0].second.text, kSystemFileNotice);
-  EXPECT_EQ(host.notices[0].second.text_colour, (RgbColour{255, 0, 0}));  // red
+  ASSERT_EQ(host_.notices.size(), 1u);
+  EXPECT_EQ(host_.notices[0].first, NoticeSlot::kSelection);
+  EXPECT_EQ(host_.notices[0].second.text, kSystemFileNotice);
+  EXPECT_EQ(host_.notices[0].second.text_colour, (RgbColour{255, 0, 0}));  // red
 }
 
 TEST_F(WindowLogicTest, AutoGenerateFillsTheBoxAndTheClipboardAndFocusLossCopies) {
@@ -521,27 +521,27 @@ TEST_F(WindowLogicTest, AutoGenerateFillsTheBoxAndTheClipboardAndFocusLossCopies
   const std::string first = Control(ControlId::kEncryptPassword).text;
   ASSERT_EQ(first.size(), 30u);
   EXPECT_EQ(first.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"), std::string::npos);
-  EXPECT_EQ(host.clipboard, first);
+  EXPECT_EQ(host_.clipboard, first);
   EXPECT_EQ(window.passwords().EncryptPassword().view(), first);
   EXPECT_FALSE(Control(ControlId::kAutoGenerate).checked);
-  EXPECT_EQ(host.focus, ControlId::kEncryptPassword);
+  EXPECT_EQ(host_.focus, ControlId::kEncryptPassword);
   ClickBox(ControlId::kAutoGenerate);
   EXPECT_NE(Control(ControlId::kEncryptPassword).text, first);
-  EXPECT_EQ(host.clipboard, Control(ControlId::kEncryptPassword).text);
+  EXPECT_EQ(host_.clipboard, Control(ControlId::kEncryptPassword).text);
 
-  host.clipboard.reset();
-  host.SetControlText(ControlId::kEncryptPassword, "");
+  host_.clipboard.reset();
+  host_.SetControlText(ControlId::kEncryptPassword, "");
   window.OnFocusLost(ControlId::kEncryptPassword);  // an empty box copies nothing
-  EXPECT_FALSE(host.clipboard);
-  host.SetControlText(ControlId::kEncryptPassword, "秘密1");
+  EXPECT_FALSE(host_.clipboard);
+  host_.SetControlText(ControlId::kEncryptPassword, "秘密1");
   window.OnTextChanged(ControlId::kEncryptPassword);
   window.OnFocusLost(ControlId::kEncryptPassword);
-  EXPECT_EQ(host.clipboard, "秘密1");
+  EXPECT_EQ(host_.clipboard, "秘密1");
   EXPECT_EQ(window.passwords().EncryptPassword().view(),
             "\x94\xe9\x96\xa7"
             "1");  // CP932
   // A character CP932 cannot hold leaves the buffer as it was.
-  host.SetControlText(ControlId::kEncryptPassword, "😀");
+  host_.SetControlText(ControlId::kEncryptPassword, "😀");
   window.OnTextChanged(ControlId::kEncryptPassword);
   EXPECT_EQ(window.passwords().EncryptPassword().view(),
             "\x94\xe9\x96\xa7"
@@ -550,16 +550,16 @@ TEST_F(WindowLogicTest, AutoGenerateFillsTheBoxAndTheClipboardAndFocusLossCopies
 
 TEST_F(WindowLogicTest, AutoGenerateWithoutARandomSourceSaysSoAndKeepsTheBox) {
   MainWindowLogic& window = Open();
-  host.SetControlText(ControlId::kEncryptPassword, "typed");
+  host_.SetControlText(ControlId::kEncryptPassword, "typed");
   window.OnTextChanged(ControlId::kEncryptPassword);
-  env.faults().random_bytes = FaultSwitch::FromNth(1);
+  env_.faults().random_bytes = FaultSwitch::FromNth(1);
   ClickBox(ControlId::kAutoGenerate);
-  ASSERT_EQ(host.messages.size(), 1u);
-  EXPECT_EQ(host.messages[0],
+  ASSERT_EQ(host_.messages.size(), 1u);
+  EXPECT_EQ(host_.messages[0],
             "パスワードを自動生成できませんでした。\ninjected fault: no random source");
   EXPECT_EQ(Control(ControlId::kEncryptPassword).text, "typed");
   EXPECT_EQ(window.passwords().EncryptPassword().view(), "typed");
-  EXPECT_FALSE(host.clipboard);
+  EXPECT_FALSE(host_.clipboard);
   EXPECT_FALSE(Control(ControlId::kAutoGenerate).checked);
 }
 
@@ -567,33 +567,33 @@ TEST_F(WindowLogicTest, TheMasterKeyButtonAndTheAboutItemOpenTheirDialogs) {
   MainWindowLogic& window = Open();
   window.OnCommand(ControlId::kMasterKeyButton);
   window.OnAboutCommand();
-  EXPECT_EQ(host.master_key_dialogs, 1);
-  EXPECT_EQ(host.about_boxes, 1);
+  EXPECT_EQ(host_.master_key_dialogs, 1);
+  EXPECT_EQ(host_.about_boxes, 1);
 }
 
 class MasterKeyDialogLogicTest : public WindowLogicTest {
  protected:
   MasterKeyDialogLogic& OpenDialog() {
-    dialog = std::make_unique<MasterKeyDialogLogic>(
-        dialog_host,
-        MasterKeyDialogSettings{env, masterKey, kTestHeaderKey, [this] { ++registrations; }});
-    dialog->OnInitDialog();
-    return *dialog;
+    dialog_ = std::make_unique<MasterKeyDialogLogic>(
+        dialog_host_,
+        MasterKeyDialogSettings{env_, masterKey, kTestHeaderKey, [this] { ++registrations_; }});
+    dialog_->OnInitDialog();
+    return *dialog_;
   }
   void Type(const char* key, const char* repeated) {
-    dialog_host.texts[MasterKeyDialogId::kKeyEdit] = key;
-    dialog_host.texts[MasterKeyDialogId::kKeyRepeatEdit] = repeated;
+    dialog_host_.texts[MasterKeyDialogId::kKeyEdit] = key;
+    dialog_host_.texts[MasterKeyDialogId::kKeyRepeatEdit] = repeated;
   }
-  std::string StoredKey() { return std::string(LoadMasterKey(env, kTestHeaderKey).view()); }
+  std::string StoredKey() { return std::string(LoadMasterKey(env_, kTestHeaderKey).view()); }
 
-  FakeMasterKeyDialogHost dialog_host;
-  std::unique_ptr<MasterKeyDialogLogic> dialog;
-  int registrations = 0;
+  FakeMasterKeyDialogHost dialog_host_;
+  std::unique_ptr<MasterKeyDialogLogic> dialog_;
+  int registrations_ = 0;
 };
 
 TEST_F(MasterKeyDialogLogicTest, EmptyAndMismatchedEntriesAreRefusedAndChangeNothing) {
   MasterKeyDialogLogic& logic = OpenDialog();
-  EXPECT_EQ(dialog_host.focus, MasterKeyDialogId::kKeyEdit);
+  EXPECT_EQ(dialog_host_.focus, MasterKeyDialogId::kKeyEdit);
   struct Case {
     const char* key;
     const char* repeated;
@@ -607,22 +607,22 @@ TEST_F(MasterKeyDialogLogicTest, EmptyAndMismatchedEntriesAreRefusedAndChangeNot
         Case{"abc", "abd", "再入力したキーが一致しません", MasterKeyDialogId::kKeyEdit}}) {
     Type(c.key, c.repeated);
     logic.OnOk();
-    EXPECT_EQ(dialog_host.messages.back(), c.message);
-    EXPECT_EQ(dialog_host.focus, c.focus);
+    EXPECT_EQ(dialog_host_.messages.back(), c.message);
+    EXPECT_EQ(dialog_host_.focus, c.focus);
   }
-  EXPECT_EQ(dialog_host.texts[MasterKeyDialogId::kKeyEdit], "");  // a mismatch empties both
-  EXPECT_EQ(dialog_host.texts[MasterKeyDialogId::kKeyRepeatEdit], "");
-  EXPECT_EQ(dialog_host.messages.size(), 3u);
-  EXPECT_FALSE(dialog_host.result);
-  EXPECT_EQ(registrations, 0);
+  EXPECT_EQ(dialog_host_.texts[MasterKeyDialogId::kKeyEdit], "");  // a mismatch empties both
+  EXPECT_EQ(dialog_host_.texts[MasterKeyDialogId::kKeyRepeatEdit], "");
+  EXPECT_EQ(dialog_host_.messages.size(), 3u);
+  EXPECT_FALSE(dialog_host_.result);
+  EXPECT_EQ(registrations_, 0);
   EXPECT_FALSE(masterKey.set());
-  EXPECT_FALSE(std::filesystem::exists(temp / "data"));  // nothing stored
-  EXPECT_FALSE(std::filesystem::exists(temp / "programdata"));
+  EXPECT_FALSE(std::filesystem::exists(temp_ / "data"));  // nothing stored
+  EXPECT_FALSE(std::filesystem::exists(temp_ / "programdata"));
   Type("new", "new");
   logic.OnCancel();
-  EXPECT_EQ(dialog_host.result, false);
+  EXPECT_EQ(dialog_host_.result, false);
   EXPECT_FALSE(masterKey.set());
-  EXPECT_EQ(registrations, 0);
+  EXPECT_EQ(registrations_, 0);
 }
 
 TEST_F(MasterKeyDialogLogicTest, CancelKeepsTheKeyInForceAndStoresNothing) {
@@ -630,116 +630,116 @@ TEST_F(MasterKeyDialogLogicTest, CancelKeepsTheKeyInForceAndStoresNothing) {
   MasterKeyDialogLogic& logic = OpenDialog();
   Type("new", "new");
   logic.OnCancel();
-  EXPECT_EQ(dialog_host.result, false);
+  EXPECT_EQ(dialog_host_.result, false);
   EXPECT_EQ(std::string(masterKey.Get().view()), "old");
-  EXPECT_FALSE(std::filesystem::exists(temp / "data"));
-  EXPECT_FALSE(std::filesystem::exists(temp / "programdata"));
-  EXPECT_FALSE(std::filesystem::exists(temp / "config"));
-  EXPECT_EQ(registrations, 0);
+  EXPECT_FALSE(std::filesystem::exists(temp_ / "data"));
+  EXPECT_FALSE(std::filesystem::exists(temp_ / "programdata"));
+  EXPECT_FALSE(std::filesystem::exists(temp_ / "config"));
+  EXPECT_EQ(registrations_, 0);
 }
 
 TEST_F(MasterKeyDialogLogicTest, AKeyIsCreatedThenKeptThenUpdatedAndEachConfirmationRegisters) {
   OpenDialog();
   Type("鍵key", "鍵key");
-  dialog->OnOk();
-  ASSERT_EQ(dialog_host.notices.size(), 1u);
-  EXPECT_EQ(dialog_host.notices[0].text, "★マスターキーは作成されました★");
-  EXPECT_EQ(dialog_host.notices[0].display_ms, 1500u);
-  EXPECT_EQ(dialog_host.notices[0].text_colour, (RgbColour{0, 0, 255}));  // blue
-  EXPECT_EQ(dialog_host.result, true);
+  dialog_->OnOk();
+  ASSERT_EQ(dialog_host_.notices.size(), 1u);
+  EXPECT_EQ(dialog_host_.notices[0].text, "★マスターキーは作成されました★");
+  EXPECT_EQ(dialog_host_.notices[0].display_ms, 1500u);
+  EXPECT_EQ(dialog_host_.notices[0].text_colour, (RgbColour{0, 0, 255}));  // blue
+  EXPECT_EQ(dialog_host_.result, true);
   EXPECT_EQ(StoredKey(),
             "\x8c\xae"
             "key");  // CP932
   EXPECT_EQ(std::string(masterKey.Get().view()),
             "\x8c\xae"
             "key");
-  EXPECT_EQ(registrations, 1);
-  const std::optional<DataFolder> folder = LocateDataFolder(env);
+  EXPECT_EQ(registrations_, 1);
+  const std::optional<DataFolder> folder = LocateDataFolder(env_);
   ASSERT_TRUE(folder);
   const std::string key_file = MasterKeyPath(*folder);
   EXPECT_EQ(kestrune::testing::ReadFile(key_file).size(), 32u);
   const auto written = std::filesystem::last_write_time(key_file);
 
-  dialog_host = FakeMasterKeyDialogHost();
+  dialog_host_ = FakeMasterKeyDialogHost();
   OpenDialog();  // the key in force shows in both boxes
-  EXPECT_EQ(dialog_host.texts[MasterKeyDialogId::kKeyEdit], "鍵key");
-  EXPECT_EQ(dialog_host.texts[MasterKeyDialogId::kKeyRepeatEdit], "鍵key");
-  dialog->OnOk();  // unchanged: no notice, no new file, but registered again
-  EXPECT_TRUE(dialog_host.notices.empty());
+  EXPECT_EQ(dialog_host_.texts[MasterKeyDialogId::kKeyEdit], "鍵key");
+  EXPECT_EQ(dialog_host_.texts[MasterKeyDialogId::kKeyRepeatEdit], "鍵key");
+  dialog_->OnOk();  // unchanged: no notice, no new file, but registered again
+  EXPECT_TRUE(dialog_host_.notices.empty());
   EXPECT_EQ(std::filesystem::last_write_time(key_file), written);
-  EXPECT_EQ(registrations, 2);
+  EXPECT_EQ(registrations_, 2);
 
   Type("k2", "k2");
-  dialog->OnOk();
-  ASSERT_EQ(dialog_host.notices.size(), 1u);
-  EXPECT_EQ(dialog_host.notices[0].text, "★マスターキーは更新されました★");
+  dialog_->OnOk();
+  ASSERT_EQ(dialog_host_.notices.size(), 1u);
+  EXPECT_EQ(dialog_host_.notices[0].text, "★マスターキーは更新されました★");
   EXPECT_EQ(StoredKey(), "k2");  // shorter: nothing of the old key is left
   EXPECT_EQ(std::string(masterKey.Get().view()), "k2");
-  EXPECT_EQ(registrations, 3);
+  EXPECT_EQ(registrations_, 3);
 }
 
 // A key that cannot be written is said, and stays in force for this run.
 TEST_F(MasterKeyDialogLogicTest, AKeyThatCannotBeStoredIsSaidAndKeptForThisRun) {
-  env.faults().create_output = FaultSwitch::FromNth(1);
+  env_.faults().create_output = FaultSwitch::FromNth(1);
   OpenDialog();
   Type("key", "key");
-  dialog->OnOk();
-  ASSERT_EQ(dialog_host.messages.size(), 1u);
-  EXPECT_TRUE(dialog_host.messages[0].starts_with("マスターキーを保存できませんでした。\n"));
-  EXPECT_NE(dialog_host.messages[0].find("Master.Key"), std::string::npos);
+  dialog_->OnOk();
+  ASSERT_EQ(dialog_host_.messages.size(), 1u);
+  EXPECT_TRUE(dialog_host_.messages[0].starts_with("マスターキーを保存できませんでした。\n"));
+  EXPECT_NE(dialog_host_.messages[0].find("Master.Key"), std::string::npos);
   EXPECT_EQ(std::string(masterKey.Get().view()), "key");
-  EXPECT_EQ(dialog_host.result, true);
+  EXPECT_EQ(dialog_host_.result, true);
 }
 
 class NoticeLogicTest : public ::testing::Test {
  protected:
-  FakeNoticeHost host;
-  NoticeLogic notice{host};
+  FakeNoticeHost host_;
+  NoticeLogic notice_{host_};
 };
 
 TEST_F(NoticeLogicTest, NothingClosesItBeforeItsTextIsPaintedThenTheFirstEventDoes) {
-  notice.SetMessage({"★マスターキーは作成されました★", 1500, kNoticeBlue});
-  notice.OnInitDialog();
-  EXPECT_EQ(host.shown_text, "★マスターキーは作成されました★");
-  EXPECT_EQ(host.colour, (RgbColour{0, 0, 255}));
-  EXPECT_EQ(host.timers[WindowTimer::kNotice], 1500);
-  EXPECT_TRUE(host.button_focused);
-  notice.OnCloseEvent();
-  notice.OnTimer(WindowTimer::kNotice);
-  EXPECT_EQ(host.closed, 0);
-  EXPECT_EQ(host.timers[WindowTimer::kNotice], 10);  // looked at again soon
-  notice.OnTimer(static_cast<WindowTimer>(123));     // not its timer
-  EXPECT_EQ(notice.textPainted(), 0);
-  notice.OnTextPainted();
-  EXPECT_EQ(notice.textPainted(), 1);
-  notice.OnCloseEvent();
-  EXPECT_EQ(host.closed, 1);
-  EXPECT_EQ(notice.textPainted(), 0);
-  EXPECT_FALSE(host.timers.contains(WindowTimer::kNotice));
+  notice_.SetMessage({"★マスターキーは作成されました★", 1500, kNoticeBlue});
+  notice_.OnInitDialog();
+  EXPECT_EQ(host_.shown_text, "★マスターキーは作成されました★");
+  EXPECT_EQ(host_.colour, (RgbColour{0, 0, 255}));
+  EXPECT_EQ(host_.timers[WindowTimer::kNotice], 1500);
+  EXPECT_TRUE(host_.button_focused);
+  notice_.OnCloseEvent();
+  notice_.OnTimer(WindowTimer::kNotice);
+  EXPECT_EQ(host_.closed, 0);
+  EXPECT_EQ(host_.timers[WindowTimer::kNotice], 10);  // looked at again soon
+  notice_.OnTimer(static_cast<WindowTimer>(123));     // not its timer
+  EXPECT_EQ(notice_.textPainted(), 0);
+  notice_.OnTextPainted();
+  EXPECT_EQ(notice_.textPainted(), 1);
+  notice_.OnCloseEvent();
+  EXPECT_EQ(host_.closed, 1);
+  EXPECT_EQ(notice_.textPainted(), 0);
+  EXPECT_FALSE(host_.timers.contains(WindowTimer::kNotice));
 }
 
 TEST_F(NoticeLogicTest, ALongMessageIsCutAtACharacterWithin255Bytes) {
   std::string hiragana;
   for (int i = 0; i < 100; ++i) hiragana += "あ";  // 300 bytes
-  notice.SetMessage({hiragana, 0, kNoticeRed});
-  EXPECT_EQ(notice.messageText(), hiragana.substr(0, 255));  // 85 characters
-  notice.OnInitDialog();
-  EXPECT_EQ(host.shown_text, hiragana.substr(0, 255));
-  notice.SetMessage({"short", 0, kNoticeRed});
-  EXPECT_EQ(notice.messageText(), "short");
+  notice_.SetMessage({hiragana, 0, kNoticeRed});
+  EXPECT_EQ(notice_.messageText(), hiragana.substr(0, 255));  // 85 characters
+  notice_.OnInitDialog();
+  EXPECT_EQ(host_.shown_text, hiragana.substr(0, 255));
+  notice_.SetMessage({"short", 0, kNoticeRed});
+  EXPECT_EQ(notice_.messageText(), "short");
 }
 
 TEST_F(NoticeLogicTest, TheTimerClosesAPaintedNoticeAndCancelClosesAtOnce) {
-  notice.SetMessage({"a", 0, kNoticeRed});
-  notice.OnInitDialog();
-  EXPECT_TRUE(host.timers.empty());  // no time: only an event closes it
-  notice.OnCancel();
-  EXPECT_EQ(host.closed, 1);
-  notice.SetMessage({"b", 2000, kNoticeRed});
-  notice.OnInitDialog();
-  notice.OnTextPainted();
-  notice.OnTimer(WindowTimer::kNotice);
-  EXPECT_EQ(host.closed, 2);
+  notice_.SetMessage({"a", 0, kNoticeRed});
+  notice_.OnInitDialog();
+  EXPECT_TRUE(host_.timers.empty());  // no time: only an event closes it
+  notice_.OnCancel();
+  EXPECT_EQ(host_.closed, 1);
+  notice_.SetMessage({"b", 2000, kNoticeRed});
+  notice_.OnInitDialog();
+  notice_.OnTextPainted();
+  notice_.OnTimer(WindowTimer::kNotice);
+  EXPECT_EQ(host_.closed, 2);
 }
 
 TEST(NoticeTextTest, IsCutWithin255BytesAtACharacter) {

@@ -47,14 +47,14 @@ class FakeSessionHost final : public WindowSessionHost {
     MainWindowLogic logic(window, std::move(settings));
     logic.OnInitDialog();
     // A selection never run: its paths are still listed when the window closes.
-    worker->targetList().ResetTargetList();
-    worker->targetList().AppendTarget("/never/run/a");
-    worker->targetList().AppendTarget("/never/run/b");
+    worker->target_list().ResetTargetList();
+    worker->target_list().AppendTarget("/never/run/a");
+    worker->target_list().AppendTarget("/never/run/b");
   }
   void EndToolkit() override {
     steps.push_back("end toolkit");
-    targets_left = worker->targetList().count();
-    list_present = worker->targetList().present();
+    targets_left = worker->target_list().count();
+    list_present = worker->target_list().present();
   }
 
   FakeWindowHost window;
@@ -74,24 +74,24 @@ class FakeSessionHost final : public WindowSessionHost {
 class WindowSessionTest : public ::testing::Test {
  protected:
   WindowSessionTest() {
-    auto& environment = env.faults().environment;
-    environment[kRuntimeFolderVariable] = temp / "runtime";
-    environment["XDG_DATA_HOME"] = temp / "data";
-    environment["XDG_CONFIG_HOME"] = temp / "config";
-    environment["HOME"] = temp / "home";
+    auto& environment = env_.faults().environment;
+    environment[kRuntimeFolderVariable] = temp_ / "runtime";
+    environment["XDG_DATA_HOME"] = temp_ / "data";
+    environment["XDG_CONFIG_HOME"] = temp_ / "config";
+    environment["HOME"] = temp_ / "home";
     environment[kHeaderKeyVariable] = kTestHeaderKey;
-    std::filesystem::create_directory(temp / "runtime");
-    std::filesystem::permissions(temp / "runtime", std::filesystem::perms::owner_all);
+    std::filesystem::create_directory(temp_ / "runtime");
+    std::filesystem::permissions(temp_ / "runtime", std::filesystem::perms::owner_all);
   }
 
-  TempFolder temp;
-  FaultEnv env{DefaultEnv()};
+  TempFolder temp_;
+  FaultEnv env_{DefaultEnv()};
 };
 
 TEST_F(WindowSessionTest, RunsTheWindowOverTheStoredKeyAndFreesTheListOnceItHasClosed) {
-  ASSERT_TRUE(SaveMasterKey(env, kTestHeaderKey, SecretText("stored"), nullptr).ok());
-  FakeSessionHost host(env, {temp / "doc"});
-  EXPECT_EQ(RunWindowSession(env, host), 0);
+  ASSERT_TRUE(SaveMasterKey(env_, kTestHeaderKey, SecretText("stored"), nullptr).ok());
+  FakeSessionHost host(env_, {temp_ / "doc"});
+  EXPECT_EQ(RunWindowSession(env_, host), 0);
 
   EXPECT_EQ(host.steps, (std::vector<std::string>{"start toolkit", "run window", "end toolkit"}));
   EXPECT_FALSE(host.guard_free_during_run) << "the guard is held while the window runs";
@@ -101,32 +101,32 @@ TEST_F(WindowSessionTest, RunsTheWindowOverTheStoredKeyAndFreesTheListOnceItHasC
   // command line's path in.
   EXPECT_FALSE(host.window.controls[ControlId::kMasterKeyButton].shown);
   EXPECT_TRUE(host.window.controls[ControlId::kFileProgress].shown);
-  EXPECT_EQ(host.window.controls[ControlId::kPathEdit].text, temp / "doc");
+  EXPECT_EQ(host.window.controls[ControlId::kPathEdit].text, temp_ / "doc");
   EXPECT_TRUE(host.window.TimerRunning(WindowTimer::kTakePath));
   EXPECT_EQ(host.targets_left, 0);
   EXPECT_FALSE(host.list_present);
   // Once the session is over, the next start holds the guard.
-  EXPECT_NE(AcquireSingleInstance(env), nullptr);
+  EXPECT_NE(AcquireSingleInstance(env_), nullptr);
 }
 
 TEST_F(WindowSessionTest, WithoutAStoredKeyTheWindowOpensWithNone) {
-  FakeSessionHost host(env, {});
-  EXPECT_EQ(RunWindowSession(env, host), 0);
+  FakeSessionHost host(env_, {});
+  EXPECT_EQ(RunWindowSession(env_, host), 0);
   EXPECT_EQ(host.master_key, "");
-  EXPECT_TRUE(std::filesystem::exists(temp / "data"));  // made by loading the master key
+  EXPECT_TRUE(std::filesystem::exists(temp_ / "data"));  // made by loading the master key
   EXPECT_TRUE(host.window.controls[ControlId::kMasterKeyButton].shown);
   EXPECT_FALSE(host.window.controls[ControlId::kFileProgress].shown);
   EXPECT_FALSE(host.window.TimerRunning(WindowTimer::kTakePath));
 }
 
 TEST_F(WindowSessionTest, ASecondStartTouchesNothingWhileTheFirstHoldsTheGuard) {
-  const std::unique_ptr<SingleInstance> first = AcquireSingleInstance(env);
+  const std::unique_ptr<SingleInstance> first = AcquireSingleInstance(env_);
   ASSERT_NE(first, nullptr);
-  FakeSessionHost second(env, {temp / "doc"});
-  EXPECT_EQ(RunWindowSession(env, second), 0);
+  FakeSessionHost second(env_, {temp_ / "doc"});
+  EXPECT_EQ(RunWindowSession(env_, second), 0);
   EXPECT_TRUE(second.steps.empty());
   // Not even the data folder, which loading the master key would make.
-  EXPECT_FALSE(std::filesystem::exists(temp / "data"));
+  EXPECT_FALSE(std::filesystem::exists(temp_ / "data"));
 }
 
 }  // namespace

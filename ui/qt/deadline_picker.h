@@ -24,8 +24,8 @@ class DeadlinePicker : public QWidget {
   void SetNoDate();
   void SetDate(const QDate& date);
 
-  QCheckBox* checkBox() const { return check_box_; }
-  QDateEdit* dateEdit() const { return date_edit_; }
+  QCheckBox* check_box() const { return check_box_; }
+  QDateEdit* date_edit() const { return date_edit_; }
 
  signals:
   // The check box or the date changed.

@@ -63,8 +63,9 @@ void CKestruneDlg::SetUpControls() {
   auto* path_edit = ControlAs<QLineEdit>(ControlId::kPathEdit);
   path_edit->setValidator(
       new ByteLimitValidator(services_.env, "UTF-8", kMaxTypedPathBytes, path_edit));
-  encryptPasswordBox_ = ControlAs<QLineEdit>(ControlId::kEncryptPassword);
-  for (QLineEdit* box : {encryptPasswordBox_, ControlAs<QLineEdit>(ControlId::kDecryptPassword)}) {
+  encrypt_password_box_ = ControlAs<QLineEdit>(ControlId::kEncryptPassword);
+  for (QLineEdit* box :
+       {encrypt_password_box_, ControlAs<QLineEdit>(ControlId::kDecryptPassword)}) {
     box->setValidator(new ByteLimitValidator(services_.env, "CP932", kMaxTypedPasswordBytes, box));
   }
   deadline_ = ControlAs<DeadlinePicker>(ControlId::kDeadline);
@@ -112,12 +113,12 @@ void CKestruneDlg::ConnectEvents() {
     connect(ControlAs<QLineEdit>(id), &QLineEdit::textChanged, this,
             [this, id] { logic_.OnTextChanged(id); });
   }
-  encryptPasswordBox_->installEventFilter(this);
+  encrypt_password_box_->installEventFilter(this);
   connect(deadline_, &DeadlinePicker::changed, this, [this] { logic_.OnDeadlineChanged(); });
 }
 
 bool CKestruneDlg::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == encryptPasswordBox_ && event->type() == QEvent::FocusOut) {
+  if (watched == encrypt_password_box_ && event->type() == QEvent::FocusOut) {
     logic_.OnFocusLost(ControlId::kEncryptPassword);
   }
   return Dialog::eventFilter(watched, event);

@@ -52,7 +52,7 @@ class CKestruneDlg : public Dialog, private MainWindowHost {
   // The logic's operations and state, for the program's own callers and the tests.
   void OnRun() { logic_.OnRun(); }
   void OnDropFiles(const std::vector<std::string>& paths) { logic_.OnDropFiles(paths); }
-  RunMode runMode() const { return logic_.runMode(); }
+  RunMode run_mode() const { return logic_.run_mode(); }
   const std::string& todayStamp() const { return logic_.todayStamp(); }
   std::string deadlineStamp() const { return logic_.deadlineStamp(); }
   int escapeCount() const { return logic_.escapeCount(); }
@@ -116,7 +116,7 @@ class CKestruneDlg : public Dialog, private MainWindowHost {
   std::unique_ptr<StaticMessage> runNotice_;
   std::unique_ptr<StaticMessage> selectionNotice_;
   DeadlinePicker* deadline_ = nullptr;
-  QLineEdit* encryptPasswordBox_ = nullptr;
+  QLineEdit* encrypt_password_box_ = nullptr;
   // Made last: its OnInitDialog runs on the controls above.
   MainWindowLogic logic_;
 };

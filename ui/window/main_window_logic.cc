@@ -31,7 +31,7 @@ MainWindowLogic::MainWindowLogic(MainWindowHost& host, MainWindowSettings settin
 
 MainWindowLogic::~MainWindowLogic() = default;
 
-WorkerContext& MainWindowLogic::workerDisplays() { return *displays_; }
+WorkerContext& MainWindowLogic::worker_displays() { return *displays_; }
 
 void MainWindowLogic::OnInitDialog() {
   host_.ShowControl(ControlId::kOkButton, false);
@@ -43,7 +43,7 @@ void MainWindowLogic::OnInitDialog() {
   }
   host_.ShowControl(ControlId::kExitButton, false);
   host_.SetChecked(ControlId::kEncryptMode, true);
-  runMode_ = RunMode::kEncrypt;
+  run_mode_ = RunMode::kEncrypt;
   host_.SetChecked(ControlId::kDecryptMode, false);
   ApplyMode();
   host_.SetChecked(ControlId::kAutoGenerate, false);
@@ -104,8 +104,8 @@ void MainWindowLogic::OnCommand(ControlId id) {
 }
 
 void MainWindowLogic::ApplyMode() {
-  if (runMode_ != RunMode::kEncrypt && runMode_ != RunMode::kDecrypt) return;
-  const bool encrypt = runMode_ == RunMode::kEncrypt;
+  if (run_mode_ != RunMode::kEncrypt && run_mode_ != RunMode::kDecrypt) return;
+  const bool encrypt = run_mode_ == RunMode::kEncrypt;
   host_.ShowControl(ControlId::kEncryptMarker, encrypt);
   host_.ShowControl(ControlId::kDecryptMarker, !encrypt);
   host_.EnableControl(ControlId::kDeadline, encrypt);
@@ -123,7 +123,7 @@ void MainWindowLogic::SetModeFromBox(ControlId box, RunMode mode) {
   const RunMode other_mode = encrypt_box ? RunMode::kDecrypt : RunMode::kEncrypt;
   const bool checked = host_.IsChecked(box);
   host_.SetChecked(other, !checked);
-  runMode_ = checked ? mode : other_mode;
+  run_mode_ = checked ? mode : other_mode;
   ApplyMode();
 }
 

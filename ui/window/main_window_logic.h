@@ -4,7 +4,7 @@
 // their evaluation, and the run control (the run button's checks, the two watch timers, the two
 // command-line timers, the summary). The host forwards its events here.
 // Thread rule: the window's thread; the worker reaches the displays only through
-// workerDisplays(), which the host carries into the window's thread. The host and the settings'
+// worker_displays(), which the host carries into the window's thread. The host and the settings'
 // services must outlive the logic.
 #pragma once
 
@@ -75,13 +75,13 @@ class MainWindowLogic {
   void OnBrowseFile();
   void OnBrowseFolder();
 
-  RunMode runMode() const { return runMode_; }
+  RunMode run_mode() const { return run_mode_; }
   const std::string& todayStamp() const { return todayStamp_; }
   std::string deadlineStamp() const { return inputs_.deadline(); }
   int escapeCount() const { return escapeCount_; }
   const PasswordBuffers& passwords() const { return passwords_; }
   // The four displays the worker writes (file count, current name, the two bars).
-  WorkerContext& workerDisplays();
+  WorkerContext& worker_displays();
 
  private:
   void SetModeFromBox(ControlId box, RunMode mode);
@@ -108,7 +108,7 @@ class MainWindowLogic {
   Env& env_;
   BatchWorker& worker_;
 
-  RunMode runMode_ = RunMode::kEncrypt;
+  RunMode run_mode_ = RunMode::kEncrypt;
   std::string todayStamp_;
   int escapeCount_ = 1;
   int inputsEnabled_ = 1;
@@ -118,7 +118,7 @@ class MainWindowLogic {
 
   PasswordBuffers passwords_;
   WindowBatchInputs inputs_;
-  PathSet pathSet_;
+  PathSet path_set_;
   std::unique_ptr<WindowDisplays> displays_;
 };
 

@@ -38,7 +38,7 @@ void MainWindowLogic::OnRun() {
   if (const std::optional<RunRefusal> refusal = CheckRunPaths(env_, given)) {
     if (refusal->check != RunCheck::kPathMissing) return SayRefusal(*refusal);
     host_.MessageBoxOk(std::string(kPathMissing) + kSelectionCleared);
-    worker_.targetList().ClearTargetList();
+    worker_.target_list().ClearTargetList();
     host_.SetControlText(ControlId::kFileCount, "0");
     host_.SetControlText(ControlId::kPathEdit, "");
     return;
@@ -49,19 +49,19 @@ void MainWindowLogic::OnRun() {
   const std::string deadline = inputs_.deadline();
   std::optional<std::string_view> password_view;
   if (password) password_view = password->view();
-  if (const std::optional<RunRefusal> refusal = CheckRunPassword({.mode = runMode_,
+  if (const std::optional<RunRefusal> refusal = CheckRunPassword({.mode = run_mode_,
                                                                   .password = password_view,
                                                                   .master_key = master_key.view(),
                                                                   .deadline = deadline,
                                                                   .today = todayStamp_})) {
     return SayRefusal(*refusal);
   }
-  if (runMode_ == RunMode::kEncrypt && master_key.empty()) {
+  if (run_mode_ == RunMode::kEncrypt && master_key.empty()) {
     host_.ShowNotice(NoticeSlot::kRun, {kNoMasterKeyNotice, kWarningDisplayMs, kNoticeRed});
   }
 
-  RebuildTargetList(env_, path, worker_.targetList(), worker_.scanRoot(), workerDisplays());
-  if (const std::optional<RunRefusal> refusal = CheckRunTargets(worker_.targetList())) {
+  RebuildTargetList(env_, path, worker_.target_list(), worker_.scanRoot(), worker_displays());
+  if (const std::optional<RunRefusal> refusal = CheckRunTargets(worker_.target_list())) {
     return SayRefusal(*refusal);
   }
   host_.StartTimer(WindowTimer::kBatchWatch, 1);
@@ -70,7 +70,7 @@ void MainWindowLogic::OnRun() {
 }
 
 void MainWindowLogic::SayRefusal(const RunRefusal& refusal) {
-  host_.MessageBoxOk(RefusalText(refusal.check, runMode_));
+  host_.MessageBoxOk(RefusalText(refusal.check, run_mode_));
 }
 
 // Reads both password boxes into their buffers (a box with a character CP932 lacks leaves its
@@ -80,17 +80,17 @@ std::optional<SecretText> MainWindowLogic::TakePasswords() {
   std::optional<SecretText> decrypt_text = BoxTextInCp932(ControlId::kDecryptPassword);
   if (encrypt_text) passwords_.SetEncryptPassword(encrypt_text->view());
   if (decrypt_text) passwords_.SetDecryptPassword(decrypt_text->view());
-  return runMode_ == RunMode::kEncrypt ? std::move(encrypt_text) : std::move(decrypt_text);
+  return run_mode_ == RunMode::kEncrypt ? std::move(encrypt_text) : std::move(decrypt_text);
 }
 
 void MainWindowLogic::StartWorkerOrSay() {
   BatchSettings settings;
-  settings.mode = runMode_;
+  settings.mode = run_mode_;
   settings.inputs = &inputs_;
   settings.header_key = settings_.header_key;
   settings.program_path = env_.ProgramPath();
   settings.diagnostics = settings_.diagnostics;
-  const Status started = worker_.StartWorker(workerDisplays(), settings);
+  const Status started = worker_.StartWorker(worker_displays(), settings);
   if (started.ok()) return;
   host_.StopTimer(WindowTimer::kScanWatch);
   host_.StopTimer(WindowTimer::kBatchWatch);
@@ -108,8 +108,8 @@ void MainWindowLogic::OnTimer(WindowTimer timer) {
     case WindowTimer::kTakePath:
     case WindowTimer::kTakePathAndRun:
       host_.StopTimer(timer);
-      RebuildTargetList(env_, host_.ControlText(ControlId::kPathEdit), worker_.targetList(),
-                        worker_.scanRoot(), workerDisplays());
+      RebuildTargetList(env_, host_.ControlText(ControlId::kPathEdit), worker_.target_list(),
+                        worker_.scanRoot(), worker_displays());
       EvaluateSelection();
       if (timer == WindowTimer::kTakePathAndRun) OnRun();
       break;
@@ -164,7 +164,7 @@ void MainWindowLogic::OnBatchWatch() {
 }
 
 void MainWindowLogic::ShowSummary() {
-  host_.MessageBoxOk(FormatRunSummary(runMode_, worker_.counters()));
+  host_.MessageBoxOk(FormatRunSummary(run_mode_, worker_.counters()));
 }
 
 }  // namespace kestrune::ui

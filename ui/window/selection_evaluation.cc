@@ -7,7 +7,7 @@
 namespace kestrune::ui {
 
 void MainWindowLogic::EvaluateSelection() {
-  const SelectionCounts counts = CountSelection(worker_.targetList());
+  const SelectionCounts counts = CountSelection(worker_.target_list());
   protectedCount_ = counts.protected_count;
   plainCount_ = counts.plain_count;
 

@@ -10,7 +10,7 @@ namespace kestrune::ui {
 
 void MainWindowLogic::OnDropFiles(const std::vector<std::string>& paths) {
   if (worker_.busy()) return;
-  TargetList& targets = worker_.targetList();
+  TargetList& targets = worker_.target_list();
   targets.ResetTargetList();
   if (paths.size() == 1) {
     if (ScansAsFolder(env_, paths[0])) {
@@ -40,16 +40,16 @@ void MainWindowLogic::OnBrowseFile() {
   if (worker_.busy()) return;
   const std::optional<std::vector<std::string>> picked = host_.PickFiles();
   if (!picked || picked->empty()) return;
-  pathSet_.PathSetRemoveAll();
-  for (const std::string& name : *picked) pathSet_.PathSetAdd(name);
+  path_set_.PathSetRemoveAll();
+  for (const std::string& name : *picked) path_set_.PathSetAdd(name);
   const auto picked_count = static_cast<std::int64_t>(picked->size());
 
-  TargetList& targets = worker_.targetList();
+  TargetList& targets = worker_.target_list();
   targets.ResetTargetList();
-  while (std::optional<std::string_view> path = pathSet_.PathSetNext()) {
+  while (std::optional<std::string_view> path = path_set_.PathSetNext()) {
     if (!targets.AppendTarget(*path)) break;
   }
-  pathSet_.PathSetRemoveAll();
+  path_set_.PathSetRemoveAll();
   ShowSelection(FormatThousands(picked_count));
 }
 
@@ -59,9 +59,9 @@ void MainWindowLogic::OnBrowseFolder() {
   const std::string folder = host_.PickFolder(kFolderBrowserTitle);
   host_.EnableWindowInput(true);
   if (folder.empty()) return;
-  worker_.targetList().ResetTargetList();
+  worker_.target_list().ResetTargetList();
   if (!ScansAsFolder(env_, folder)) {
-    worker_.targetList().AppendTarget(folder);
+    worker_.target_list().AppendTarget(folder);
     ShowSelection("1");
     return;
   }
@@ -76,7 +76,7 @@ void MainWindowLogic::StartFolderScan(const std::string& folder) {
 }
 
 void MainWindowLogic::ShowSelection(const std::string& count_text) {
-  const std::string* first = worker_.targetList().FirstEntry();
+  const std::string* first = worker_.target_list().FirstEntry();
   host_.SetControlText(ControlId::kPathEdit, first != nullptr ? *first : std::string());
   host_.SetControlText(ControlId::kFileCount, count_text);
   EvaluateSelection();

@@ -28,7 +28,7 @@ int RunWindowSession(Env& env, WindowSessionHost& host) {
                                         .arguments = std::move(arguments),
                                         .diagnostics = &std::cerr});
   // The window refuses to close while a worker runs, so the list is the window's again.
-  worker.targetList().ClearTargetList();
+  worker.target_list().ClearTargetList();
   host.EndToolkit();
   return 0;
 }
