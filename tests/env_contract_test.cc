@@ -15,6 +15,7 @@
 #include "platform/env.h"
 #include "platform/path_syntax.h"
 #include "tests/support/cli_process.h"
+#include "tests/support/env_reading.h"
 #include "tests/support/fault_env.h"
 #include "tests/support/temp_folder.h"
 
@@ -48,30 +49,11 @@ class EnvContractTest : public ::testing::TestWithParam<EnvKind> {
   }
 
   // Reads `path` whole through the Env under test.
-  std::string Read(const std::string& path) {
-    std::unique_ptr<SourceFile> file;
-    const Status status = env_->OpenSource(path, &file);
-    EXPECT_TRUE(status.ok()) << path << ": " << status.message();
-    if (!status.ok()) return {};
-    std::string bytes;
-    std::uint8_t buffer[4096];
-    std::size_t got = 0;
-    while (file->Read(buffer, sizeof buffer, &got).ok() && got > 0) {
-      bytes.append(reinterpret_cast<const char*>(buffer), got);
-    }
-    return bytes;
-  }
+  std::string Read(const std::string& path) { return testing::ReadThroughEnv(*env_, path); }
 
   // The sorted names of the entries of `kind` the Env lists in `path`.
   std::vector<std::string> Listed(const std::string& path, FileInfo::Kind kind) {
-    std::vector<FolderEntry> entries;
-    EXPECT_TRUE(env_->ListFolder(path, &entries).ok()) << path;
-    std::vector<std::string> names;
-    for (const FolderEntry& entry : entries) {
-      if (entry.kind == kind) names.push_back(entry.name);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
+    return testing::ListedThroughEnv(*env_, path, kind);
   }
 
   static bool RemoveAny(const FileInfo&) { return true; }

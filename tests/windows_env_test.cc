@@ -28,6 +28,7 @@
 #include "platform/windows/owned_handle.h"
 #include "platform/windows/wide_text.h"
 #include "tests/support/cli_process.h"
+#include "tests/support/env_reading.h"
 #include "tests/support/temp_folder.h"
 
 namespace kestrune {
@@ -74,29 +75,10 @@ class WindowsEnvTest : public ::testing::Test {
     ASSERT_TRUE(file->Close().ok());
   }
 
-  std::string ReadFile(const std::string& path) {
-    std::unique_ptr<SourceFile> file;
-    Status status = env_.OpenSource(path, &file);
-    EXPECT_TRUE(status.ok()) << path << ": " << status.message();
-    if (!status.ok()) return {};
-    std::string bytes;
-    std::uint8_t buffer[4096];
-    std::size_t got = 0;
-    while (file->Read(buffer, sizeof buffer, &got).ok() && got > 0) {
-      bytes.append(reinterpret_cast<const char*>(buffer), got);
-    }
-    return bytes;
-  }
+  std::string ReadFile(const std::string& path) { return testing::ReadThroughEnv(env_, path); }
 
   std::vector<std::string> Listed(const std::string& folder, FileInfo::Kind kind) {
-    std::vector<FolderEntry> entries;
-    EXPECT_TRUE(env_.ListFolder(folder, &entries).ok()) << folder;
-    std::vector<std::string> names;
-    for (const FolderEntry& entry : entries) {
-      if (entry.kind == kind) names.push_back(entry.name);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
+    return testing::ListedThroughEnv(env_, folder, kind);
   }
 
   Env& env_ = *DefaultEnv();
