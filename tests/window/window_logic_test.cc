@@ -1,7 +1,8 @@
 // The window's rules through a host with no toolkit: opening state, the mode pair, the
 // deadline, Esc and closing, the run button's refusals in order, a whole run on real files
 // (from the button and from the command line), the selection inputs and their evaluation,
-// the password boxes and the clipboard, the master key dialog and the notice popup. The same
+// the password boxes and the clipboard, the typed-text measures, the master key dialog and the
+// notice popup. The same
 // suite runs on every system, so both hosts stand on rules checked here.
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include "tests/support/test_keys.h"
 #include "tests/window/fake_window_host.h"
 #include "ui/window/selection_rules.h"
+#include "ui/window/typed_text.h"
 #include "ui/window/window_texts.h"
 
 namespace kestrune::ui::testing {
@@ -810,6 +812,64 @@ TEST(CleanTypedPathTest, DropsBlanksQuotesAndOneSeparatorButNeverARoot) {
     cases.push_back({"/", "/"});
   }
   for (const Case& c : cases) EXPECT_EQ(CleanTypedPath(c.typed), c.cleaned) << c.typed;
+}
+
+// The path box's widths, and beside them the password boxes' CP932 bytes from the system's
+// converter: wherever a character has a CP932 form, its width is its byte count there.
+TEST(TypedTextTest, WidthCountsADoubleByteCharacterAsTwoAndRefusesNone) {
+  struct Case {
+    std::string text;
+    std::size_t width;
+    bool in_cp932;
+  };
+  const std::vector<Case> cases = {
+      {"", 0, true},
+      {"C:\\data/a b~", 12, true},
+      {"\x01\x7F", 2, true},            // the ends of ASCII
+      {"\uFF61\uFF71\uFF9F", 3, true},  // half-width katakana, first to last
+      {"\uFF21\uFF60", 4, false},       // full-width Latin and a bracket beside them
+      {"日本語のパス", 12, true},
+      {"C:\\データ\\表.txt", 16, true},
+      {"\u00E4\u00E9", 4, false},          // Latin letters with no CP932 form
+      {"e\u0301", 3, false},               // a combining mark is a character of its own
+      {"\U0001F600\U00020B9F", 4, false},  // beyond U+FFFF: two UTF-16 units each
+      {"\xFF\xE3\x81", 6, false},          // no well-formed sequence: each byte is two
+  };
+  Env& env = *DefaultEnv();
+  for (const Case& c : cases) {
+    EXPECT_EQ(TypedWidth(c.text), c.width) << c.text;
+    EXPECT_EQ(MeasureTypedText(env, c.text, TypedMeasure::kWidth), c.width) << c.text;
+    if (c.in_cp932) {
+      std::string cp932;
+      ASSERT_TRUE(env.ConvertText("UTF-8", "CP932", c.text, &cp932).ok()) << c.text;
+      EXPECT_EQ(cp932.size(), c.width) << c.text;
+      EXPECT_EQ(MeasureTypedText(env, c.text, TypedMeasure::kCp932Bytes), c.width) << c.text;
+    }
+  }
+  EXPECT_FALSE(MeasureTypedText(env, "a\u00E4", TypedMeasure::kCp932Bytes).has_value());
+  EXPECT_FALSE(MeasureTypedText(env, "a\U0001F600", TypedMeasure::kCp932Bytes).has_value());
+}
+
+TEST(TypedTextTest, ThePathBoxHoldsOneHundredTwentyEightJapaneseCharacters) {
+  Env& env = *DefaultEnv();
+  const TypedLimit path_box{TypedMeasure::kWidth, kMaxTypedPathWidth};
+  std::string japanese;
+  for (int i = 0; i < 128; ++i) japanese += "表";
+  EXPECT_TRUE(FitsTypedLimit(env, japanese, path_box));
+  EXPECT_FALSE(FitsTypedLimit(env, japanese + "a", path_box));
+  EXPECT_TRUE(FitsTypedLimit(env, std::string(256, 'a'), path_box));
+  EXPECT_FALSE(FitsTypedLimit(env, std::string(257, 'a'), path_box));
+  // 125 Japanese characters, an emoji with no CP932 form, half-width katakana and ASCII: 256.
+  std::string mixed;
+  for (int i = 0; i < 125; ++i) mixed += "あ";
+  mixed += "\U0001F600\uFF71\uFF72a\\";
+  EXPECT_TRUE(FitsTypedLimit(env, mixed, path_box));
+  EXPECT_FALSE(FitsTypedLimit(env, mixed + "\uFF73", path_box));
+  // The password boxes keep counting CP932 bytes and refusing what CP932 lacks.
+  const TypedLimit password_box{TypedMeasure::kCp932Bytes, kMaxTypedPasswordBytes};
+  EXPECT_TRUE(FitsTypedLimit(env, "あいうえおかきくけこさしすせそ", password_box));
+  EXPECT_FALSE(FitsTypedLimit(env, "あいうえおかきくけこさしすせそa", password_box));
+  EXPECT_FALSE(FitsTypedLimit(env, "\u00E4", password_box));
 }
 
 }  // namespace

@@ -20,11 +20,11 @@
 
 #include "keys/password_buffers.h"
 #include "ui/qt/about_box.h"
-#include "ui/qt/byte_limit_validator.h"
 #include "ui/qt/deadline_picker.h"
 #include "ui/qt/file_dialogs.h"
 #include "ui/qt/master_key_dialog.h"
 #include "ui/qt/notice_popup.h"
+#include "ui/qt/typed_limit_validator.h"
 #include "ui/window/window_colours.h"
 #include "ui/window/window_texts.h"
 
@@ -61,12 +61,13 @@ CKestruneDlg::~CKestruneDlg() = default;
 // What the layout does not say: the typed texts' limits.
 void CKestruneDlg::SetUpControls() {
   auto* path_edit = ControlAs<QLineEdit>(ControlId::kPathEdit);
-  path_edit->setValidator(
-      new ByteLimitValidator(services_.env, "UTF-8", kMaxTypedPathBytes, path_edit));
+  path_edit->setValidator(new TypedLimitValidator(
+      services_.env, {TypedMeasure::kWidth, kMaxTypedPathWidth}, path_edit));
   encrypt_password_box_ = ControlAs<QLineEdit>(ControlId::kEncryptPassword);
   for (QLineEdit* box :
        {encrypt_password_box_, ControlAs<QLineEdit>(ControlId::kDecryptPassword)}) {
-    box->setValidator(new ByteLimitValidator(services_.env, "CP932", kMaxTypedPasswordBytes, box));
+    box->setValidator(new TypedLimitValidator(
+        services_.env, {TypedMeasure::kCp932Bytes, kMaxTypedPasswordBytes}, box));
   }
   deadline_ = ControlAs<DeadlinePicker>(ControlId::kDeadline);
 }

@@ -6,8 +6,8 @@
 #include "keys/file_type_registration.h"
 #include "keys/password_buffers.h"
 #include "ui/control_ids.h"
-#include "ui/qt/byte_limit_validator.h"
 #include "ui/qt/notice_popup.h"
+#include "ui/qt/typed_limit_validator.h"
 #include "ui/window/window_colours.h"
 
 namespace kestrune::ui {
@@ -30,7 +30,8 @@ MasterKey::MasterKey(QWidget* parent, const MasterKeyServices& services)
   SetIcon(services.icon);
   for (MasterKeyDialogId id : {MasterKeyDialogId::kKeyEdit, MasterKeyDialogId::kKeyRepeatEdit}) {
     auto* box = ControlAs<QLineEdit>(id);
-    box->setValidator(new ByteLimitValidator(services.env, "CP932", kMaxTypedPasswordBytes, box));
+    box->setValidator(new TypedLimitValidator(
+        services.env, {TypedMeasure::kCp932Bytes, kMaxTypedPasswordBytes}, box));
   }
   connect(ControlAs<QPushButton>(MasterKeyDialogId::kOkButton), &QPushButton::clicked, this,
           [this] { logic_.OnOk(); });

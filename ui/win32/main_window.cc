@@ -189,10 +189,11 @@ void MainWindow::OnInitDialog() {
                  ColorRefOf(kFileBarColour));
   ::SendMessageW(ControlOf(ControlId::kOverallProgress), PBM_SETBARCOLOR, 0,
                  ColorRefOf(kOverallBarColour));
-  LimitTypedText(ControlOf(ControlId::kPathEdit), settings_.env, "UTF-8", kMaxTypedPathBytes);
+  LimitTypedText(ControlOf(ControlId::kPathEdit), settings_.env,
+                 {TypedMeasure::kWidth, kMaxTypedPathWidth});
   for (ControlId box : {ControlId::kEncryptPassword, ControlId::kDecryptPassword}) {
-    LimitTypedText(ControlOf(box), settings_.env, "CP932",
-                   static_cast<int>(kMaxTypedPasswordBytes));
+    LimitTypedText(ControlOf(box), settings_.env,
+                   {TypedMeasure::kCp932Bytes, kMaxTypedPasswordBytes});
   }
   logic_->OnInitDialog();
 }

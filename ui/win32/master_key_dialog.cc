@@ -45,7 +45,7 @@ INT_PTR MasterKeyDialog::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       SetApplicationIcons(window());
       for (MasterKeyDialogId box :
            {MasterKeyDialogId::kKeyEdit, MasterKeyDialogId::kKeyRepeatEdit}) {
-        LimitTypedText(ControlOf(box), env_, "CP932", static_cast<int>(kMaxMasterKeyBytes));
+        LimitTypedText(ControlOf(box), env_, {TypedMeasure::kCp932Bytes, kMaxMasterKeyBytes});
       }
       CentreOverOwner();
       logic_.OnInitDialog();

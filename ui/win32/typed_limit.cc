@@ -2,23 +2,23 @@
 
 #include <commctrl.h>
 
+#include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/secure_wipe.h"
 #include "platform/windows/wide_text.h"
 #include "ui/win32/common_controls.h"
 #include "ui/win32/window_text.h"
-#include "ui/window/typed_text.h"
 
 namespace kestrune::ui {
 
 namespace {
 
-struct TypedLimit {
+struct EditLimit {
   Env& env;
-  std::string encoding;
-  int max_bytes;
+  TypedLimit limit;
 };
 
 // The messages through which a person changes an edit's text: typing (also through an input
@@ -38,28 +38,29 @@ bool IsUserEdit(UINT message) {
   }
 }
 
-// The text in the limit's encoding, or nothing when a character has no form there.
-std::optional<SecretText> Encoded(const TypedLimit& limit, std::wstring_view text) {
+// The text's measure, or nothing when it holds a character the measure refuses.
+std::optional<std::size_t> Measured(const EditLimit& edit_limit, std::wstring_view text) {
   std::string utf8 = WideToUtf8(text);
-  std::optional<SecretText> encoded = EncodeTypedText(limit.env, utf8, limit.encoding);
+  const std::optional<std::size_t> measure =
+      MeasureTypedText(edit_limit.env, utf8, edit_limit.limit.measure);
   SecureWipe(utf8);
-  return encoded;
+  return measure;
 }
 
 // Whether an edit from `before` to `after` breaks the limit. A text the program put in may
-// already be over it; an edit that shortens such a text, or removes a character the encoding
-// lacks, is let through, so the person can always delete.
-bool BreaksLimit(const TypedLimit& limit, std::wstring_view before, std::wstring_view after) {
-  const std::optional<SecretText> after_encoded = Encoded(limit, after);
-  const std::optional<SecretText> before_encoded = Encoded(limit, before);
-  if (!after_encoded) return before_encoded.has_value();
-  if (after_encoded->size() <= static_cast<std::size_t>(limit.max_bytes)) return false;
-  return before_encoded && after_encoded->size() >= before_encoded->size();
+// already be over it; an edit that shortens such a text, or removes a character the measure
+// refuses, is let through, so the person can always delete.
+bool BreaksLimit(const EditLimit& edit_limit, std::wstring_view before, std::wstring_view after) {
+  const std::optional<std::size_t> after_measure = Measured(edit_limit, after);
+  const std::optional<std::size_t> before_measure = Measured(edit_limit, before);
+  if (!after_measure) return before_measure.has_value();
+  if (*after_measure <= edit_limit.limit.most) return false;
+  return before_measure && *after_measure >= *before_measure;
 }
 
 LRESULT CALLBACK LimitProcedure(HWND edit, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR id,
                                 DWORD_PTR data) {
-  auto* limit = reinterpret_cast<TypedLimit*>(data);
+  auto* limit = reinterpret_cast<EditLimit*>(data);
   if (message == WM_NCDESTROY) {
     RemoveSubclass(edit, &LimitProcedure, id);
     delete limit;
@@ -86,10 +87,10 @@ LRESULT CALLBACK LimitProcedure(HWND edit, UINT message, WPARAM wparam, LPARAM l
 
 }  // namespace
 
-void LimitTypedText(HWND edit, Env& env, std::string encoding, int max_bytes) {
-  auto* limit = new TypedLimit{env, std::move(encoding), max_bytes};
-  if (!SubclassWindow(edit, &LimitProcedure, 1, reinterpret_cast<DWORD_PTR>(limit))) {
-    delete limit;
+void LimitTypedText(HWND edit, Env& env, TypedLimit limit) {
+  auto* edit_limit = new EditLimit{env, limit};
+  if (!SubclassWindow(edit, &LimitProcedure, 1, reinterpret_cast<DWORD_PTR>(edit_limit))) {
+    delete edit_limit;
   }
 }
 

@@ -8,6 +8,7 @@
 // services must outlive the logic.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -30,8 +31,9 @@ class WindowDisplays;
 // The Esc press whose number this is brings the master key button back.
 inline constexpr int kEscapeRevealCount = 5;
 
-// The most bytes a person may type into the path box (UTF-8).
-inline constexpr int kMaxTypedPathBytes = 256;
+// The widest text a person may type into the path box (TypedWidth: a double-byte character
+// counts as two).
+inline constexpr std::size_t kMaxTypedPathWidth = 256;
 
 struct MainWindowSettings {
   Env& env;
