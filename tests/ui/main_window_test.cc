@@ -266,6 +266,44 @@ class MainWindowTest : public QObject {
     QCOMPARE(window.passwords().EncryptPassword().view(), std::string_view(expected));
   }
 
+  // The path box holds 256 widths: a Japanese character counts two, ASCII and half-width
+  // katakana one, and a character with no CP932 form is taken. What would go past is refused
+  // whole, typed, committed by an input method or pasted; the program's own text is not cut.
+  void PathBoxHoldsTwoHundredFiftySixWidthsTypedOrPasted() {
+    WindowHarness harness;
+    harness.Open();
+    auto* path = harness.Find<QLineEdit>("pathEdit");
+    const QString japanese = QString::fromUtf8("表").repeated(128);
+    CommitText(path, japanese);
+    QCOMPARE(path->text(), japanese);
+    CommitText(path, QString::fromUtf8("表"));
+    QCOMPARE(path->text(), japanese);
+
+    path->clear();
+    QTest::keyClicks(path, QString(256, 'a'));
+    QCOMPARE(path->text(), QString(256, 'a'));
+    QTest::keyClicks(path, "b");
+    QCOMPARE(path->text(), QString(256, 'a'));
+
+    // 125 Japanese characters, an emoji, half-width katakana and ASCII make 256.
+    path->clear();
+    const QString mixed = QString::fromUtf8("あ").repeated(125) + QString::fromUtf8("😀ｱｲa\\");
+    QApplication::clipboard()->setText(mixed);
+    path->paste();
+    QCOMPARE(path->text(), mixed);
+    QApplication::clipboard()->setText(QString::fromUtf8("ｳ"));
+    path->paste();
+    QCOMPARE(path->text(), mixed);
+    path->backspace();
+    path->backspace();
+    CommitText(path, QString::fromUtf8("ä"));
+    QCOMPARE(path->text(), mixed.chopped(2) + QString::fromUtf8("ä"));
+
+    const QString long_path = QString::fromUtf8("長").repeated(200);
+    path->setText(long_path);
+    QCOMPARE(path->text(), long_path);
+  }
+
   void DroppingOneFolderScansItAndThenPicksTheMode() {
     WindowHarness harness;
     for (const char* name : {"a.psw", "b.psw", "c.PSW"}) WriteFile(harness.temp / name, Bytes{1});
