@@ -20,6 +20,7 @@
 
 #include "batch/batch_worker.h"
 #include "batch/run_texts.h"
+#include "build_settings.h"
 #include "engine/header_key.h"
 #include "keys/data_folder.h"
 #include "keys/master_key_store.h"
@@ -30,6 +31,7 @@
 #include "tests/support/scoped_environment.h"
 #include "tests/support/temp_folder.h"
 #include "ui/control_ids.h"
+#include "ui/win32/clipboard.h"
 #include "ui/win32/main_window.h"
 #include "ui/win32/window_text.h"
 #include "ui/window/notice_logic.h"
@@ -824,13 +826,48 @@ TEST_F(MainWindowHostTest, TypingIsHeldToTheByteLimitsButTheProgramsTextIsNot) {
   EXPECT_EQ(Text(ControlId::kDecryptPassword), std::string(39, 'c'));
   EXPECT_EQ(window_->logic().passwords().DecryptPassword().view(), std::string(39, 'c'));
 
-  // The path box counts UTF-8 bytes.
+  // The path box counts widths: a character outside ASCII counts two.
   SetText(ControlId::kPathEdit, std::string(255, 'p'));
   ::SendMessageW(Control(ControlId::kPathEdit), EM_SETSEL, 255, 255);
   Type(ControlId::kPathEdit, L"\u00E9");
   EXPECT_EQ(Text(ControlId::kPathEdit), std::string(255, 'p'));
   Type(ControlId::kPathEdit, L"q");
   EXPECT_EQ(Text(ControlId::kPathEdit), std::string(255, 'p') + "q");
+}
+
+// The path box holds 256 widths, typed or pasted: 128 Japanese characters, 256 ASCII, a mix
+// with half-width katakana and a character with no CP932 form (an emoji, typed as its two
+// UTF-16 units). What would go past is refused whole.
+TEST_F(MainWindowHostTest, ThePathBoxHoldsTwoHundredFiftySixWidthsTypedOrPasted) {
+  OpenWindow();
+  std::string japanese;
+  for (int i = 0; i < 128; ++i) japanese += "表";
+  Type(ControlId::kPathEdit, std::wstring(129, L'表'));
+  EXPECT_EQ(Text(ControlId::kPathEdit), japanese);
+
+  SetText(ControlId::kPathEdit, "");
+  Type(ControlId::kPathEdit, std::wstring(257, L'a'));
+  EXPECT_EQ(Text(ControlId::kPathEdit), std::string(256, 'a'));
+
+  SetText(ControlId::kPathEdit, "");
+  std::string mixed;
+  for (int i = 0; i < 125; ++i) mixed += "あ";
+  Type(ControlId::kPathEdit, std::wstring(125, L'あ') + L"\U0001F600\uFF71\uFF72a\\\uFF73");
+  mixed += "\U0001F600\uFF71\uFF72a\\";
+  EXPECT_EQ(Text(ControlId::kPathEdit), mixed);
+
+  SetText(ControlId::kPathEdit, "");
+  const HWND path = Control(ControlId::kPathEdit);
+  CopySecretTextToClipboard(window_->window(), japanese);
+  ::SendMessageW(path, WM_PASTE, 0, 0);
+  EXPECT_EQ(Text(ControlId::kPathEdit), japanese);
+  ::SendMessageW(path, EM_SETSEL, 127, 128);
+  CopySecretTextToClipboard(window_->window(), "\u00E4b");
+  ::SendMessageW(path, WM_PASTE, 0, 0);
+  EXPECT_EQ(Text(ControlId::kPathEdit), japanese);
+  CopySecretTextToClipboard(window_->window(), "\u00E4");
+  ::SendMessageW(path, WM_PASTE, 0, 0);
+  EXPECT_EQ(Text(ControlId::kPathEdit), japanese.substr(0, 127 * 3) + "\u00E4");
 }
 
 std::string WindowProgram() {
@@ -848,7 +885,9 @@ HWND FindMainWindowOfAnotherProcess() {
   return nullptr;
 }
 
-TEST_F(MainWindowHostTest, ASecondStartEndsAtOnceWhileTheFirstRuns) {
+// A second start ends at once and silently; `--version` is answered before the guard, so it
+// still prints the Linux window's line to the output it was given, and opens no window.
+TEST_F(MainWindowHostTest, ASecondStartEndsAtOnceWhileTheFirstRunsButVersionIsAnswered) {
   TempFolder capture;
   testing::CliProcessOptions options;
   options.capture_folder = capture.path().string();
@@ -860,6 +899,17 @@ TEST_F(MainWindowHostTest, ASecondStartEndsAtOnceWhileTheFirstRuns) {
 
   testing::CliProcess second(WindowProgram(), options);
   EXPECT_EQ(second.Wait(), 0);
+  EXPECT_TRUE(first.Running());
+  EXPECT_EQ(FindMainWindowOfAnotherProcess(), first_window);
+
+  TempFolder version_capture;
+  testing::CliProcessOptions version_options;
+  version_options.args = {"--version"};
+  version_options.capture_folder = version_capture.path().string();
+  testing::CliProcess version(WindowProgram(), version_options);
+  EXPECT_EQ(version.Wait(), 0);
+  EXPECT_EQ(version.out(), std::string("kestrune 2.0.0.0 (build ") + build::kBuildId + ")\n");
+  EXPECT_EQ(version.err(), "");
   EXPECT_TRUE(first.Running());
   EXPECT_EQ(FindMainWindowOfAnotherProcess(), first_window);
 
