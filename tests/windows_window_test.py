@@ -4,6 +4,10 @@
   windows_window_test.py --linux-cli PATH --window PATH --probe PATH --wine-run PATH --prefix PATH
 
 Needs an X server (DISPLAY; ./test runs it under tools/with-xvfb). Checks:
+  - `Kestrune.exe --version` prints the Linux window's line (the Linux kestrune-cli's under
+    the window's name; ./test configures both builds together, so they carry one build id) to
+    the output it was given, and shows it in a message box when started as the shell starts
+    it, with neither an output nor a console;
   - `Kestrune.exe FOLDER PASSWORD` with a Japanese password runs at once and shows the summary;
     every .psw file it made is the same byte for byte as the Linux kestrune-cli's with the
     same password;
@@ -99,6 +103,28 @@ def check_password_left_command_line(wine, path):
           f"no character of the password is left in the command lines: {text!r}")
     check(len(lines) >= 6 and path in lines[0] and lines[4] == path and lines[5] == "",
           f"the block's line keeps the path, and __wargv is [program, path, empty]: {lines!r}")
+
+
+def version_line(args, wine):
+    on_linux = subprocess.run([args.linux_cli, "--version"], capture_output=True)
+    expected = on_linux.stdout.decode("utf-8", errors="replace").replace(
+        "kestrune-cli ", "kestrune ", 1)
+    check(on_linux.returncode == 0 and expected.startswith("kestrune "),
+          f"the Linux kestrune-cli --version answers: {on_linux!r}")
+    printed = wine.run(wine.window, "--version")
+    check(printed.returncode == 0, f"Kestrune.exe --version exits 0: {printed!r}")
+    check(printed.stdout.decode("utf-8", errors="replace") == expected and not printed.stderr,
+          f"Kestrune.exe --version prints {expected!r}: {printed.stdout!r} {printed.stderr!r}")
+    # The shell's start: no standard handles, no console to attach to.
+    shown = wine.start("cmd", "/c", "start", "/wait", "", windows_path(wine.window), "--version")
+    status, text = wine.probe("answer", "Kestrune", "30000")
+    check(status == 0 and text == expected.rstrip("\n"),
+          f"started without an output, it shows {expected.rstrip()!r} in a message box: {text!r}")
+    try:
+        check(shown.wait(timeout=60) == 0, "once the box is answered, it exits 0")
+    except subprocess.TimeoutExpired:
+        shown.kill()
+        check(False, "once the box is answered, it ends")
 
 
 def run_from_command_line(args, wine, work):
@@ -226,6 +252,7 @@ def main():
     try:
         with tempfile.TemporaryDirectory(prefix="kestrune-window-") as scratch:
             work = Path(scratch)
+            version_line(args, wine)
             encrypted = run_from_command_line(args, wine, work)
             folder_swapped_after_the_scan(wine, work)
             open_command(wine, next(encrypted.rglob("*.psw")))
