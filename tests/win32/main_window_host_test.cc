@@ -805,7 +805,7 @@ TEST_F(MainWindowHostTest, AGeneratedPasswordGoesToTheClipboard) {
   }
 }
 
-TEST_F(MainWindowHostTest, TypingIsHeldToTheByteLimitsButTheProgramsTextIsNot) {
+TEST_F(MainWindowHostTest, TypingIsHeldToTheTypedLimitsButTheProgramsTextIsNot) {
   OpenWindow();
   Type(ControlId::kEncryptPassword, std::wstring(31, L'a'));
   EXPECT_EQ(Text(ControlId::kEncryptPassword), std::string(30, 'a'));
