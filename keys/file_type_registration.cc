@@ -195,7 +195,26 @@ std::string DesktopExecValue(std::string_view program_path) {
         value.push_back(c);
     }
   }
-  return value + " %f";
+  return value + " --open %F";
+}
+
+// KDE's format: a Service of the KonqPopupMenu/Plugin type (which KDE Frameworks 5 asks for and 6
+// ignores) for every file (the pseudo-type all/allfiles) and every folder, its one action the
+// visible entry. The group's own Name is what the format requires, never shown.
+std::string ServiceMenuText(std::string_view program_path) {
+  return "[Desktop Entry]\n"
+         "Type=Service\n"
+         "Name=Kestrune\n"
+         "X-KDE-ServiceTypes=KonqPopupMenu/Plugin\n"
+         "MimeType=all/allfiles;inode/directory;\n"
+         "Actions=openWithKestrune;\n"
+         "\n"
+         "[Desktop Action openWithKestrune]\n"
+         "Name=Open with Kestrune\n"
+         "Name[ja]=Kestrune で開く\n"
+         "Icon=kestrune\n"
+         "Exec=" +
+         DesktopExecValue(program_path) + "\n";
 }
 
 std::string WithOurDefaultApplication(std::string_view mimeapps_list) {

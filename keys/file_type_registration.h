@@ -18,7 +18,7 @@ namespace kestrune {
 
 inline constexpr char kPswMimeType[] = "application/x-kestrune-psw";
 inline constexpr char kDesktopEntryName[] = "kestrune.desktop";
-// What our desktop entry offers to open, each as the window's path argument: .psw files (ours by
+// What our desktop entry offers to open, given to the window with --open: .psw files (ours by
 // default, so a double click opens them), folders, and any other file (application/octet-stream
 // is the ancestor of every file type, so file managers list us under "Open with").
 inline constexpr char kDesktopEntryMimeTypes[] =
@@ -33,13 +33,23 @@ inline constexpr char kDesktopEntryPath[] = "applications/kestrune.desktop";
 inline constexpr char kIconPath[] = "icons/hicolor/scalable/apps/kestrune.svg";
 inline constexpr char kMimeAppsListName[] = "mimeapps.list";
 
-// The Exec value of our desktop entry: the program path as one quoted argument by the Desktop
-// Entry rules, followed by " %f" so the file manager passes the opened file's path.
+// KDE's service menu: the right-click entry "Kestrune で開く" on every file and folder, which the
+// package installs into kio/servicemenus below the system's data folder.
+inline constexpr char kServiceMenuName[] = "kestrune-open.desktop";
+
+// The Exec value of our desktop entry and of our service menu: the program path as one quoted
+// argument by the Desktop Entry rules, followed by " --open %F" so the file manager passes every
+// selected path, each as an argument of its own, and the window takes them as one selection (a
+// single .psw file opens the window on that file, as a double click always has).
 std::string DesktopExecValue(std::string_view program_path);
 
-// The desktop entry that starts the program at `program_path` with the opened path. The user's
+// The desktop entry that starts the program at `program_path` with the opened paths. The user's
 // entry hides a system one of the same name, so both are this text and offer the same.
 std::string DesktopEntryText(std::string_view program_path);
+
+// The service menu whose one action starts the program at `program_path` with the selected
+// files and folders.
+std::string ServiceMenuText(std::string_view program_path);
 
 // The shared-mime-info package that gives *.psw files our type.
 std::string MimePackageText();

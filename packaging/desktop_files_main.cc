@@ -1,6 +1,7 @@
 // kestrune-desktop-files OUTDIR PROGRAM: writes the system-wide desktop entry (kestrune.desktop,
-// starting PROGRAM) and the MIME package (kestrune.xml) into OUTDIR for the package build. They
-// are the texts the per-user registration writes, so the two never drift apart.
+// starting PROGRAM), the MIME package (kestrune.xml) and KDE's service menu
+// (kestrune-open.desktop, starting PROGRAM) into OUTDIR for the package build. The first two are
+// the texts the per-user registration writes, so the two never drift apart.
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -25,8 +26,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string folder = argv[1];
-  const bool written = WriteTextFile(folder + "/" + kestrune::kDesktopEntryName,
-                                     kestrune::DesktopEntryText(argv[2])) &&
-                       WriteTextFile(folder + "/kestrune.xml", kestrune::MimePackageText());
+  const bool written =
+      WriteTextFile(folder + "/" + kestrune::kDesktopEntryName,
+                    kestrune::DesktopEntryText(argv[2])) &&
+      WriteTextFile(folder + "/kestrune.xml", kestrune::MimePackageText()) &&
+      WriteTextFile(folder + "/" + kestrune::kServiceMenuName, kestrune::ServiceMenuText(argv[2]));
   return written ? 0 : 1;
 }

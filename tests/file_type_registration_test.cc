@@ -104,7 +104,7 @@ TEST_F(FileTypeRegistrationTest, WritesEachEntryExactly) {
             "Keywords[ja]=暗号化;復号化;パスワード;\n"
             "Icon=kestrune\n"
             "X-Kestrune-Version=2.0.0.0\n"
-            "Exec=\"/opt/kestrune/bin/kestrune\" %f\n"
+            "Exec=\"/opt/kestrune/bin/kestrune\" --open %F\n"
             "MimeType=application/x-kestrune-psw;inode/directory;application/octet-stream;\n"
             "Categories=Utility;\n"
             "Terminal=false\n");
@@ -161,17 +161,64 @@ TEST_F(FileTypeRegistrationTest, WithoutAnAbsoluteProgramPathNothingIsReplaced) 
 // examples: a literal '$' in a quoted argument is written \\$, a backslash \\\\).
 TEST(DesktopExecValueTest, QuotesThePathAsOneArgument) {
   const std::pair<const char*, const char*> cases[] = {
-      {"/usr/bin/kestrune", R"("/usr/bin/kestrune" %f)"},
-      {"/opt/My Tools/kestrune", R"("/opt/My Tools/kestrune" %f)"},
-      {"/opt/say \"hi\"/k", R"("/opt/say \\"hi\\"/k" %f)"},
-      {"/opt/$HOME/k", R"("/opt/\\$HOME/k" %f)"},
-      {"/opt/100%/k", R"("/opt/100%%/k" %f)"},
-      {"/opt/`id`/k", R"("/opt/\\`id\\`/k" %f)"},
-      {"/opt/back\\slash/k", R"("/opt/back\\\\slash/k" %f)"},
-      {"/opt/a\nb/k", R"("/opt/a\nb/k" %f)"},
-      {"/opt/ケストルーン/k", R"("/opt/ケストルーン/k" %f)"},
+      {"/usr/bin/kestrune", R"("/usr/bin/kestrune" --open %F)"},
+      {"/opt/My Tools/kestrune", R"("/opt/My Tools/kestrune" --open %F)"},
+      {"/opt/say \"hi\"/k", R"("/opt/say \\"hi\\"/k" --open %F)"},
+      {"/opt/$HOME/k", R"("/opt/\\$HOME/k" --open %F)"},
+      {"/opt/100%/k", R"("/opt/100%%/k" --open %F)"},
+      {"/opt/`id`/k", R"("/opt/\\`id\\`/k" --open %F)"},
+      {"/opt/back\\slash/k", R"("/opt/back\\\\slash/k" --open %F)"},
+      {"/opt/a\nb/k", R"("/opt/a\nb/k" --open %F)"},
+      {"/opt/ケストルーン/k", R"("/opt/ケストルーン/k" --open %F)"},
   };
   for (const auto& [path, expected] : cases) EXPECT_EQ(DesktopExecValue(path), expected) << path;
+}
+
+// KDE's service menu: its exact text, which desktop-file-validate accepts but for what the
+// freedesktop format does not know of KDE's service menus (the Service type's MimeType and
+// Actions keys, the pseudo-type all/allfiles); its action's Exec is the desktop entry's.
+TEST(ServiceMenuTest, OneActionOpensTheSelectionWithTheProgram) {
+  const std::string text = ServiceMenuText("/usr/bin/kestrune");
+  EXPECT_EQ(text,
+            "[Desktop Entry]\n"
+            "Type=Service\n"
+            "Name=Kestrune\n"
+            "X-KDE-ServiceTypes=KonqPopupMenu/Plugin\n"
+            "MimeType=all/allfiles;inode/directory;\n"
+            "Actions=openWithKestrune;\n"
+            "\n"
+            "[Desktop Action openWithKestrune]\n"
+            "Name=Open with Kestrune\n"
+            "Name[ja]=Kestrune で開く\n"
+            "Icon=kestrune\n"
+            "Exec=\"/usr/bin/kestrune\" --open %F\n");
+  const std::string odd_program = "/opt/100% \"sure\"/kestrune";
+  EXPECT_NE(ServiceMenuText(odd_program).find("\nExec=" + DesktopExecValue(odd_program) + "\n"),
+            std::string::npos);
+
+  if (!OnPath("desktop-file-validate")) {
+    GTEST_SKIP() << "desktop-file-validate (desktop-file-utils) is not installed";
+  }
+  testing::TempFolder folder;
+  const std::string path = folder / kServiceMenuName;
+  WriteText(path, text);
+  const std::string kde_only =
+      "error: (will be fatal in the future): value \"all/allfiles;inode/directory;\" for key "
+      "\"MimeType\" in group \"Desktop Entry\" contains value \"all/allfiles\" which is an "
+      "invalid MIME type: \"all\" is an unregistered media type\n"
+      "error: key \"MimeType\" is present in group \"Desktop Entry\", but the type is "
+      "\"Service\" while this key is only valid for type \"Application\"\n"
+      "error: key \"Actions\" is present in group \"Desktop Entry\", but the type is "
+      "\"Service\" while this key is only valid for type \"Application\"\n";
+  std::string expected;
+  std::istringstream lines(kde_only);
+  for (std::string line; std::getline(lines, line);) expected += path + ": " + line + "\n";
+  EXPECT_EQ(Output({"desktop-file-validate", path}), expected);
+  // The same check notices a broken Exec: two field codes for the paths, a quote left open.
+  std::string broken = text;
+  broken.replace(broken.find("%F"), 2, "%F %f \"");
+  WriteText(path, broken);
+  EXPECT_NE(Output({"desktop-file-validate", path}), expected);
 }
 
 TEST(MimeAppsListTest, OnlyOurLineChanges) {
@@ -283,10 +330,11 @@ TEST_F(FileTypeRegistrationTest, DesktopToolsSeeTheRegistration) {
   EXPECT_EQ(Output(filetype), std::string(kPswMimeType) + "\n");
 }
 
-// GLib launches our desktop entry for a program whose path needs every kind of quoting, and
-// the program gets the opened file's path as its single argument; GLib offers the entry for
-// every type it lists.
-TEST_F(FileTypeRegistrationTest, TheDesktopLaunchesTheProgramWithTheFileAsItsOnlyArgument) {
+// GLib launches our desktop entry for a program whose path needs every kind of quoting, as a
+// file manager does: a .psw file's double click gives --open and its path, a selection of
+// several files and folders gives --open and each path as an argument of its own. GLib offers
+// the entry for every type it lists.
+TEST_F(FileTypeRegistrationTest, TheDesktopLaunchesTheProgramWithOpenAndEachPath) {
   if (!OnPath("gio")) GTEST_SKIP() << "gio (libglib2.0-bin) is not installed";
   const std::string program_folder = folder_ / "my \"tools\" $HOME `id` back\\slash";
   fs::create_directories(program_folder);
@@ -297,17 +345,28 @@ TEST_F(FileTypeRegistrationTest, TheDesktopLaunchesTheProgramWithTheFileAsItsOnl
   ::chmod(program.c_str(), 0755);
   EXPECT_TRUE(RegisterFileType(env_, program, "", &diagnostics_));
 
-  const std::string opened = folder_ / "a report.psw";
-  testing::WriteFile(opened, {1});
-  std::vector<std::string> launch = ToolEnvironment();
-  launch.insert(launch.end(), {"gio", "launch", data_ + "/applications/kestrune.desktop", opened});
-  EXPECT_EQ(Output(launch), "");
-  // gio does not wait for the program; give it time to write its record.
-  for (int tries = 0; tries < 300 && !fs::exists(record); ++tries) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  const std::string report = folder_ / "a report.psw";
+  const std::string notes = folder_ / "メモ 1.txt";
+  const std::string photos = folder_ / "my photos";
+  testing::WriteFile(report, {1});
+  testing::WriteFile(notes, {2});
+  fs::create_directories(photos);
+  const std::vector<std::string> selections[] = {{report}, {report, notes, photos}};
+  for (const std::vector<std::string>& selection : selections) {
+    fs::remove(record);
+    std::vector<std::string> launch = ToolEnvironment();
+    launch.insert(launch.end(), {"gio", "launch", data_ + "/applications/kestrune.desktop"});
+    launch.insert(launch.end(), selection.begin(), selection.end());
+    EXPECT_EQ(Output(launch), "");
+    // gio does not wait for the program; give it time to write its record.
+    for (int tries = 0; tries < 300 && !fs::exists(record); ++tries) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(fs::exists(record)) << "the program did not run";
+    std::string expected = std::to_string(selection.size() + 1) + "\n--open\n";
+    for (const std::string& path : selection) expected += path + "\n";
+    EXPECT_EQ(ReadText(record), expected);
   }
-  ASSERT_TRUE(fs::exists(record)) << "the program did not run";
-  EXPECT_EQ(ReadText(record), "1\n" + opened + "\n");
 
   // The user's entry hides a system one of its name, so it offers as much: folders and any
   // file as well as .psw files.

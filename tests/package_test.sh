@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # tests/package_test.sh DEB: checks a built Debian package (tools/package --check runs it).
 #   - it installs only below /usr, and everything the desktop and a shell expect is there;
-#   - lintian reports no error; desktop-file-validate and appstreamcli validate --no-net pass;
+#   - lintian reports no error; desktop-file-validate and appstreamcli validate --no-net pass
+#     (on KDE's service menu, desktop-file-validate reports only what the freedesktop format does
+#     not know of service menus);
 #   - both manual pages render without a warning;
 #   - bash completion offers the subcommands, each one's options, and .psw files and folders
 #     where those are the arguments;
 #   - the desktop's own tools, pointed at the unpacked package through XDG_DATA_DIRS and at
 #     empty user folders, make Kestrune the default for .psw files, offer it for folders and
-#     for other files, and launch the entry with the opened path as the only argument.
+#     for other files, and launch the entry with --open and each opened path as an argument;
+#   - KDE's service menu offers one action, "Kestrune で開く" (in English "Open with Kestrune"),
+#     whose Exec, expanded by GLib as for the entry, gives --open and each selected path.
 # Exits 77 (skipped) when a checking tool is missing; tools/install-deps installs them all.
 set -uo pipefail
 
@@ -47,6 +51,7 @@ done
 expected_paths+=(
   /usr/bin/kestrune /usr/bin/kestrune-cli
   /usr/share/applications/kestrune.desktop
+  /usr/share/kio/servicemenus/kestrune-open.desktop
   /usr/share/mime/packages/kestrune.xml
   /usr/share/icons/hicolor/scalable/apps/kestrune.svg
   /usr/share/metainfo/com.brevanta.kestrune.metainfo.xml
@@ -70,6 +75,19 @@ root="$scratch/root"
 dpkg-deb -x "$deb" "$root"
 share="$root/usr/share"
 desktop-file-validate "$share/applications/kestrune.desktop" || fail "desktop-file-validate"
+# What the freedesktop format does not know of KDE's service menus: the Service type's MimeType
+# and Actions keys, and the pseudo-type all/allfiles (every file). Any other report fails.
+service_menu="$share/kio/servicemenus/kestrune-open.desktop"
+kde_only="$(
+  cat <<EOF
+$service_menu: error: (will be fatal in the future): value "all/allfiles;inode/directory;" for key "MimeType" in group "Desktop Entry" contains value "all/allfiles" which is an invalid MIME type: "all" is an unregistered media type
+$service_menu: error: key "MimeType" is present in group "Desktop Entry", but the type is "Service" while this key is only valid for type "Application"
+$service_menu: error: key "Actions" is present in group "Desktop Entry", but the type is "Service" while this key is only valid for type "Application"
+EOF
+)"
+expect "desktop-file-validate on the service menu" "$kde_only" \
+  "$(desktop-file-validate "$service_menu" 2>&1)"
+[[ $(stat -c %a "$service_menu") == 644 ]] || fail "the service menu is not a plain 0644 file"
 appstreamcli validate --no-net "$share/metainfo/com.brevanta.kestrune.metainfo.xml" ||
   fail "appstreamcli validate"
 
@@ -118,12 +136,14 @@ XDG_DATA_DIRS="$data" update-mime-database "$data/mime"
 # GLib ignores an entry whose program does not exist: the copy starts a stand-in that records
 # its arguments, in place of the installed program.
 entry="$data/applications/kestrune.desktop"
-expect "Exec" 'Exec="/usr/bin/kestrune" %f' "$(grep '^Exec=' "$entry")"
+expect "Exec" 'Exec="/usr/bin/kestrune" --open %F' "$(grep '^Exec=' "$entry")"
 stand_in="$scratch/kestrune"
 printf '#!/bin/sh\nprintf "%%s\\n" "$#" "$@" > "%s.tmp" && mv "%s.tmp" "%s"\n' \
   "$scratch/arguments" "$scratch/arguments" "$scratch/arguments" >"$stand_in"
 chmod 0755 "$stand_in"
-sed -i "s|^Exec=.*|Exec=\"$stand_in\" %f|" "$entry"
+# Only the program changes: the arguments stay as packaged.
+with_stand_in="s|^Exec=\"/usr/bin/kestrune\" |Exec=\"$stand_in\" |"
+sed -i "$with_stand_in" "$entry"
 update-desktop-database "$data/applications"
 mkdir -p "$scratch/home" "$scratch/user-data" "$scratch/user-config"
 desktop=(env -i "PATH=$PATH" LANG=C.UTF-8 "HOME=$scratch/home" "XDG_DATA_HOME=$scratch/user-data"
@@ -142,25 +162,61 @@ for type in application/x-kestrune-psw inode/directory application/octet-stream;
     grep -qx $'\tkestrune.desktop' || fail "gio mime $type does not offer kestrune.desktop"
 done
 
-# Launching the entry passes the opened path, a file or a folder, as the only argument.
-mkdir -p "$scratch/files/my folder"
-for opened in "$scratch/files/a report.psw" "$scratch/files/my folder"; do
-  [[ -e $opened ]] || printf 'x' >"$opened"
+# launched ENTRY PATH...: the arguments (their count first, one a line) the stand-in got when
+# GLib launched ENTRY on the paths, as a file manager does.
+launched() {
+  local entry="$1" tries
+  shift
   rm -f "$scratch/arguments"
-  "${desktop[@]}" gio launch "$entry" "$opened" || fail "gio launch $opened"
+  # (A failure shows in what is printed: this runs in a command substitution.)
+  "${desktop[@]}" gio launch "$entry" "$@" || echo "gio launch failed"
   # gio does not wait for the program.
   for ((tries = 0; tries < 100; tries++)); do
     [[ -f $scratch/arguments ]] && break
     sleep 0.05
   done
-  expect "arguments for $opened" "$(printf '1\n%s' "$opened")" "$(cat "$scratch/arguments" 2>/dev/null)"
+  cat "$scratch/arguments" 2>/dev/null
+}
+
+# Launching the entry passes --open and the opened paths, files or folders, each as an argument
+# of its own: a .psw file's double click, a folder, and a selection of several.
+mkdir -p "$scratch/files/my folder"
+printf 'x' >"$scratch/files/a report.psw"
+for opened in "$scratch/files/a report.psw" "$scratch/files/my folder"; do
+  expect "arguments for $opened" "$(printf '2\n--open\n%s' "$opened")" "$(launched "$entry" "$opened")"
 done
+selection=("$scratch/files/a report.psw" "$scratch/files/c.txt" "$scratch/files/my folder")
+expect "arguments for a selection" "$(printf '%s\n' 4 --open "${selection[@]}")" \
+  "$(launched "$entry" "${selection[@]}")"
+
+# KDE's service menu: one action, its names, and its Exec expanded as the entry's is (GLib
+# launches it from an application entry that carries the action's Exec with the stand-in).
+# value GROUP KEY: the value of KEY in [GROUP] of the service menu.
+value() {
+  awk -v group="[$1]" -v key="$2" '
+    /^\[/ { inside = ($0 == group); next }
+    inside && index($0, key "=") == 1 { print substr($0, length(key) + 2) }
+  ' "$service_menu"
+}
+expect "service menu type" Service "$(value "Desktop Entry" Type)"
+expect "service menu types" "all/allfiles;inode/directory;" "$(value "Desktop Entry" MimeType)"
+expect "service menu actions" "openWithKestrune;" "$(value "Desktop Entry" Actions)"
+action="Desktop Action openWithKestrune"
+expect "action name" "Open with Kestrune" "$(value "$action" Name)"
+expect "action name in Japanese" "Kestrune で開く" "$(value "$action" "Name[ja]")"
+expect "action Exec" '"/usr/bin/kestrune" --open %F' "$(value "$action" Exec)"
+action_entry="$scratch/action/kestrune-open-action.desktop"
+mkdir -p "$scratch/action"
+printf '[Desktop Entry]\nType=Application\nName=Kestrune\nExec=%s\n' "$(value "$action" Exec)" |
+  sed "$with_stand_in" >"$action_entry"
+expect "arguments for a selection through the service menu" \
+  "$(printf '%s\n' 4 --open "${selection[@]}")" "$(launched "$action_entry" "${selection[@]}")"
 
 # The per-user registration of the master key dialog (an entry of the same name that starts the
 # program by its full path, and our default line, then the user's desktop cache refreshed) keeps
 # all of it.
 mkdir -p "$scratch/user-data/applications"
-sed "s|^Exec=.*|Exec=\"$stand_in\" %f|" "$root/usr/share/applications/kestrune.desktop" \
+sed "$with_stand_in" "$root/usr/share/applications/kestrune.desktop" \
   >"$scratch/user-data/applications/kestrune.desktop"
 printf '[Default Applications]\napplication/x-kestrune-psw=kestrune.desktop\n' \
   >"$scratch/user-config/mimeapps.list"

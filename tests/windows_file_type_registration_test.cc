@@ -1,7 +1,8 @@
-// The .psw file type in the user's classes of the real registry (the build's Wine prefix in this
-// project's runs). Values are read back through HKEY_CURRENT_USER\Software\Classes itself:
-// Wine does not show the user's classes through HKEY_CLASSES_ROOT. The two keys the type owns
-// (.psw and Kestrune) are removed before and after each test.
+// The .psw file type and the right-click entry on files and folders in the user's classes of the
+// real registry (the build's Wine prefix in this project's runs). Values are read back through
+// HKEY_CURRENT_USER\Software\Classes itself: Wine does not show the user's classes through
+// HKEY_CLASSES_ROOT. The keys that are ours (.psw, Kestrune, and the verb Kestrune.Open of "*"
+// and of Directory) are removed before and after each test.
 #include "keys/windows/file_type_registration.h"
 
 #include <windows.h>
@@ -70,7 +71,12 @@ struct ExpectedEntry {
   std::wstring value;
 };
 
-// The five entries for the program `program` (the path as the test wrote it, in UTF-16).
+// Our verb on every file and on every folder.
+const std::wstring kFilesVerb = L"*\\shell\\Kestrune.Open";
+const std::wstring kFoldersVerb = L"Directory\\shell\\Kestrune.Open";
+
+// The nine entries for the program `program` (the path as the test wrote it, in UTF-16): the
+// file type's five, then the right-click entry's four.
 std::vector<ExpectedEntry> ExpectedEntries(const std::wstring& program) {
   return {
       {L".psw", L"Kestrune"},
@@ -78,6 +84,10 @@ std::vector<ExpectedEntry> ExpectedEntries(const std::wstring& program) {
       {L"Kestrune\\DefaultIcon", L"\"" + program + L"\",0"},
       {L"Kestrune\\shell", L"open"},
       {L"Kestrune\\shell\\open\\command", L"\"" + program + L"\" \"%1\""},
+      {kFilesVerb, L"Kestrune で開く"},
+      {kFilesVerb + L"\\command", L"\"" + program + L"\" --open \"%1\""},
+      {kFoldersVerb, L"Kestrune で開く"},
+      {kFoldersVerb + L"\\command", L"\"" + program + L"\" --open \"%1\""},
   };
 }
 
@@ -87,8 +97,15 @@ class WindowsFileTypeRegistrationTest : public ::testing::Test {
   void TearDown() override { RemoveOurKeys(); }
 
   static void RemoveOurKeys() {
-    DeleteClassTree(L".psw");
-    DeleteClassTree(L"Kestrune");
+    const std::wstring ours_and_others[] = {L".psw",
+                                            L"Kestrune",
+                                            kFilesVerb,
+                                            kFoldersVerb,
+                                            L"*\\shell\\Other.Verb",
+                                            L"Directory\\shell\\Other.Verb"};
+    for (const std::wstring& key : ours_and_others) {
+      DeleteClassTree(key);
+    }
   }
 
   void ExpectEntriesFor(const std::wstring& program) {
@@ -101,12 +118,14 @@ class WindowsFileTypeRegistrationTest : public ::testing::Test {
   std::ostringstream diagnostics_;
 };
 
-TEST_F(WindowsFileTypeRegistrationTest, WritesTheFiveEntriesAndRewritesThemLeavingTheRestAlone) {
-  // What other programs may have put there: a value of the extension, a sub-key, and an open
-  // command of an earlier install.
+TEST_F(WindowsFileTypeRegistrationTest, WritesTheNineEntriesAndRewritesThemLeavingTheRestAlone) {
+  // What other programs may have put there: a value of the extension, a sub-key, an open
+  // command of an earlier install, and verbs of their own on files and folders.
   SetClassValue(L".psw", L"Content Type", L"application/x-other");
   SetClassValue(L".psw\\OpenWithProgids", L"Other.Type", L"");
   SetClassValue(L"Kestrune\\shell\\open\\command", nullptr, L"\"C:\\Old\\Kestrune.exe\" \"%1\"");
+  SetClassValue(L"*\\shell\\Other.Verb\\command", nullptr, L"other.exe \"%1\"");
+  SetClassValue(L"Directory\\shell\\Other.Verb", nullptr, L"Other");
 
   EXPECT_TRUE(RegisterFileType(*DefaultEnv(), "C:\\Program Files\\Kestrune\\Kestrune.exe", "<svg/>",
                                &diagnostics_));
@@ -114,6 +133,8 @@ TEST_F(WindowsFileTypeRegistrationTest, WritesTheFiveEntriesAndRewritesThemLeavi
   ExpectEntriesFor(L"C:\\Program Files\\Kestrune\\Kestrune.exe");
   EXPECT_EQ(ClassValue(L".psw", L"Content Type"), L"application/x-other");
   EXPECT_EQ(ClassValue(L".psw\\OpenWithProgids", L"Other.Type"), L"");
+  EXPECT_EQ(ClassValue(L"*\\shell\\Other.Verb\\command"), L"other.exe \"%1\"");
+  EXPECT_EQ(ClassValue(L"Directory\\shell\\Other.Verb"), L"Other");
 
   // The program moved: the next registration names the new place.
   EXPECT_TRUE(RegisterFileType(*DefaultEnv(), "D:\\Tools\\Kestrune.exe", "", &diagnostics_));
@@ -140,6 +161,8 @@ TEST_F(WindowsFileTypeRegistrationTest, APathThatIsNotAbsoluteWritesNothing) {
                                      program + "\" is not absolute\n");
     EXPECT_FALSE(ClassKeyExists(L".psw")) << program;
     EXPECT_FALSE(ClassKeyExists(L"Kestrune")) << program;
+    EXPECT_FALSE(ClassKeyExists(kFilesVerb)) << program;
+    EXPECT_FALSE(ClassKeyExists(kFoldersVerb)) << program;
   }
 }
 
@@ -171,9 +194,12 @@ TEST_F(WindowsFileTypeRegistrationTest, AFailedEntryIsReportedAndTheOthersAreSti
             "Access denied\n"
             "file-type registration: cannot set "
             "HKEY_CURRENT_USER\\Software\\Classes\\Kestrune\\shell: Access denied\n");
-  EXPECT_EQ(classes.calls(), (std::vector<std::string>{
-                                 ".psw", "Kestrune", "Kestrune\\DefaultIcon", "Kestrune\\shell",
-                                 "Kestrune\\shell\\open\\command", "notify"}));
+  EXPECT_EQ(classes.calls(),
+            (std::vector<std::string>{".psw", "Kestrune", "Kestrune\\DefaultIcon",
+                                      "Kestrune\\shell", "Kestrune\\shell\\open\\command",
+                                      "*\\shell\\Kestrune.Open", "*\\shell\\Kestrune.Open\\command",
+                                      "Directory\\shell\\Kestrune.Open",
+                                      "Directory\\shell\\Kestrune.Open\\command", "notify"}));
   EXPECT_FALSE(ClassKeyExists(L".psw"));
   EXPECT_EQ(ClassValue(L"Kestrune"), L"暗号化ドキュメント");
   EXPECT_EQ(ClassValue(L"Kestrune\\DefaultIcon"), L"\"C:\\Kestrune\\Kestrune.exe\",0");

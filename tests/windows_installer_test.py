@@ -8,16 +8,22 @@ Checks:
   - setup /S installs for this user alone: exactly Kestrune.exe and kestrune-cli.exe (the bytes
     that were built) and Uninstall.exe in %LOCALAPPDATA%\\Programs\\Kestrune, a Start-menu
     shortcut to Kestrune.exe, the uninstall entry in HKCU (name, version, publisher, the quoted
-    uninstall commands) and none in HKLM; the installed kestrune-cli.exe runs; with a display
-    (DISPLAY set), the installed window starts and closes on WM_CLOSE;
+    uninstall commands) and none in HKLM; the right-click entry "Kestrune で開く" on every file
+    (*) and folder (Directory) in HKCU\\Software\\Classes, its command the installed
+    Kestrune.exe with --open "%1", and none in HKLM; the installed kestrune-cli.exe runs; with
+    a display (DISPLAY set), the installed window starts and closes on WM_CLOSE;
   - setup /S over an installed copy replaces it;
   - the uninstaller (the entry's quiet command) removes everything setup added, but a user's
     file in the install folder stays, and so does the folder that holds it, and so does
     Master.Key in ProgramData\\Brevanta\\Kestrune; without such a file the folder goes too;
+    another program's verb beside ours stays, and so does our verb's key while it holds a
+    value another program put there (only our own value goes);
   - while kestrune-cli.exe runs, the uninstaller removes neither its entry, nor its shortcut,
-    nor itself, and once the program has ended it removes everything;
-  - setup /S /AllUsers installs for every user (%ProgramFiles%, the entry in HKLM, the shortcut
-    in the common Start menu; Wine runs every program elevated) and its uninstaller removes it;
+    nor the right-click entry, nor itself, and once the program has ended it removes
+    everything;
+  - setup /S /AllUsers installs for every user (%ProgramFiles%, the entry and the right-click
+    entry in HKLM, the shortcut in the common Start menu; Wine runs every program elevated) and
+    its uninstaller removes it;
   - the .zip holds exactly the two programs, byte for byte.
 A Master.Key already in the prefix is put back as it was. Exit status 0 when all hold; each
 failure is named on standard error.
@@ -39,6 +45,10 @@ UNINSTALL_KEY = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Kestru
 PROGRAMS = ("Kestrune.exe", "kestrune-cli.exe")
 INSTALLED = sorted([*PROGRAMS, "Uninstall.exe"])
 SHORTCUT = "Microsoft\\Windows\\Start Menu\\Programs\\Kestrune.lnk"
+# The right-click entry's verb on every file and on every folder, below a hive's classes.
+OPEN_VERBS = ("Software\\Classes\\*\\shell\\Kestrune.Open",
+              "Software\\Classes\\Directory\\shell\\Kestrune.Open")
+OPEN_VERB_TEXT = "Kestrune で開く"
 
 class Wine:
     def __init__(self, wine_run, prefix):
@@ -74,6 +84,30 @@ class Wine:
                 values[found.group(1)] = (found.group(2), found.group(3))
         return values
 
+    def registry_texts(self, key):
+        """The text values of a registry key alone (not its sub-keys) as {name: text}, the
+        default value named "", or None when the key is missing. Read through reg export, whose
+        file is UTF-16: reg query prints through the console's code page, which loses Japanese."""
+        with tempfile.TemporaryDirectory(prefix="kestrune-reg-") as folder:
+            exported = Path(folder) / "key.reg"
+            result = self.run("reg", "export", key, "Z:" + str(exported).replace("/", "\\"), "/y")
+            if result.returncode != 0 or not exported.is_file():
+                return None
+            lines = exported.read_bytes().decode("utf-16").splitlines()
+        full_name = key.replace("HKCU\\", "HKEY_CURRENT_USER\\", 1).replace(
+            "HKLM\\", "HKEY_LOCAL_MACHINE\\", 1)
+        texts = {}
+        inside = False
+        for line in lines:
+            if line.startswith("["):
+                inside = line == f"[{full_name}]"
+            elif inside:
+                found = re.fullmatch(r'(@|"((?:[^"\\]|\\.)*)")="((?:[^"\\]|\\.)*)"', line)
+                if found:
+                    name = "" if found.group(1) == "@" else unescape_reg(found.group(2))
+                    texts[name] = unescape_reg(found.group(3))
+        return texts
+
     def wait_for_uninstaller(self, timeout=120):
         """An uninstaller's /S returns at once: it runs a copy of itself from a temporary
         folder (~nsu*.tmp), which does the work. Waits until no such copy of this prefix runs.
@@ -96,6 +130,11 @@ class Wine:
         return b"\\~nsu" in command and f"WINEPREFIX={self.prefix}".encode() in environment
 
 
+def unescape_reg(text):
+    """A string of a .reg file as it is: \\\\ stands for \\ and \\" for "."""
+    return re.sub(r"\\(.)", r"\1", text)
+
+
 class Install:
     """Where one kind of install (this user's, or every user's) puts its parts."""
 
@@ -105,6 +144,7 @@ class Install:
         self.folder = wine.unix_path(self.folder_windows)
         self.shortcut = wine.unix_path(wine.variable(start_menu_variable) + "\\" + SHORTCUT)
         self.key = f"{hive}\\{UNINSTALL_KEY}"
+        self.open_verbs = [f"{hive}\\{verb}" for verb in OPEN_VERBS]
 
     def uninstaller_windows(self):
         return self.folder_windows + "\\Uninstall.exe"
@@ -115,7 +155,8 @@ def remove_leftovers(wine, install):
     if (install.folder / "Uninstall.exe").exists():
         wine.run(install.uninstaller_windows(), "/S")
         wine.wait_for_uninstaller()
-    wine.run("reg", "delete", install.key, "/f")
+    for key in (install.key, *install.open_verbs):
+        wine.run("reg", "delete", key, "/f")
     install.shortcut.unlink(missing_ok=True)
     if install.folder.exists():
         for path in install.folder.iterdir():
@@ -154,6 +195,14 @@ def check_installed(args, wine, install, other_install):
                   f"{label}: {name} is {text!r}: {values.get(name)!r}")
     check(wine.registry_values(other_install.key) is None,
           f"{label}: no entry in {other_install.key}")
+
+    command = f"\"{install.folder_windows}\\Kestrune.exe\" --open \"%1\""
+    for verb, other_verb in zip(install.open_verbs, other_install.open_verbs):
+        texts = wine.registry_texts(verb)
+        check(texts == {"": OPEN_VERB_TEXT}, f"{label}: {verb} shows {OPEN_VERB_TEXT!r}: {texts!r}")
+        texts = wine.registry_texts(verb + "\\command")
+        check(texts == {"": command}, f"{label}: {verb}\\command is {command!r}: {texts!r}")
+        check(wine.registry_texts(other_verb) is None, f"{label}: no verb {other_verb}")
 
     version = wine.run(install.folder_windows + "\\kestrune-cli.exe", "--version")
     check(version.returncode == 0 and args.version.encode() in version.stdout,
@@ -211,13 +260,24 @@ def names_in(folder):
     return sorted(path.name for path in folder.iterdir()) if folder.is_dir() else None
 
 
-def check_uninstalled(wine, install, folder_stays):
+def check_uninstalled(wine, install, folder_stays, foreign_value_in=None):
+    """foreign_value_in: the verb that holds another program's value Extended, which stays
+    with its key (our default value and our command go)."""
     label = install.label
     left = names_in(install.folder)
     for name in INSTALLED:
         check(not (install.folder / name).exists(), f"{label}: {name} is removed: {left}")
     check(not install.shortcut.exists(), f"{label}: the shortcut is removed")
     check(wine.registry_values(install.key) is None, f"{label}: the uninstall entry is removed")
+    for verb in install.open_verbs:
+        texts = wine.registry_texts(verb)
+        if verb == foreign_value_in:
+            check(texts == {"Extended": ""},
+                  f"{label}: only another program's value is left in {verb}: {texts!r}")
+            check(wine.registry_texts(verb + "\\command") is None,
+                  f"{label}: the command of {verb} is removed")
+        else:
+            check(texts is None, f"{label}: the verb {verb} is removed: {texts!r}")
     check(install.folder.exists() == folder_stays,
           f"{label}: the install folder {'stays' if folder_stays else 'goes'}: {left}")
 
@@ -239,9 +299,17 @@ def user_files_survive_uninstall(args, wine, user, machine):
     key_bytes = bytes(range(32))
     key_folder.mkdir(parents=True, exist_ok=True)
     master_key.write_bytes(key_bytes)
+    # Another program's verb beside ours on files, and a value of its own in our folders' verb.
+    files_verb, folders_verb = user.open_verbs
+    other_verb = files_verb.replace("Kestrune.Open", "Other.Verb")
+    wine.run("reg", "add", other_verb, "/ve", "/d", "Other", "/f")
+    wine.run("reg", "add", folders_verb, "/v", "Extended", "/d", "", "/f")
     try:
         if uninstall(wine, user, wine.registry_values(user.key)):
-            check_uninstalled(wine, user, folder_stays=True)
+            check_uninstalled(wine, user, folder_stays=True, foreign_value_in=folders_verb)
+            check(wine.registry_texts(other_verb) == {"": "Other"},
+                  f"another program's verb {other_verb} is untouched: "
+                  f"{wine.registry_texts(other_verb)!r}")
             check(names_in(user.folder) == ["メモ.txt"],
                   f"the user's file is all that is left in the folder: {names_in(user.folder)}")
             check(user_file.is_file() and user_file.read_bytes() == "利用者のメモ\n".encode(),
@@ -249,6 +317,8 @@ def user_files_survive_uninstall(args, wine, user, machine):
             check(master_key.exists() and master_key.read_bytes() == key_bytes,
                   "Master.Key is untouched")
     finally:
+        for key in (other_verb, folders_verb):
+            wine.run("reg", "delete", key, "/f")
         user_file.unlink(missing_ok=True)
         if user.folder.exists() and not any(user.folder.iterdir()):
             user.folder.rmdir()
@@ -287,6 +357,8 @@ def uninstall_while_a_program_runs(args, wine, install):
             check(left == ["Uninstall.exe", "kestrune-cli.exe"],
                   f"the running program and the uninstaller stay: {left}")
             check(wine.registry_values(install.key) == values, "the uninstall entry stays")
+            check(all(wine.registry_texts(verb) == {"": OPEN_VERB_TEXT}
+                      for verb in install.open_verbs), "the right-click entry stays")
             check(install.shortcut.exists(), "the shortcut stays")
     finally:
         busy.communicate(b"", timeout=60)

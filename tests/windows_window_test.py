@@ -13,7 +13,8 @@ Needs an X server (DISPLAY; ./test runs it under tools/with-xvfb). Checks:
     same password;
   - a folder the window scanned, swapped on the Linux side for a symbolic link to another folder
     before the run, is never followed: the run is read errors, and neither folder changes;
-  - confirming a first master key in the window's dialog registers the .psw type for the user;
+  - confirming a first master key in the window's dialog registers the .psw type for the user,
+    and the right-click entry on files and folders (the program with --open "%1");
     the registered open command, run on a .psw file as the shell does for a double click,
     starts the window with that path, which then picks decryption.
 The prefix's Master.Key and file-type entries are put back as they were. Exit status 0 when
@@ -53,6 +54,8 @@ KEY_EDIT = 1010
 KEY_REPEAT_EDIT = 1011
 OK_BUTTON = 1
 OPEN_COMMAND_KEY = r"HKCU\Software\Classes\Kestrune\shell\open\command"
+RIGHT_CLICK_VERB_KEYS = (r"HKCU\Software\Classes\*\shell\Kestrune.Open",
+                         r"HKCU\Software\Classes\Directory\shell\Kestrune.Open")
 
 class Wine:
     def __init__(self, args):
@@ -198,6 +201,13 @@ def folder_swapped_after_the_scan(wine, work):
     check(tree_bytes(moved) == before["scanned"], "the scanned folder, moved away, is untouched")
 
 
+def default_value(wine, key):
+    """The default value of a registry key as reg query prints it ("" when there is none)."""
+    text = wine.run("reg", "query", key, "/ve").stdout.decode("utf-8", errors="replace")
+    line = next((l for l in text.splitlines() if "REG_SZ" in l), "")
+    return line.split("REG_SZ", 1)[1].strip() if line else ""
+
+
 def open_command(wine, psw_file):
     window = wine.start(wine.window)
     check(wine.probe("wait", MAIN_TITLE, "30000")[0] == 0, "the window opens")
@@ -211,15 +221,17 @@ def open_command(wine, psw_file):
     close_window(wine, window, "master key")
     check(wine.machine_key().is_file(), "the master key is saved in the machine folder")
 
-    query = wine.run("reg", "query", OPEN_COMMAND_KEY, "/ve")
-    text = query.stdout.decode("utf-8", errors="replace")
-    line = next((l for l in text.splitlines() if "REG_SZ" in l), "")
-    command = line.split("REG_SZ", 1)[1].strip() if line else ""
+    command = default_value(wine, OPEN_COMMAND_KEY)
     program = command.split('"')[1] if command.count('"') >= 4 else ""
     check(command == f'"{program}" "%1"' and program.lower().endswith("kestrune.exe"),
           f"the open command is the program's path and \"%1\", quoted: {command!r}")
     if not program:
         return
+    # With it, the right-click entry on every file and folder: the same program with --open.
+    for verb in RIGHT_CLICK_VERB_KEYS:
+        verb_command = default_value(wine, verb + r"\command")
+        check(verb_command == f'"{program}" --open "%1"',
+              f"{verb} starts the program with --open \"%1\": {verb_command!r}")
     # The shell puts the file's path in place of %1.
     opened = wine.start(program, windows_path(psw_file))
     check(wine.probe("wait", MAIN_TITLE, "30000")[0] == 0, "the open command starts the window")
@@ -261,8 +273,10 @@ def main():
             wine.machine_key().unlink()
         if saved_key is not None:
             wine.machine_key().write_bytes(saved_key)
-        wine.run("reg", "delete", r"HKCU\Software\Classes\Kestrune", "/f")
-        wine.run("reg", "delete", r"HKCU\Software\Classes\.psw", "/f")
+        # What the master key dialog registered: the type and the right-click entry.
+        for key in (r"HKCU\Software\Classes\Kestrune", r"HKCU\Software\Classes\.psw",
+                    *RIGHT_CLICK_VERB_KEYS):
+            wine.run("reg", "delete", key, "/f")
     return exit_status("windows_window_test: all checks hold")
 
 

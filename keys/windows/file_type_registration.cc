@@ -1,8 +1,10 @@
 #include "keys/windows/file_type_registration.h"
 
 #include <string_view>
+#include <vector>
 
 #include "keys/file_type_registration.h"
+#include "keys/windows/shell_open_verb.h"
 #include "platform/path_syntax.h"
 
 namespace kestrune {
@@ -22,17 +24,16 @@ void RegisterFileTypeIn(UserClasses& classes, const std::string& program_path,
   }
   const std::string type = kPswFileTypeName;
   const std::string quoted_program = "\"" + program_path + "\"";
-  const struct {
-    std::string key;
-    std::string text;
-  } entries[] = {
+  std::vector<ClassDefaultValue> entries = {
       {".psw", type},
       {type, "暗号化ドキュメント"},
       {type + "\\DefaultIcon", quoted_program + ",0"},
       {type + "\\shell", "open"},
       {type + "\\shell\\open\\command", quoted_program + " \"%1\""},
   };
-  for (const auto& entry : entries) {
+  const std::vector<ClassDefaultValue> open_verb = OpenVerbEntries(program_path);
+  entries.insert(entries.end(), open_verb.begin(), open_verb.end());
+  for (const ClassDefaultValue& entry : entries) {
     if (Status set = classes.SetDefaultValue(entry.key, entry.text); !set.ok()) {
       Note(diagnostics, "cannot set " + std::string(kUserClassesRootName) + "\\" + entry.key +
                             ": " + set.reason());

@@ -4,8 +4,10 @@
 ; %ProgramFiles%\Kestrune (it must then run elevated). Elevation alone does not choose: Windows
 ; without UAC, and Wine, run every administrator's program elevated. /S installs and uninstalls
 ; silently; /D=FOLDER (last on the command line) picks another folder.
+; Right-clicking any file or folder offers "Kestrune で開く" (the verb Kestrune.Open, in the
+; same classes as the uninstall entry: the user's, or the machine's with /AllUsers).
 ; The uninstaller removes only what the installer put there: never a user's files, never the
-; data folder with Master.Key.
+; data folder with Master.Key, never a value or key another program put beside ours.
 ; Built by packaging/windows/CMakeLists.txt:
 ;   makensis -INPUTCHARSET UTF8 -DVERSION=<version> -DWINDOW_PROGRAM=... -DCLI_PROGRAM=...
 ;            -DOUTPUT_FILE=kestrune-setup-<version>.exe kestrune.nsi
@@ -81,6 +83,15 @@ Section "Kestrune"
   CreateShortcut "$SMPROGRAMS\Kestrune.lnk" "$INSTDIR\Kestrune.exe"
 
   ; SHCTX: HKLM for all users, HKCU for this user (SetShellVarContext).
+  ; The right-click entry, as the program's own registration writes it
+  ; (keys/windows/shell_open_verb.h; a test holds these lines to it). Explorer starts the
+  ; command once per selected item, and the running window gathers them.
+  WriteRegStr SHCTX "Software\Classes\*\shell\Kestrune.Open" "" "Kestrune で開く"
+  WriteRegStr SHCTX "Software\Classes\*\shell\Kestrune.Open\command" "" "$\"$INSTDIR\Kestrune.exe$\" --open $\"%1$\""
+  WriteRegStr SHCTX "Software\Classes\Directory\shell\Kestrune.Open" "" "Kestrune で開く"
+  WriteRegStr SHCTX "Software\Classes\Directory\shell\Kestrune.Open\command" "" "$\"$INSTDIR\Kestrune.exe$\" --open $\"%1$\""
+  System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'
+
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayName" "Kestrune"
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "Publisher" "Brevanta"
@@ -125,6 +136,21 @@ Section "Uninstall"
     Abort
   ${EndIf}
   Delete "$SMPROGRAMS\Kestrune.lnk"
+  ; The right-click entry: our default values, then each key we made only when nothing else is
+  ; left in it (/ifempty: no value and no sub-key), up to the class's own key.
+  DeleteRegValue SHCTX "Software\Classes\*\shell\Kestrune.Open\command" ""
+  DeleteRegKey /ifempty SHCTX "Software\Classes\*\shell\Kestrune.Open\command"
+  DeleteRegValue SHCTX "Software\Classes\*\shell\Kestrune.Open" ""
+  DeleteRegKey /ifempty SHCTX "Software\Classes\*\shell\Kestrune.Open"
+  DeleteRegKey /ifempty SHCTX "Software\Classes\*\shell"
+  DeleteRegKey /ifempty SHCTX "Software\Classes\*"
+  DeleteRegValue SHCTX "Software\Classes\Directory\shell\Kestrune.Open\command" ""
+  DeleteRegKey /ifempty SHCTX "Software\Classes\Directory\shell\Kestrune.Open\command"
+  DeleteRegValue SHCTX "Software\Classes\Directory\shell\Kestrune.Open" ""
+  DeleteRegKey /ifempty SHCTX "Software\Classes\Directory\shell\Kestrune.Open"
+  DeleteRegKey /ifempty SHCTX "Software\Classes\Directory\shell"
+  DeleteRegKey /ifempty SHCTX "Software\Classes\Directory"
+  System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'
   DeleteRegKey SHCTX "${UNINSTALL_KEY}"
   Delete "$INSTDIR\Uninstall.exe"
   ; Only when nothing else is left in it: a user's own files stay, and so does their folder.
