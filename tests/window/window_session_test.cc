@@ -34,6 +34,7 @@ class FakeSessionHost final : public WindowSessionHost {
   FakeSessionHost(Env& env, std::vector<std::string> arguments)
       : env_(env), arguments_(std::move(arguments)) {}
 
+  std::vector<std::string> ArgumentsAsGiven() override { return arguments_; }
   std::vector<std::string> StartToolkit() override {
     steps.push_back("start toolkit");
     return arguments_;

@@ -113,6 +113,12 @@ void MainWindowLogic::OnTimer(WindowTimer timer) {
       EvaluateSelection();
       if (timer == WindowTimer::kTakePathAndRun) OnRun();
       break;
+    case WindowTimer::kOpenHandoffPoll:
+      OnOpenHandoffPoll();
+      break;
+    case WindowTimer::kOpenGathering:
+      OnOpenGatheringQuiet();
+      break;
     default:
       break;
   }
