@@ -53,7 +53,10 @@ struct OpenHandoffRetry {
 // once the whole message has been handed over.
 bool SendOpenHandoff(Env& env, const std::vector<std::string>& paths, OpenHandoffRetry retry = {});
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+// The pipe's name for this process's user and session; empty when the user cannot be read.
+std::wstring OpenHandoffPipeName();
+#else
 // The socket's path: beside the single-instance lock. None when there is no lock folder.
 std::optional<std::string> OpenHandoffSocketPath(Env& env);
 // The listener's check of a connected peer (the seam the tests use): whether the process at the

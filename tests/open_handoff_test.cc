@@ -3,7 +3,8 @@
 // listener tries again until it listens, and one over the size cap sends nothing. POSIX: the
 // socket sits beside the single-instance lock as the user's own with mode 0600, replaces a
 // crashed instance's socket file, is gone with the listener, is never made at a path too long
-// for the socket address; a peer of another user is refused by its credentials.
+// for the socket address; a peer of another user is refused by its credentials. Windows: the
+// pipe's owner and DACL are the user's alone, and a name another made first is never shared.
 #include "platform/open_handoff.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,12 @@
 #include "tests/support/fault_env.h"
 #include "tests/support/temp_folder.h"
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#include <windows.h>
+
+#include <aclapi.h>
+#include <sddl.h>
+#else
 #include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -220,6 +226,56 @@ TEST_F(OpenHandoffTest, APeerOfAnotherUserIsRefused) {
   EXPECT_EQ(PollFor(*listener, 1), (Messages{{"/from/own"}}));
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_TRUE(listener->TakeArrivedPaths().empty());
+}
+
+#else  // Windows
+
+// The pipe admits this user alone: its owner is the user and its DACL, protected from
+// inheritance, holds one entry, which allows the user.
+TEST_F(OpenHandoffTest, ThePipeAdmitsTheUserAlone) {
+  const std::unique_ptr<OpenHandoffListener> listener = ListenForOpenHandoff(env_);
+  ASSERT_NE(listener, nullptr);
+  const std::wstring name = OpenHandoffPipeName();
+  ASSERT_NE(name.find(L"\\\\.\\pipe\\Kestrune.open.S-1-"), std::wstring::npos);
+  HANDLE client = ::CreateFileW(name.c_str(), GENERIC_WRITE | READ_CONTROL, 0, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(client, INVALID_HANDLE_VALUE) << ::GetLastError();
+  PSID owner = nullptr;
+  PACL dacl = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  ASSERT_EQ(::GetSecurityInfo(client, SE_KERNEL_OBJECT,
+                              OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner,
+                              nullptr, &dacl, nullptr, &descriptor),
+            ERROR_SUCCESS);
+  ::CloseHandle(client);
+  LPWSTR owner_text = nullptr;
+  ASSERT_TRUE(::ConvertSidToStringSidW(owner, &owner_text));
+  EXPECT_NE(name.find(std::wstring(L".") + owner_text + L"."), std::wstring::npos)
+      << "the owner is the user the name is made for";
+  ASSERT_NE(dacl, nullptr);
+  EXPECT_EQ(dacl->AceCount, 1);
+  void* ace = nullptr;
+  ASSERT_TRUE(::GetAce(dacl, 0, &ace));
+  const auto* allowed = static_cast<ACCESS_ALLOWED_ACE*>(ace);
+  EXPECT_EQ(allowed->Header.AceType, ACCESS_ALLOWED_ACE_TYPE);
+  EXPECT_TRUE(::EqualSid(const_cast<DWORD*>(&allowed->SidStart), owner));
+  ::LocalFree(owner_text);
+  ::LocalFree(descriptor);
+}
+
+// Whoever made the pipe's name first keeps it: the window then offers no hand-off rather than
+// share a name another made (FILE_FLAG_FIRST_PIPE_INSTANCE).
+TEST_F(OpenHandoffTest, APipeNameTakenFirstIsNeverListenedOn) {
+  if (::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr) {
+    GTEST_SKIP() << "Wine makes a further instance despite FILE_FLAG_FIRST_PIPE_INSTANCE";
+  }
+  HANDLE squatter =
+      ::CreateNamedPipeW(OpenHandoffPipeName().c_str(), PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE,
+                         PIPE_UNLIMITED_INSTANCES, 0, 4096, 0, nullptr);
+  ASSERT_NE(squatter, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(ListenForOpenHandoff(env_), nullptr);
+  ::CloseHandle(squatter);
+  EXPECT_NE(ListenForOpenHandoff(env_), nullptr);
 }
 
 #endif

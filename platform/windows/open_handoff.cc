@@ -39,12 +39,6 @@ std::wstring ProcessUserSid(HANDLE process) {
   return sid;
 }
 
-std::wstring PipeName(const std::wstring& sid) {
-  DWORD session = 0;
-  ::ProcessIdToSessionId(::GetCurrentProcessId(), &session);
-  return L"\\\\.\\pipe\\Kestrune.open." + sid + L"." + std::to_wstring(session);
-}
-
 // The pipe's one instance, polled: waiting for a sender, then reading it to its end.
 class PipeListener final : public OpenHandoffListener {
  public:
@@ -174,6 +168,14 @@ bool WriteAll(HANDLE pipe, std::string_view bytes) {
 
 }  // namespace
 
+std::wstring OpenHandoffPipeName() {
+  const std::wstring sid = ProcessUserSid(::GetCurrentProcess());
+  if (sid.empty()) return {};
+  DWORD session = 0;
+  ::ProcessIdToSessionId(::GetCurrentProcessId(), &session);
+  return L"\\\\.\\pipe\\Kestrune.open." + sid + L"." + std::to_wstring(session);
+}
+
 std::unique_ptr<OpenHandoffListener> ListenForOpenHandoff(Env&) {
   const std::wstring sid = ProcessUserSid(::GetCurrentProcess());
   if (sid.empty()) return nullptr;
@@ -186,7 +188,7 @@ std::unique_ptr<OpenHandoffListener> ListenForOpenHandoff(Env&) {
   }
   SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor, FALSE};
   OwnedHandle pipe(::CreateNamedPipeW(
-      PipeName(sid).c_str(),
+      OpenHandoffPipeName().c_str(),
       PIPE_ACCESS_INBOUND | FILE_FLAG_FIRST_PIPE_INSTANCE | FILE_FLAG_OVERLAPPED,
       PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1, 0,
       kPipeBufferBytes, 0, &attributes));
@@ -202,7 +204,7 @@ bool SendOpenHandoff(Env& env, const std::vector<std::string>& paths, OpenHandof
   if (message.size() > kMaxOpenHandoffBytes) return false;
   const std::wstring sid = ProcessUserSid(::GetCurrentProcess());
   if (sid.empty()) return false;
-  const std::wstring name = PipeName(sid);
+  const std::wstring name = OpenHandoffPipeName();
   for (int attempt = 0; attempt < retry.attempts; ++attempt) {
     if (attempt > 0) env.SleepForMilliseconds(retry.interval_ms);
     // Identification only: the server may learn who sent, never act as the sender.
