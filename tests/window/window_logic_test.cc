@@ -526,6 +526,31 @@ TEST_F(WindowLogicTest, AHandoffDuringARunIsDropped) {
   EXPECT_TRUE(host_.messages.empty());
 }
 
+// A gathering whose quiet ends inside a modal window (here the run button's refusal) waits for
+// it to close: the selection the run looked at stays while the box is up.
+TEST_F(WindowLogicTest, AGatheringWaitsWhileAModalWindowIsUp) {
+  const std::string a = temp_ / "a.txt", b = temp_ / "b.txt";
+  for (const std::string& path : {a, b}) WriteFile(path, Bytes{1});
+  ScriptedHandoff handoff;
+  MainWindowLogic& window = Open({}, &handoff);
+  window.OnDropFiles({a});
+  handoff.arrived = {{b}};
+  host_.inside_next_message_box = [&] {
+    ASSERT_TRUE(host_.Fire(window, WindowTimer::kOpenHandoffPoll));
+    ASSERT_TRUE(host_.Fire(window, WindowTimer::kOpenGathering));
+    EXPECT_TRUE(host_.TimerRunning(WindowTimer::kOpenGathering));  // tried again later
+    EXPECT_EQ(worker_.target_list()[0], a);
+    EXPECT_EQ(Control(ControlId::kPathEdit).text, a);
+  };
+  window.OnCommand(ControlId::kRunButton);  // no password: a refusal
+  ASSERT_EQ(host_.messages.size(), 1u);
+  EXPECT_FALSE(host_.inside_next_message_box);
+  ASSERT_TRUE(host_.Fire(window, WindowTimer::kOpenGathering));
+  EXPECT_EQ(Control(ControlId::kPathEdit).text, b);
+  EXPECT_EQ(Control(ControlId::kFileCount).text, "1");
+  EXPECT_FALSE(host_.TimerRunning(WindowTimer::kOpenGathering));
+}
+
 // While a dropped folder is scanned, the watch's first tick disables the inputs that would
 // change the list; the mode waits for the scan's end, when they come back.
 TEST_F(WindowLogicTest, AScanDisablesTheListsInputsUntilItEnds) {

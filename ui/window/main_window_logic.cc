@@ -75,6 +75,7 @@ void MainWindowLogic::OnInitDialog() {
 }
 
 void MainWindowLogic::OnCommand(ControlId id) {
+  const HandlingEvent handling(events_running_);
   switch (id) {
     case ControlId::kEncryptMode:
       SetModeFromBox(ControlId::kEncryptMode, RunMode::kEncrypt);
@@ -152,6 +153,7 @@ void MainWindowLogic::OnDeadlineChanged() {
 }
 
 void MainWindowLogic::OnCloseCommand(bool escape_key) {
+  const HandlingEvent handling(events_running_);
   if (escapeCount_ == kEscapeRevealCount) {
     host_.ShowControl(ControlId::kMasterKeyButton, true);
     host_.ShowControl(ControlId::kFileProgress, false);
@@ -165,6 +167,9 @@ void MainWindowLogic::OnCloseCommand(bool escape_key) {
   host_.EndWindow();
 }
 
-void MainWindowLogic::OnAboutCommand() { host_.RunAboutBox(); }
+void MainWindowLogic::OnAboutCommand() {
+  const HandlingEvent handling(events_running_);
+  host_.RunAboutBox();
+}
 
 }  // namespace kestrune::ui

@@ -112,6 +112,19 @@ class MainWindowLogic {
   void StartFolderScan(const std::string& folder);
   void ShowSelection(const std::string& count_text);
 
+  // Counts the event handlers running: a timer that fires while one is running fires inside a
+  // modal window it opened (a message box, a notice, a dialog).
+  class HandlingEvent {
+   public:
+    explicit HandlingEvent(int& count) : count_(++count) {}
+    ~HandlingEvent() { --count_; }
+    HandlingEvent(const HandlingEvent&) = delete;
+    HandlingEvent& operator=(const HandlingEvent&) = delete;
+
+   private:
+    int& count_;
+  };
+
   void OnOpenHandoffPoll();
   // Adds opened paths to the gathering and (re)starts its quiet period.
   void GatherOpenedPaths(const std::vector<std::string>& paths);
@@ -134,6 +147,7 @@ class MainWindowLogic {
   WindowBatchInputs inputs_;
   PathSet path_set_;
   std::vector<std::string> gathered_paths_;
+  int events_running_ = 0;
   std::unique_ptr<WindowDisplays> displays_;
 };
 

@@ -1,6 +1,7 @@
 // The gathering of opened paths: the window's own `--open` paths and those second starts hand
 // over become one selection once none has come for a quiet period, as one drop of them all.
-// Paths that arrive while a worker runs are let go, as a drop then is.
+// Paths that arrive while a worker runs are let go, as a drop then is; while a modal window
+// is up, they wait for it to close.
 #include "ui/window/main_window_logic.h"
 
 namespace kestrune::ui {
@@ -19,6 +20,12 @@ void MainWindowLogic::GatherOpenedPaths(const std::vector<std::string>& paths) {
 }
 
 void MainWindowLogic::OnOpenGatheringQuiet() {
+  // Inside a modal window (a run's notice, a message box, a dialog) the selection stays as
+  // the event that opened it saw it: the paths wait for the window to be free.
+  if (events_running_ > 0) {
+    host_.StartTimer(WindowTimer::kOpenGathering, kOpenGatheringQuietMs);
+    return;
+  }
   host_.StopTimer(WindowTimer::kOpenGathering);
   const std::vector<std::string> paths = std::move(gathered_paths_);
   gathered_paths_.clear();

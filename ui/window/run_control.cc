@@ -98,6 +98,10 @@ void MainWindowLogic::StartWorkerOrSay() {
 }
 
 void MainWindowLogic::OnTimer(WindowTimer timer) {
+  // The gathering's own timers may fire inside another event's modal window.
+  if (timer == WindowTimer::kOpenHandoffPoll) return OnOpenHandoffPoll();
+  if (timer == WindowTimer::kOpenGathering) return OnOpenGatheringQuiet();
+  const HandlingEvent handling(events_running_);
   switch (timer) {
     case WindowTimer::kScanWatch:
       OnScanWatch();
@@ -112,12 +116,6 @@ void MainWindowLogic::OnTimer(WindowTimer timer) {
                         worker_.scanRoot(), worker_displays());
       EvaluateSelection();
       if (timer == WindowTimer::kTakePathAndRun) OnRun();
-      break;
-    case WindowTimer::kOpenHandoffPoll:
-      OnOpenHandoffPoll();
-      break;
-    case WindowTimer::kOpenGathering:
-      OnOpenGatheringQuiet();
       break;
     default:
       break;
