@@ -136,6 +136,15 @@ TEST_F(WindowSessionTest, ASecondStartTouchesNothingWhileTheFirstHoldsTheGuard) 
   EXPECT_FALSE(std::filesystem::exists(temp_ / "data"));
 }
 
+// Only `PATH PASSWORD` has a password for the host to take off the command line; `--open` with
+// one path holds nothing secret.
+TEST(HoldsPasswordTest, OnlyThePlainFormWithTwoArguments) {
+  EXPECT_TRUE(HoldsPassword({"/doc", "secret"}));
+  EXPECT_FALSE(HoldsPassword({"--open", "/doc"}));
+  EXPECT_FALSE(HoldsPassword({"/doc"}));
+  EXPECT_FALSE(HoldsPassword({"--open", "/a", "/b"}));
+}
+
 // A second start given `--open` hands its paths to the running window's listener and still
 // starts nothing; one given the plain form hands nothing over.
 TEST_F(WindowSessionTest, ASecondStartWithOpenHandsItsPathsOverAndOnlyThen) {

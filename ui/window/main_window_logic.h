@@ -3,9 +3,10 @@
 // the password boxes with the generator and the clipboard hand-off, the selection inputs and
 // their evaluation, the gathering of opened paths (`--open`, a second start's hand-off), and the
 // run control (the run button's checks, the two watch timers, the two command-line timers, the
-// summary). The host forwards its events here. Thread rule: the window's thread; the worker reaches
-// the displays only through worker_displays(), which the host carries into the window's thread. The
-// host and the settings' services must outlive the logic.
+// summary). The host forwards its events here.
+// Thread rule: the window's thread; the worker reaches the displays only through
+// worker_displays(), which the host carries into the window's thread. The host and the settings'
+// services must outlive the logic.
 #pragma once
 
 #include <memory>

@@ -1,9 +1,9 @@
 // RunWindowSession: the window program's one start-up sequence, for every host. In this order:
 // the single-instance guard (a second start ends at once and silently, after handing its paths
 // to the running window when it was given `--open PATH...`), the open hand-off's listener, the
-// toolkit, the
-// header key and the master key, the worker, the main window run until it closes, the target
-// list freed, the toolkit ended. A WindowSessionHost supplies only what is its toolkit's own.
+// toolkit, the header key and the master key, the worker, the main window run until it closes,
+// the target list freed, the toolkit ended. A WindowSessionHost supplies only what is its
+// toolkit's own.
 // Thread rule: the program's main thread, which becomes the window's thread.
 #pragma once
 
