@@ -38,8 +38,9 @@ class OpenHandoffListener {
 };
 
 // Starts listening; call only while holding the single-instance guard (POSIX: a socket file
-// left by a crashed instance is replaced). Null when the hand-off cannot be offered; the window
-// then works without it. The socket or pipe goes with the listener.
+// left by a crashed instance is replaced), and before other threads start (POSIX: the process's
+// file mask is narrowed for a moment). Null when the hand-off cannot be offered; the window then
+// works without it. The socket or pipe goes with the listener.
 [[nodiscard]] std::unique_ptr<OpenHandoffListener> ListenForOpenHandoff(Env& env);
 
 // How long a sender looks for a listener: a second start may come before the first window
