@@ -1,7 +1,7 @@
 // The open hand-off on the real system: messages round trip between a sender and the
-// listener (many paths, non-ASCII names, an empty list), a sender that comes before the
-// listener tries again until it listens, and one over the size cap sends nothing. POSIX: the
-// socket sits beside the single-instance lock as the user's own with mode 0600, replaces a
+// listener (many paths, non-ASCII names, an empty list, senders at once), a sender that comes
+// before the listener tries again until it listens, and one over the size cap sends nothing. POSIX:
+// the socket sits beside the single-instance lock as the user's own with mode 0600, replaces a
 // crashed instance's socket file, is gone with the listener, is never made at a path too long
 // for the socket address; a peer of another user is refused by its credentials. Windows: the
 // pipe's owner and DACL are the user's alone, and a name another made first is never shared.
@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <future>
@@ -91,6 +92,23 @@ TEST_F(OpenHandoffTest, MessagesRoundTripInOrder) {
     EXPECT_EQ(arrived[0], paths);
   }
   EXPECT_TRUE(listener->TakeArrivedPaths().empty());
+}
+
+// A file manager's one start per selected file: senders at the same moment all get through (on
+// Windows the pipe's one instance is busy for all but one, who try again).
+TEST_F(OpenHandoffTest, SendersAtOnceAllArrive) {
+  const std::unique_ptr<OpenHandoffListener> listener = ListenForOpenHandoff(env_);
+  ASSERT_NE(listener, nullptr);
+  std::vector<std::future<bool>> senders;
+  Messages sent;
+  for (int i = 0; i < 5; ++i) {
+    sent.push_back({"/selected/" + std::to_string(i)});
+    senders.push_back(SendLater(sent.back()));
+  }
+  Messages arrived = PollFor(*listener, sent.size());
+  for (std::future<bool>& sender : senders) EXPECT_TRUE(sender.get());
+  std::sort(arrived.begin(), arrived.end());
+  EXPECT_EQ(arrived, sent);
 }
 
 TEST_F(OpenHandoffTest, ASenderTriesAgainUntilTheListenerAppearsThenGivesUp) {
