@@ -16,7 +16,11 @@ Needs an X server (DISPLAY; ./test runs it under tools/with-xvfb). Checks:
   - confirming a first master key in the window's dialog registers the .psw type for the user,
     and the right-click entry on files and folders (the program with --open "%1");
     the registered open command, run on a .psw file as the shell does for a double click,
-    starts the window with that path, which then picks decryption.
+    starts the window with that path, which then picks decryption;
+  - a second start without --open, while the window is open, ends with status 0 and changes
+    nothing; `Kestrune.exe --open A B C` then hands its three files to the open window, whose
+    selection they become as one drop (file count 3, the first in the path box), and ends with
+    status 0.
 The prefix's Master.Key and file-type entries are put back as they were. Exit status 0 when
 all hold; each failure is named on standard error.
 """
@@ -248,6 +252,48 @@ def open_command(wine, psw_file):
     close_window(wine, opened, "open command")
 
 
+def read_text_until(wine, control, wanted, seconds):
+    """The control's text once it is `wanted`, or its last text when `seconds` have passed."""
+    deadline = time.monotonic() + seconds
+    while True:
+        text = wine.probe("text", MAIN_TITLE, str(control))[1].strip()
+        if text == wanted or time.monotonic() > deadline:
+            return text
+        time.sleep(0.2)
+
+
+def open_hand_off(wine, work):
+    folder = work / "hand-off"
+    folder.mkdir()
+    files = [folder / name for name in ("一.txt", "二.txt", "三.psw")]
+    for path in files:
+        path.write_bytes(b"opened " + path.name.encode())
+    paths = [windows_path(path) for path in files]
+
+    window = wine.start(wine.window)
+    check(wine.probe("wait", MAIN_TITLE, "30000")[0] == 0, "the window opens for the hand-off")
+    plain = wine.run(wine.window, paths[0], timeout=60)
+    check(plain.returncode == 0, f"a plain second start ends with 0 (got {plain.returncode})")
+    time.sleep(1)
+    check(wine.probe("text", MAIN_TITLE, str(FILE_COUNT))[1].strip() == "0" and
+          wine.probe("text", MAIN_TITLE, str(PATH_EDIT))[1] == "",
+          "a plain second start changes nothing in the open window")
+
+    started = time.monotonic()
+    second = wine.run(wine.window, "--open", *paths, timeout=60)
+    check(second.returncode == 0, f"the second start with --open ends with 0 "
+          f"(got {second.returncode})")
+    count = read_text_until(wine, FILE_COUNT, "3", 20)
+    check(count == "3", f"the three handed-over files are the selection (file count {count!r}, "
+          f"{time.monotonic() - started:.1f} s)")
+    path_box = wine.probe("text", MAIN_TITLE, str(PATH_EDIT))[1]
+    check(path_box == paths[0], f"the path box holds the first file, as a drop sets it: "
+          f"{path_box!r}")
+    close_window(wine, window, "hand-off")
+    check(all(path.read_bytes() == b"opened " + path.name.encode() for path in files),
+          "the handed-over files are untouched")
+
+
 def main():
     parser = argparse.ArgumentParser()
     for name in ("--linux-cli", "--window", "--probe", "--wine-run", "--prefix"):
@@ -268,6 +314,7 @@ def main():
             encrypted = run_from_command_line(args, wine, work)
             folder_swapped_after_the_scan(wine, work)
             open_command(wine, next(encrypted.rglob("*.psw")))
+            open_hand_off(wine, work)
     finally:
         if wine.machine_key().is_file():
             wine.machine_key().unlink()

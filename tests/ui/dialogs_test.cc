@@ -1,7 +1,8 @@
 // The notice popup's painted-before-close rule and its close events, the master key dialog
 // through its real widgets (OK by click and by Enter, the focus and the boxes a refusal sets,
 // the created notice, Master.Key and the desktop entries, Cancel; its rules are checked on the
-// logic through the fake host), and the program itself: a second start exits silently.
+// logic through the fake host), and the program itself: a second start exits silently, and one
+// given --open hands its files to the open window.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -17,6 +18,7 @@
 #include "build_settings.h"
 #include "engine/psw_format.h"
 #include "keys/master_key_store.h"
+#include "platform/open_handoff.h"
 #include "platform/single_instance.h"
 #include "tests/support/test_keys.h"
 #include "tests/ui/window_harness.h"
@@ -268,10 +270,74 @@ class DialogsTest : public QObject {
     QCOMPARE(second.readAllStandardOutput(), QByteArray());
     QCOMPARE(second.readAllStandardError(), QByteArray());
     QCOMPARE(first.state(), QProcess::Running);
+    // The real window listens beside its lock: a second start with --open finds it at once
+    // (one that found none would try for seconds).
+    const std::string socket = runtime / "Kestrune.socket";
+    QVERIFY(std::filesystem::is_socket(socket));
+    QElapsedTimer handing_over;
+    handing_over.start();
+    QProcess opening;
+    opening.setProcessEnvironment(environment);
+    opening.start(QString::fromUtf8(program), {"--open", "/tmp"});
+    QVERIFY(opening.waitForFinished(10000));
+    QCOMPARE(opening.exitCode(), 0);
+    QVERIFY2(handing_over.elapsed() < 3000, std::to_string(handing_over.elapsed()).c_str());
+    QCOMPARE(first.state(), QProcess::Running);
     first.kill();
     first.waitForFinished(5000);
     // Once the first has gone, a start holds the guard again.
     QVERIFY(AcquireSingleInstance(env) != nullptr);
+  }
+
+  // `kestrune --open a b c` started while a window is open: the window (in this process, holding
+  // the guard and listening as the program's does) takes the three files as one drop, and the
+  // second start exits 0 without a word. A plain second start hands nothing over.
+  void ASecondStartWithOpenHandsItsFilesToTheWindow() {
+    const QByteArray program = qgetenv("KESTRUNE_WINDOW_PROGRAM");
+    QVERIFY(!program.isEmpty());
+    WindowHarness harness;
+    const std::filesystem::path runtime = harness.temp / "runtime";
+    std::filesystem::create_directory(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    harness.env.faults().environment["XDG_RUNTIME_DIR"] = runtime.string();
+    const std::unique_ptr<SingleInstance> guard = AcquireSingleInstance(harness.env);
+    QVERIFY(guard != nullptr);
+    const std::unique_ptr<OpenHandoffListener> listener = ListenForOpenHandoff(harness.env);
+    QVERIFY(listener != nullptr);
+    harness.open_handoff = listener.get();
+    QStringList files;
+    for (const char* name : {"甲.txt", "b.txt", "c.psw"}) {
+      kestrune::testing::WriteText(harness.temp / name, "text");
+      files << QString::fromStdString(harness.temp / name);
+    }
+    harness.Open();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime.string()));
+    environment.insert("XDG_DATA_HOME", QString::fromStdString(harness.temp / "data"));
+    environment.insert("XDG_CONFIG_HOME", QString::fromStdString(harness.temp / "config"));
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    const auto run_second_start = [&](const QStringList& arguments) {
+      QProcess second;
+      second.setProcessEnvironment(environment);
+      second.start(QString::fromUtf8(program), arguments);
+      QVERIFY(second.waitForFinished(10000));
+      QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+      QCOMPARE(second.exitCode(), 0);
+      QCOMPARE(second.readAllStandardOutput(), QByteArray());
+      QCOMPARE(second.readAllStandardError(), QByteArray());
+    };
+
+    run_second_start({files[0]});
+    QTest::qWait(2 * kOpenGatheringQuietMs);
+    QCOMPARE(harness.Find<QLineEdit>("fileCount")->text(), QString("0"));
+    QCOMPARE(harness.Find<QLineEdit>("pathEdit")->text(), QString());
+
+    run_second_start(QStringList{"--open"} + files);
+    QTRY_COMPARE_WITH_TIMEOUT(harness.Find<QLineEdit>("fileCount")->text(), QString("3"), 5000);
+    QCOMPARE(harness.Find<QLineEdit>("pathEdit")->text(), files[0]);
+    QCOMPARE(harness.worker.target_list().count(), 3);
+    QCOMPARE(QString::fromStdString(harness.worker.target_list()[2]), files[2]);
+    QVERIFY(harness.messages.messages.empty());
   }
 
   // `kestrune PATH PASSWORD`: once the window has taken the password, the command line other

@@ -53,7 +53,7 @@ CKestruneDlg& WindowHarness::Open(const QStringList& arguments) {
   for (const QString& argument : arguments) utf8_arguments.push_back(argument.toStdString());
   window_ = std::make_unique<CKestruneDlg>(
       WindowServices{env, worker, masterKey, kestrune::testing::kTestHeaderKey, QIcon(),
-                     QByteArray(), std::move(utf8_arguments), &dialogs, nullptr});
+                     QByteArray(), std::move(utf8_arguments), &dialogs, nullptr, open_handoff});
   dialogs.window = window_.get();
   window_->show();
   QApplication::setActiveWindow(window_.get());

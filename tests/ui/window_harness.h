@@ -62,6 +62,7 @@ class WindowHarness {
   MasterKeyInForce masterKey;
   RecordingPresenter messages;
   ScriptedDialogs dialogs;
+  OpenHandoffListener* open_handoff = nullptr;  // given to the window Open makes
 
  private:
   std::unique_ptr<CKestruneDlg> window_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <utility>
 
 namespace kestrune::ui::testing {
 
@@ -18,6 +19,7 @@ void FakeWindowHost::Reset() {
   focus.reset();
   deadline = {};
   messages.clear();
+  inside_next_message_box = {};
   notices.clear();
   next_files.clear();
   next_folders.clear();
@@ -80,6 +82,11 @@ void FakeWindowHost::CallOnWindowThread(const std::function<void()>& call) {
 
 void FakeWindowHost::ServeWorkerCallsWhile(const std::function<bool()>& busy, int poll_ms) {
   while (busy()) std::this_thread::sleep_for(std::chrono::milliseconds(poll_ms));
+}
+
+void FakeWindowHost::MessageBoxOk(std::string_view text) {
+  messages.emplace_back(text);
+  if (const std::function<void()> inside = std::exchange(inside_next_message_box, {})) inside();
 }
 
 bool FakeWindowHost::Fire(MainWindowLogic& logic, WindowTimer timer) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -50,7 +51,7 @@ class FakeWindowHost final : public MainWindowHost {
   void StartTimer(WindowTimer timer, int milliseconds) override { timers[timer] = milliseconds; }
   void StopTimer(WindowTimer timer) override { timers.erase(timer); }
   bool TimerRunning(WindowTimer timer) const override { return timers.contains(timer); }
-  void MessageBoxOk(std::string_view text) override { messages.emplace_back(text); }
+  void MessageBoxOk(std::string_view text) override;
   void ShowNotice(NoticeSlot slot, const NoticeRequest& request) override;
   std::optional<std::vector<std::string>> PickFiles() override;
   std::string PickFolder(std::string_view title) override;
@@ -72,6 +73,8 @@ class FakeWindowHost final : public MainWindowHost {
   std::optional<ControlId> focus;
   PickedDeadline deadline;
   std::vector<std::string> messages;
+  // Runs inside the next message box, as the window's timers fire inside its modal run.
+  std::function<void()> inside_next_message_box;
   std::vector<std::pair<NoticeSlot, NoticeRequest>> notices;
   std::deque<std::vector<std::string>> next_files;  // none left: cancelled
   std::deque<std::string> next_folders;             // none left: cancelled

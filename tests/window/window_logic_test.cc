@@ -46,9 +46,11 @@ class WindowLogicTest : public ::testing::Test {
   // The worker writes through the logic's displays: it ends before the logic goes.
   ~WindowLogicTest() override { worker_.WaitForWorker(); }
 
-  MainWindowLogic& Open(std::vector<std::string> arguments = {}) {
+  MainWindowLogic& Open(std::vector<std::string> arguments = {},
+                        OpenHandoffListener* open_handoff = nullptr) {
     logic_ = std::make_unique<MainWindowLogic>(
-        host_, MainWindowSettings{env_, worker_, masterKey, kTestHeaderKey, std::move(arguments)});
+        host_, MainWindowSettings{env_, worker_, masterKey, kTestHeaderKey, std::move(arguments),
+                                  nullptr, open_handoff});
     logic_->OnInitDialog();
     return *logic_;
   }
@@ -418,6 +420,137 @@ TEST_F(WindowLogicTest, DropsListFilesInOrderScanAFolderAndRefuseAMix) {
   EXPECT_EQ(Control(ControlId::kFileCount).text, "2");
   EXPECT_EQ(window.run_mode(), RunMode::kDecrypt);
   EXPECT_EQ(host_.focus, ControlId::kDecryptPassword);
+}
+
+// A hand-off listener whose messages the test puts in.
+class ScriptedHandoff final : public OpenHandoffListener {
+ public:
+  std::vector<std::vector<std::string>> TakeArrivedPaths() override {
+    return std::exchange(arrived, {});
+  }
+  std::vector<std::vector<std::string>> arrived;
+};
+
+// `--open` and second starts' hand-offs: paths arriving with less than the quiet period between
+// them (the gathering timer restarted each time, never fired in between) are one drop.
+TEST_F(WindowLogicTest, OpenedPathsArrivingCloseTogetherMakeOneSelection) {
+  const std::string a = temp_ / "a.txt", b = temp_ / "b.psw", c = temp_ / "c.txt";
+  for (const std::string& path : {a, b, c}) WriteFile(path, Bytes{1});
+  ScriptedHandoff handoff;
+  MainWindowLogic& window = Open({"--open", a}, &handoff);
+  EXPECT_EQ(host_.timers[WindowTimer::kOpenHandoffPoll], kOpenHandoffPollMs);
+  EXPECT_EQ(host_.timers[WindowTimer::kOpenGathering], kOpenGatheringQuietMs);
+  EXPECT_FALSE(host_.TimerRunning(WindowTimer::kTakePath));
+  EXPECT_EQ(Control(ControlId::kFileCount).text, "0");  // nothing taken before the quiet
+
+  handoff.arrived = {{b}, {c}};                   // two second starts
+  host_.timers[WindowTimer::kOpenGathering] = 1;  // to see the restart
+  ASSERT_TRUE(host_.Fire(window, WindowTimer::kOpenHandoffPoll));
+  EXPECT_EQ(host_.timers[WindowTimer::kOpenGathering], kOpenGatheringQuietMs);
+  EXPECT_EQ(Control(ControlId::kFileCount).text, "0");
+  ASSERT_TRUE(host_.Fire(window, WindowTimer::kOpenHandoffPoll));  // nothing new: no change
+
+  ASSERT_TRUE(host_.Fire(window, WindowTimer::kOpenGathering));
+  EXPECT_FALSE(host_.TimerRunning(WindowTimer::kOpenGathering));
+  EXPECT_TRUE(host_.TimerRunning(WindowTimer::kOpenHandoffPoll));  // it keeps listening
+  ASSERT_EQ(worker_.target_list().count(), 3);
+  EXPECT_EQ(worker_.target_list()[0], a);
+  EXPECT_EQ(worker_.target_list()[1], b);
+  EXPECT_EQ(worker_.target_list()[2], c);
+  EXPECT_EQ(Control(ControlId::kPathEdit).text, a);
+  EXPECT_EQ(Control(ControlId::kFileCount).text, "3");
+  EXPECT_EQ(window.run_mode(), RunMode::kEncrypt);  // a mix: the mode stays
+
+  // A later hand-off, after the quiet, is a selection of its own; an empty one is nothing.
+  handoff.arrived = {{}, {b}};
+  ASSERT_TRUE(host_.Fire(window, WindowTimer::kOpenHandoffPoll));
+  ASSERT_TRUE(host_.Fire(window, WindowTimer::kOpenGathering));
+  EXPECT_EQ(worker_.target_list().count(), 1);
+  EXPECT_EQ(Control(ControlId::kPathEdit).text, b);
+  EXPECT_EQ(window.run_mode(), RunMode::kDecrypt);
+  EXPECT_TRUE(host_.messages.empty());
+}
+
+// `--open` follows the drop rules: a folder alone is scanned, a folder among others refuses
+// the mix; with no path it is the plain form without one, and its second argument is never
+// taken for a password.
+TEST_F(WindowLogicTest, OpenFollowsTheDropRules) {
+  const std::string a = temp_ / "a.txt";
+  WriteFile(a, Bytes{1});
+  for (const char* name : {"f/x.psw", "f/y.psw"}) WriteFile(temp_ / name, Bytes{1});
+  const std::string folder = temp_ / "f";
+
+  MainWindowLogic& mixed = Open({"--open", a, folder});
+  EXPECT_FALSE(host_.TimerRunning(WindowTimer::kTakePathAndRun));
+  EXPECT_FALSE(host_.TimerRunning(WindowTimer::kOpenHandoffPoll));  // no listener: no polling
+  EXPECT_EQ(Control(ControlId::kEncryptPassword).text, "");
+  ASSERT_TRUE(host_.Fire(mixed, WindowTimer::kOpenGathering));
+  ASSERT_EQ(host_.messages.size(), 1u);
+  EXPECT_EQ(host_.messages[0], kMixedDropMessage);
+  EXPECT_EQ(worker_.target_list().count(), 0);
+  EXPECT_EQ(Control(ControlId::kFileCount).text, "0");
+
+  host_.Reset();
+  MainWindowLogic& scanned = Open({"--open", folder});
+  ASSERT_TRUE(host_.Fire(scanned, WindowTimer::kOpenGathering));
+  EXPECT_EQ(Control(ControlId::kPathEdit).text, folder);
+  EXPECT_TRUE(host_.TimerRunning(WindowTimer::kScanWatch));
+  ASSERT_TRUE(host_.RunTimersUntilIdle(scanned));
+  EXPECT_EQ(Control(ControlId::kFileCount).text, "2");
+  EXPECT_EQ(scanned.run_mode(), RunMode::kDecrypt);
+
+  host_.Reset();
+  Open({"--open"});
+  EXPECT_TRUE(host_.timers.empty());
+  EXPECT_EQ(Control(ControlId::kPathEdit).text, "");
+  EXPECT_EQ(Control(ControlId::kFileCount).text, "0");
+}
+
+// While a worker runs, a hand-off is let go as a drop then is, and so is a gathering whose
+// quiet ends during the run; the worker's list is never touched.
+TEST_F(WindowLogicTest, AHandoffDuringARunIsDropped) {
+  const std::string a = temp_ / "a.txt";
+  WriteFile(a, Bytes{1});
+  for (const char* name : {"s/a.psw", "s/b.psw"}) WriteFile(temp_ / name, Bytes{1});
+  env_.faults().list_folder_delay_ms = 300;
+  ScriptedHandoff handoff;
+  MainWindowLogic& window = Open({"--open", a}, &handoff);
+  window.OnDropFiles({temp_ / "s"});  // a scan: the worker runs
+  ASSERT_TRUE(worker_.busy());
+
+  handoff.arrived = {{a}};
+  ASSERT_TRUE(host_.Fire(window, WindowTimer::kOpenHandoffPoll));
+  ASSERT_TRUE(host_.Fire(window, WindowTimer::kOpenGathering));  // the --open path's quiet
+  EXPECT_FALSE(host_.TimerRunning(WindowTimer::kOpenGathering));
+  ASSERT_TRUE(host_.RunTimersUntilIdle(window));
+  EXPECT_EQ(Control(ControlId::kPathEdit).text, temp_ / "s");
+  EXPECT_EQ(Control(ControlId::kFileCount).text, "2");
+  EXPECT_TRUE(host_.messages.empty());
+}
+
+// A gathering whose quiet ends inside a modal window (here the run button's refusal) waits for
+// it to close: the selection the run looked at stays while the box is up.
+TEST_F(WindowLogicTest, AGatheringWaitsWhileAModalWindowIsUp) {
+  const std::string a = temp_ / "a.txt", b = temp_ / "b.txt";
+  for (const std::string& path : {a, b}) WriteFile(path, Bytes{1});
+  ScriptedHandoff handoff;
+  MainWindowLogic& window = Open({}, &handoff);
+  window.OnDropFiles({a});
+  handoff.arrived = {{b}};
+  host_.inside_next_message_box = [&] {
+    ASSERT_TRUE(host_.Fire(window, WindowTimer::kOpenHandoffPoll));
+    ASSERT_TRUE(host_.Fire(window, WindowTimer::kOpenGathering));
+    EXPECT_TRUE(host_.TimerRunning(WindowTimer::kOpenGathering));  // tried again later
+    EXPECT_EQ(worker_.target_list()[0], a);
+    EXPECT_EQ(Control(ControlId::kPathEdit).text, a);
+  };
+  window.OnCommand(ControlId::kRunButton);  // no password: a refusal
+  ASSERT_EQ(host_.messages.size(), 1u);
+  EXPECT_FALSE(host_.inside_next_message_box);
+  ASSERT_TRUE(host_.Fire(window, WindowTimer::kOpenGathering));
+  EXPECT_EQ(Control(ControlId::kPathEdit).text, b);
+  EXPECT_EQ(Control(ControlId::kFileCount).text, "1");
+  EXPECT_FALSE(host_.TimerRunning(WindowTimer::kOpenGathering));
 }
 
 // While a dropped folder is scanned, the watch's first tick disables the inputs that would

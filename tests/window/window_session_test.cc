@@ -15,6 +15,7 @@
 
 #include "engine/header_key.h"
 #include "keys/master_key_store.h"
+#include "platform/open_handoff.h"
 #include "platform/single_instance.h"
 #include "tests/support/fault_env.h"
 #include "tests/support/temp_folder.h"
@@ -34,6 +35,7 @@ class FakeSessionHost final : public WindowSessionHost {
   FakeSessionHost(Env& env, std::vector<std::string> arguments)
       : env_(env), arguments_(std::move(arguments)) {}
 
+  std::vector<std::string> ArgumentsAsGiven() override { return arguments_; }
   std::vector<std::string> StartToolkit() override {
     steps.push_back("start toolkit");
     return arguments_;
@@ -41,6 +43,7 @@ class FakeSessionHost final : public WindowSessionHost {
   void RunMainWindow(MainWindowSettings settings) override {
     steps.push_back("run window");
     guard_free_during_run = AcquireSingleInstance(env_) != nullptr;
+    handoff_listened = settings.open_handoff != nullptr;
     header_key = settings.header_key;
     master_key = std::string(settings.masterKey.Get().view());
     worker = &settings.worker;
@@ -60,6 +63,7 @@ class FakeSessionHost final : public WindowSessionHost {
   FakeWindowHost window;
   std::vector<std::string> steps;
   bool guard_free_during_run = true;
+  bool handoff_listened = false;
   std::string header_key;
   std::string master_key;
   BatchWorker* worker = nullptr;
@@ -95,6 +99,9 @@ TEST_F(WindowSessionTest, RunsTheWindowOverTheStoredKeyAndFreesTheListOnceItHasC
 
   EXPECT_EQ(host.steps, (std::vector<std::string>{"start toolkit", "run window", "end toolkit"}));
   EXPECT_FALSE(host.guard_free_during_run) << "the guard is held while the window runs";
+  EXPECT_TRUE(host.handoff_listened);
+  EXPECT_FALSE(std::filesystem::exists(temp_ / "runtime/Kestrune.socket"))
+      << "the hand-off's socket goes with the window";
   EXPECT_EQ(host.header_key, kTestHeaderKey);
   EXPECT_EQ(host.master_key, "stored");
   // The window opened with the key in force (the bars, not the key button) and took the
@@ -126,6 +133,43 @@ TEST_F(WindowSessionTest, ASecondStartTouchesNothingWhileTheFirstHoldsTheGuard) 
   EXPECT_EQ(RunWindowSession(env_, second), 0);
   EXPECT_TRUE(second.steps.empty());
   // Not even the data folder, which loading the master key would make.
+  EXPECT_FALSE(std::filesystem::exists(temp_ / "data"));
+}
+
+// Only `PATH PASSWORD` has a password for the host to take off the command line; `--open` with
+// one path holds nothing secret.
+TEST(HoldsPasswordTest, OnlyThePlainFormWithTwoArguments) {
+  EXPECT_TRUE(HoldsPassword({"/doc", "secret"}));
+  EXPECT_FALSE(HoldsPassword({"--open", "/doc"}));
+  EXPECT_FALSE(HoldsPassword({"/doc"}));
+  EXPECT_FALSE(HoldsPassword({"--open", "/a", "/b"}));
+}
+
+// A second start given `--open` hands its paths to the running window's listener and still
+// starts nothing; one given the plain form hands nothing over.
+TEST_F(WindowSessionTest, ASecondStartWithOpenHandsItsPathsOverAndOnlyThen) {
+  const std::unique_ptr<SingleInstance> first = AcquireSingleInstance(env_);
+  ASSERT_NE(first, nullptr);
+  const std::unique_ptr<OpenHandoffListener> listener = ListenForOpenHandoff(env_);
+  ASSERT_NE(listener, nullptr);
+
+  FakeSessionHost plain(env_, {temp_ / "doc"});
+  EXPECT_EQ(RunWindowSession(env_, plain), 0);
+  FakeSessionHost empty_open(env_, {"--open"});
+  EXPECT_EQ(RunWindowSession(env_, empty_open), 0);
+  FakeSessionHost opening(env_, {"--open", temp_ / "a", "b c"});
+  EXPECT_EQ(RunWindowSession(env_, opening), 0);
+  EXPECT_TRUE(plain.steps.empty());
+  EXPECT_TRUE(opening.steps.empty());
+
+  // Each sender has written all and closed before its session returned.
+  std::vector<std::vector<std::string>> arrived;
+  for (int poll = 0; poll < 100 && arrived.empty(); ++poll) {
+    arrived = listener->TakeArrivedPaths();
+    if (arrived.empty()) env_.SleepForMilliseconds(10);
+  }
+  EXPECT_EQ(arrived, (std::vector<std::vector<std::string>>{{temp_ / "a", "b c"}}));
+  EXPECT_TRUE(listener->TakeArrivedPaths().empty());
   EXPECT_FALSE(std::filesystem::exists(temp_ / "data"));
 }
 

@@ -53,11 +53,13 @@ class QtWindowSession final : public WindowSessionHost {
  public:
   QtWindowSession(int& argc, char** argv) : argc_(argc), argv_(argv) {}
 
+  std::vector<std::string> ArgumentsAsGiven() override { return ProgramArguments(argc_, argv_); }
+
   std::vector<std::string> StartToolkit() override {
     application_.emplace(argc_, argv_);
     // Qt has taken its own options out of argv.
     std::vector<std::string> arguments = ProgramArguments(argc_, argv_);
-    if (arguments.size() == 2) BlankCommandLineArgument(argc_, argv_, 2);
+    if (HoldsPassword(arguments)) BlankCommandLineArgument(argc_, argv_, 2);
     PrepareApplication();
     return arguments;
   }
@@ -66,7 +68,7 @@ class QtWindowSession final : public WindowSessionHost {
     CKestruneDlg window(WindowServices{settings.env, settings.worker, settings.masterKey,
                                        std::move(settings.header_key), ApplicationIcon(),
                                        ApplicationIconSvg(), std::move(settings.arguments), nullptr,
-                                       settings.diagnostics});
+                                       settings.diagnostics, settings.open_handoff});
     window.show();
     window.exec();
   }

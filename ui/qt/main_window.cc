@@ -44,7 +44,7 @@ CKestruneDlg::CKestruneDlg(WindowServices services)
                                                       : SystemFileDialogs()),
       logic_(*this, MainWindowSettings{services_.env, services_.worker, services_.masterKey,
                                        services_.header_key, std::move(services_.arguments),
-                                       services_.diagnostics}) {
+                                       services_.diagnostics, services_.open_handoff}) {
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   setAcceptDrops(true);

@@ -40,6 +40,7 @@ struct WindowServices {
   std::vector<std::string> arguments;
   FileDialogs* file_dialogs = nullptr;  // null: the system's dialogs
   std::ostream* diagnostics = nullptr;  // the writer's messages (standard error); may be null
+  OpenHandoffListener* open_handoff = nullptr;  // second starts' `--open` paths; may be null
 };
 
 class CKestruneDlg : public Dialog, private MainWindowHost {

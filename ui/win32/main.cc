@@ -23,9 +23,12 @@ namespace {
 
 class Win32WindowSession final : public kestrune::ui::WindowSessionHost {
  public:
+  std::vector<std::string> ArgumentsAsGiven() override {
+    return kestrune::ProgramArguments(0, nullptr);
+  }
   std::vector<std::string> StartToolkit() override {
     std::vector<std::string> arguments = kestrune::ProgramArguments(0, nullptr);
-    if (arguments.size() == 2) kestrune::BlankCommandLineArgument(0, nullptr, 2);
+    if (kestrune::ui::HoldsPassword(arguments)) kestrune::BlankCommandLineArgument(0, nullptr, 2);
     // The folder browser and the Open dialog need COM on this thread.
     com_ = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     return arguments;

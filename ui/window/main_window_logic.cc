@@ -5,6 +5,7 @@
 
 #include "engine/psw_format.h"
 #include "platform/secure_wipe.h"
+#include "ui/window/open_command.h"
 #include "ui/window/window_displays.h"
 #include "ui/window/window_texts.h"
 
@@ -56,7 +57,9 @@ void MainWindowLogic::OnInitDialog() {
   host_.SetControlText(ControlId::kFileCount, "0");
   host_.FocusControl(ControlId::kPathEdit);
   std::vector<std::string>& arguments = settings_.arguments;
-  if (arguments.size() == 1) {
+  if (const std::optional<std::vector<std::string>> opened = OpenCommandPaths(arguments)) {
+    GatherOpenedPaths(*opened);  // none: as the plain form without a path
+  } else if (arguments.size() == 1) {
     host_.SetControlText(ControlId::kPathEdit, arguments[0]);
     host_.StartTimer(WindowTimer::kTakePath, 1);
   } else if (arguments.size() == 2) {
@@ -66,9 +69,13 @@ void MainWindowLogic::OnInitDialog() {
     SecureWipe(arguments[1]);
     host_.StartTimer(WindowTimer::kTakePathAndRun, 1);
   }
+  if (settings_.open_handoff != nullptr) {
+    host_.StartTimer(WindowTimer::kOpenHandoffPoll, kOpenHandoffPollMs);
+  }
 }
 
 void MainWindowLogic::OnCommand(ControlId id) {
+  const HandlingEvent handling(events_running_);
   switch (id) {
     case ControlId::kEncryptMode:
       SetModeFromBox(ControlId::kEncryptMode, RunMode::kEncrypt);
@@ -146,6 +153,7 @@ void MainWindowLogic::OnDeadlineChanged() {
 }
 
 void MainWindowLogic::OnCloseCommand(bool escape_key) {
+  const HandlingEvent handling(events_running_);
   if (escapeCount_ == kEscapeRevealCount) {
     host_.ShowControl(ControlId::kMasterKeyButton, true);
     host_.ShowControl(ControlId::kFileProgress, false);
@@ -159,6 +167,9 @@ void MainWindowLogic::OnCloseCommand(bool escape_key) {
   host_.EndWindow();
 }
 
-void MainWindowLogic::OnAboutCommand() { host_.RunAboutBox(); }
+void MainWindowLogic::OnAboutCommand() {
+  const HandlingEvent handling(events_running_);
+  host_.RunAboutBox();
+}
 
 }  // namespace kestrune::ui

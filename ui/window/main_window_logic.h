@@ -1,8 +1,9 @@
 // MainWindowLogic: every rule of the main window, "ケストルーン暗号", written once over a
 // MainWindowHost: its opening state, the mode pair and ApplyMode, the deadline, Esc and closing,
 // the password boxes with the generator and the clipboard hand-off, the selection inputs and
-// their evaluation, and the run control (the run button's checks, the two watch timers, the two
-// command-line timers, the summary). The host forwards its events here.
+// their evaluation, the gathering of opened paths (`--open`, a second start's hand-off), and the
+// run control (the run button's checks, the two watch timers, the two command-line timers, the
+// summary). The host forwards its events here.
 // Thread rule: the window's thread; the worker reaches the displays only through
 // worker_displays(), which the host carries into the window's thread. The host and the settings'
 // services must outlive the logic.
@@ -21,6 +22,7 @@
 #include "batch/run_mode.h"
 #include "keys/password_buffers.h"
 #include "platform/env.h"
+#include "platform/open_handoff.h"
 #include "ui/window/session_keys.h"
 #include "ui/window/window_host.h"
 
@@ -35,6 +37,12 @@ inline constexpr int kEscapeRevealCount = 5;
 // counts as two).
 inline constexpr std::size_t kMaxTypedPathWidth = 256;
 
+// Opened paths (`--open`, a second start's hand-off) arriving with less than this between them
+// make one selection.
+inline constexpr int kOpenGatheringQuietMs = 300;
+// How often the window looks for a hand-off.
+inline constexpr int kOpenHandoffPollMs = 50;
+
 struct MainWindowSettings {
   Env& env;
   BatchWorker& worker;
@@ -44,6 +52,8 @@ struct MainWindowSettings {
   // the boxes have it.
   std::vector<std::string> arguments;
   std::ostream* diagnostics = nullptr;  // the writer's messages (standard error); may be null
+  // Where second starts hand their `--open` paths over; null: none do.
+  OpenHandoffListener* open_handoff = nullptr;
 };
 
 class MainWindowLogic {
@@ -105,6 +115,24 @@ class MainWindowLogic {
   void StartFolderScan(const std::string& folder);
   void ShowSelection(const std::string& count_text);
 
+  // Counts the event handlers running: a timer that fires while one is running fires inside a
+  // modal window it opened (a message box, a notice, a dialog).
+  class HandlingEvent {
+   public:
+    explicit HandlingEvent(int& count) : count_(++count) {}
+    ~HandlingEvent() { --count_; }
+    HandlingEvent(const HandlingEvent&) = delete;
+    HandlingEvent& operator=(const HandlingEvent&) = delete;
+
+   private:
+    int& count_;
+  };
+
+  void OnOpenHandoffPoll();
+  // Adds opened paths to the gathering and (re)starts its quiet period.
+  void GatherOpenedPaths(const std::vector<std::string>& paths);
+  void OnOpenGatheringQuiet();
+
   MainWindowHost& host_;
   MainWindowSettings settings_;
   Env& env_;
@@ -121,6 +149,8 @@ class MainWindowLogic {
   PasswordBuffers passwords_;
   WindowBatchInputs inputs_;
   PathSet path_set_;
+  std::vector<std::string> gathered_paths_;
+  int events_running_ = 0;
   std::unique_ptr<WindowDisplays> displays_;
 };
 

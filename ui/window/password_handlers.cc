@@ -24,6 +24,7 @@ void MainWindowLogic::ReadPasswordBox(ControlId box) {
 }
 
 void MainWindowLogic::OnFocusLost(ControlId id) {
+  const HandlingEvent handling(events_running_);
   if (id == ControlId::kEncryptPassword) CopyPasswordToClipboard();
 }
 

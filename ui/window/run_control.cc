@@ -98,6 +98,10 @@ void MainWindowLogic::StartWorkerOrSay() {
 }
 
 void MainWindowLogic::OnTimer(WindowTimer timer) {
+  // The gathering's own timers may fire inside another event's modal window.
+  if (timer == WindowTimer::kOpenHandoffPoll) return OnOpenHandoffPoll();
+  if (timer == WindowTimer::kOpenGathering) return OnOpenGatheringQuiet();
+  const HandlingEvent handling(events_running_);
   switch (timer) {
     case WindowTimer::kScanWatch:
       OnScanWatch();

@@ -10,6 +10,7 @@ namespace kestrune::ui {
 
 void MainWindowLogic::OnDropFiles(const std::vector<std::string>& paths) {
   if (worker_.busy()) return;
+  const HandlingEvent handling(events_running_);
   TargetList& targets = worker_.target_list();
   targets.ResetTargetList();
   if (paths.size() == 1) {

@@ -35,11 +35,13 @@ struct NoticeRequest {
 
 // The windows' timers, by what they do. A host keys its toolkit's timers by these values.
 enum class WindowTimer {
-  kScanWatch = 111,       // follows a folder scan to its end
-  kBatchWatch = 222,      // follows a batch to its end
-  kTakePath = 333,        // takes in the command line's path
-  kTakePathAndRun = 444,  // takes in the command line's path and password, then runs
-  kNotice = 999,          // a notice popup's time on screen
+  kScanWatch = 111,        // follows a folder scan to its end
+  kBatchWatch = 222,       // follows a batch to its end
+  kTakePath = 333,         // takes in the command line's path
+  kTakePathAndRun = 444,   // takes in the command line's path and password, then runs
+  kOpenHandoffPoll = 555,  // looks, without waiting, for paths a second start handed over
+  kOpenGathering = 666,    // the quiet period that ends a gathering of opened paths
+  kNotice = 999,           // a notice popup's time on screen
 };
 
 // The main window's two process-wide notices: the run button's and the selection's.

@@ -7,14 +7,27 @@
 #include "batch/batch_worker.h"
 #include "engine/header_key.h"
 #include "keys/master_key_store.h"
+#include "platform/open_handoff.h"
 #include "platform/single_instance.h"
+#include "ui/window/open_command.h"
 #include "ui/window/session_keys.h"
 
 namespace kestrune::ui {
 
+bool HoldsPassword(const std::vector<std::string>& arguments) {
+  return arguments.size() == 2 && !OpenCommandPaths(arguments);
+}
+
 int RunWindowSession(Env& env, WindowSessionHost& host) {
   const std::unique_ptr<SingleInstance> instance = AcquireSingleInstance(env);
-  if (!instance) return 0;
+  if (!instance) {
+    const std::optional<std::vector<std::string>> opened =
+        OpenCommandPaths(host.ArgumentsAsGiven());
+    // Whether the window took them or none was found, the second start ends quietly.
+    if (opened && !opened->empty()) (void)SendOpenHandoff(env, *opened);
+    return 0;
+  }
+  const std::unique_ptr<OpenHandoffListener> open_handoff = ListenForOpenHandoff(env);
 
   std::vector<std::string> arguments = host.StartToolkit();
   const std::string header_key = ResolveHeaderKey(env);
@@ -26,7 +39,8 @@ int RunWindowSession(Env& env, WindowSessionHost& host) {
                                         .masterKey = master_key,
                                         .header_key = header_key,
                                         .arguments = std::move(arguments),
-                                        .diagnostics = &std::cerr});
+                                        .diagnostics = &std::cerr,
+                                        .open_handoff = open_handoff.get()});
   // The window refuses to close while a worker runs, so the list is the window's again.
   worker.target_list().ClearTargetList();
   host.EndToolkit();

@@ -1,7 +1,9 @@
 // RunWindowSession: the window program's one start-up sequence, for every host. In this order:
-// the single-instance guard (a second start ends at once and silently), the toolkit, the
-// header key and the master key, the worker, the main window run until it closes, the target
-// list freed, the toolkit ended. A WindowSessionHost supplies only what is its toolkit's own.
+// the single-instance guard (a second start ends at once and silently, after handing its paths
+// to the running window when it was given `--open PATH...`), the open hand-off's listener, the
+// toolkit, the header key and the master key, the worker, the main window run until it closes,
+// the target list freed, the toolkit ended. A WindowSessionHost supplies only what is its
+// toolkit's own.
 // Thread rule: the program's main thread, which becomes the window's thread.
 #pragma once
 
@@ -17,6 +19,9 @@ class WindowSessionHost {
  public:
   virtual ~WindowSessionHost() = default;
 
+  // The program's arguments after its own name (UTF-8) as given, before the toolkit has seen
+  // them: what a second start, which never starts the toolkit, hands over.
+  virtual std::vector<std::string> ArgumentsAsGiven() = 0;
   // Readies the toolkit on this thread, once this process holds the guard, and returns the
   // program's arguments after its own name (UTF-8). A password among them (`PATH PASSWORD`) no
   // longer shows on the command line other processes read: the window keeps it and wipes it.
@@ -31,5 +36,8 @@ class WindowSessionHost {
 // Runs the window program; returns its exit status (always 0, a second start included). The
 // output writer's messages go to standard error.
 int RunWindowSession(Env& env, WindowSessionHost& host);
+
+// Whether the arguments are `PATH PASSWORD`, whose password a host takes off the command line.
+bool HoldsPassword(const std::vector<std::string>& arguments);
 
 }  // namespace kestrune::ui
