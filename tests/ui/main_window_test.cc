@@ -339,7 +339,7 @@ class MainWindowTest : public QObject {
       }
     });
     window.OnDropFiles({"/etc/hostname", "/usr/bin/true", "/home/x.psw"});
-    QCOMPARE(shown, QString::fromUtf8(kSystemFileNotice));
+    QCOMPARE(shown, QString::fromUtf8(JapaneseText(TextId::kSystemFileNotice)));
     QVERIFY(QApplication::activeModalWidget() == nullptr);
   }
 

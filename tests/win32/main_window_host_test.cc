@@ -19,11 +19,9 @@
 #include <vector>
 
 #include "batch/batch_worker.h"
-#include "batch/run_texts.h"
 #include "engine/header_key.h"
 #include "keys/data_folder.h"
 #include "keys/master_key_store.h"
-#include "keys/master_key_texts.h"
 #include "platform/env.h"
 #include "platform/windows/wide_text.h"
 #include "tests/support/cli_process.h"
@@ -33,6 +31,7 @@
 #include "ui/win32/main_window.h"
 #include "ui/win32/window_text.h"
 #include "ui/window/notice_logic.h"
+#include "ui/window/text_catalogue.h"
 #include "ui/window/window_texts.h"
 
 namespace kestrune::ui {
@@ -723,7 +722,9 @@ TEST_F(MainWindowHostTest, EveryCaptionFitsItsControl) {
     measure.ExpectLineFits(text, "notice", WindowTextWide(text),
                            client.right - LOWORD(margins) - HIWORD(margins));
   };
-  for (const char* notice : {kNoMasterKeyNotice, kSystemFileNotice, kKeyCreated, kKeyUpdated}) {
+  for (const char* notice :
+       {JapaneseText(TextId::kNoMasterKeyNotice), JapaneseText(TextId::kSystemFileNotice),
+        JapaneseText(TextId::kKeyCreated), JapaneseText(TextId::kKeyUpdated)}) {
     window_->ShowNotice(NoticeSlot::kRun, {notice, 0, kNoticeRed});
   }
   EXPECT_EQ(answerer_.notices.size(), 4u);

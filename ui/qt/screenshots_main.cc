@@ -13,12 +13,12 @@
 #include <cstdio>
 
 #include "batch/batch_worker.h"
-#include "batch/run_summary.h"
 #include "ui/qt/about_box.h"
 #include "ui/qt/application.h"
 #include "ui/qt/main_window.h"
 #include "ui/qt/master_key_dialog.h"
 #include "ui/qt/notice_popup.h"
+#include "ui/window/run_wording.h"
 #include "ui/window/screenshot_scene.h"
 
 namespace kestrune::ui {

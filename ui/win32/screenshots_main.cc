@@ -18,13 +18,13 @@
 #include <vector>
 
 #include "batch/batch_worker.h"
-#include "batch/run_summary.h"
-#include "batch/run_texts.h"
 #include "ui/control_ids.h"
 #include "ui/win32/main_window.h"
 #include "ui/win32/window_text.h"
 #include "ui/window/notice_logic.h"
+#include "ui/window/run_wording.h"
 #include "ui/window/screenshot_scene.h"
+#include "ui/window/text_catalogue.h"
 
 namespace kestrune::ui {
 namespace {
@@ -256,7 +256,8 @@ int Render(const std::filesystem::path& folder) {
     renderer.SaveModal(owner, "windows-master-key.bmp", IDCANCEL,
                        [&] { window->RunMasterKeyDialog(); });
     renderer.SaveModal(owner, "windows-notice.bmp", IDCANCEL, [&] {
-      window->ShowNotice(NoticeSlot::kRun, {kNoMasterKeyNotice, 0, kNoticeRed});
+      window->ShowNotice(NoticeSlot::kRun,
+                         {std::string(Text(TextId::kNoMasterKeyNotice)), 0, kNoticeRed});
     });
     BatchCounters counters;
     counters.processedCount = 3;

@@ -5,8 +5,8 @@
 
 #include "engine/psw_format.h"
 #include "platform/secure_wipe.h"
+#include "ui/window/text_catalogue.h"
 #include "ui/window/window_displays.h"
-#include "ui/window/window_texts.h"
 
 namespace kestrune::ui {
 namespace {
@@ -109,7 +109,8 @@ void MainWindowLogic::ApplyMode() {
   host_.ShowControl(ControlId::kEncryptMarker, encrypt);
   host_.ShowControl(ControlId::kDecryptMarker, !encrypt);
   host_.EnableControl(ControlId::kDeadline, encrypt);
-  host_.SetControlText(ControlId::kPasswordCaption, encrypt ? kEncryptCaption : kDecryptCaption);
+  host_.SetControlText(ControlId::kPasswordCaption,
+                       encrypt ? Text(TextId::kEncryptCaption) : Text(TextId::kDecryptCaption));
   host_.ShowControl(ControlId::kEncryptPassword, encrypt);
   host_.ShowControl(ControlId::kDecryptPassword, !encrypt);
   host_.ShowControl(ControlId::kAutoGenerate, encrypt);
