@@ -16,7 +16,7 @@ namespace kestrune::ui {
 
 // The locale of the window's language: Japan's, or the United Kingdom's for English.
 QLocale WindowLocale();
-// The long date without the weekday, in the window's language ("yyyy年M月d日", "d MMMM yyyy").
+// The long date without the weekday, in the window's language ("yyyy年M月d日", "d MMM yyyy").
 QString LongDateFormat();
 
 class DeadlinePicker : public QWidget {

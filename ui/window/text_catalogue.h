@@ -121,8 +121,8 @@ inline constexpr CatalogueRow kCatalogue[] = {
     {TextId::kMasterKeyRepeatLabel, "　マスターキーの再入力", " Master key again"},
     {TextId::kCancelButton, "キャンセル", "Cancel"},
 
-    {TextId::kEncryptCaption, "  暗号化パスワード", "  Encryption password"},
-    {TextId::kDecryptCaption, "  復号化パスワード", "  Decryption password"},
+    {TextId::kEncryptCaption, "  暗号化パスワード", "  Encrypt with"},
+    {TextId::kDecryptCaption, "  復号化パスワード", "  Decrypt with"},
     {TextId::kAboutMenuText, "バージョン情報 Kestrune(&A)...", "&About Kestrune..."},
     {TextId::kAboutMakerLine, "ケストルーン {version} 2026 Brevanta",
      "Kestrune {version} 2026 Brevanta"},
@@ -141,8 +141,8 @@ inline constexpr CatalogueRow kCatalogue[] = {
     {TextId::kCannotStartWork, "処理を開始できませんでした。\n", "The run could not be started.\n"},
     {TextId::kCannotSaveMasterKey, "マスターキーを保存できませんでした。\n",
      "The master key could not be saved.\n"},
-    {TextId::kQtLongDateFormat, "yyyy年M月d日", "d MMMM yyyy"},
-    {TextId::kWin32LongDateFormat, "yyyy'年'M'月'd'日'", "d MMMM yyyy"},
+    {TextId::kQtLongDateFormat, "yyyy年M月d日", "d MMM yyyy"},
+    {TextId::kWin32LongDateFormat, "yyyy'年'M'月'd'日'", "d MMM yyyy"},
 
     {TextId::kNoPathGiven, "ファイル名またはフォルダ名が指定されていません。",
      "No file or folder is given."},
