@@ -178,8 +178,8 @@ TEST(LanguageChoiceTest, WindowsUiLanguageIsJapaneseForAnyJapaneseSublanguage) {
   EXPECT_EQ(LanguageOfUiLanguageId(0x0804), Language::kEnglish);   // zh-CN
 }
 
-// The locale variables say nothing on Windows: KESTRUNE_LANG, else the user's UI language, which
-// the ctest cases set through Wine's LANG and name in KESTRUNE_EXPECTED_UI_LANGUAGE.
+// The locale variables say nothing on Windows: KESTRUNE_LANG, else the user's UI language (which
+// a ctest case names in KESTRUNE_EXPECTED_UI_LANGUAGE, for the Wine LANG it runs under).
 TEST(LanguageChoiceTest, WindowsTakesKestruneLangElseTheUserUiLanguage) {
   EXPECT_EQ(ChooseIn({{{"KESTRUNE_LANG", "en"}, {"LANG", "ja_JP.UTF-8"}}}), Language::kEnglish);
   EXPECT_EQ(ChooseIn({{{"KESTRUNE_LANG", "ja"}}}), Language::kJapanese);
