@@ -432,7 +432,7 @@ class MainWindowTest : public QObject {
     WindowHarness harness;
     CKestruneDlg& window = harness.Open();
     auto english_of = [](TextId id) { return QString::fromUtf8(TextIn(id, Language::kEnglish)); };
-    QCOMPARE(window.windowTitle(), QString("Kestrune"));
+    QCOMPARE(window.windowTitle(), QString("Kestrune Encryption"));
     QCOMPARE(harness.Find<QPushButton>("runButton")->text(), QString("Run"));
     QCOMPARE(harness.Find<QPushButton>("encryptMode")->text(), english_of(TextId::kEncryptMode));
     QCOMPARE(harness.Find<QLabel>("deadlineLabel")->text(), english_of(TextId::kDeadlineLabel));

@@ -761,7 +761,7 @@ TEST_F(MainWindowHostTest, ShowsItsCaptionsInEnglish) {
   OpenWindow();
   HWND window = window_->window();
   auto english_of = [](TextId id) { return std::string(TextIn(id, Language::kEnglish)); };
-  EXPECT_EQ(WindowTextUtf8(window), "Kestrune");
+  EXPECT_EQ(WindowTextUtf8(window), "Kestrune Encryption");
   EXPECT_EQ(Text(ControlId::kRunButton), "Run");
   EXPECT_EQ(Text(ControlId::kEncryptMode), english_of(TextId::kEncryptMode));
   EXPECT_EQ(Text(ControlId::kMasterKeyButton), english_of(TextId::kMasterKeyButton));

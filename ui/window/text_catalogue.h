@@ -96,7 +96,7 @@ struct CatalogueRow {
 };
 
 inline constexpr CatalogueRow kCatalogue[] = {
-    {TextId::kMainWindowTitle, "ケストルーン暗号", "Kestrune"},
+    {TextId::kMainWindowTitle, "ケストルーン暗号", "Kestrune Encryption"},
     {TextId::kMasterKeyDialogTitle, "マスターキーの設定", "Master Key"},
     {TextId::kEncryptMode, "暗号化", "Encrypt"},
     {TextId::kDecryptMode, "復号化", "Decrypt"},
