@@ -778,6 +778,10 @@ TEST_F(CliTest, EnglishSaysRefusalsNoticeSummaryAndHelpInEnglish) {
   EXPECT_EQ(encrypted.out, "Encryption finished.\nProcessed [  1]\n");
   EXPECT_THAT(encrypted.err,
               ::testing::StartsWith("kestrune-cli: \u2605Encrypting without a master key\u2605\n"));
+  const std::string table = Run({"inspect", "--password-stdin", folder_ / "a.txt.psw"}, "x\n").out;
+  EXPECT_THAT(table, HasSubstr(" deadline "));
+  EXPECT_THAT(table, HasSubstr("master key recorded  master key opens  password"));
+  EXPECT_THAT(table, HasSubstr("Wrong password"));
   Result wrong = Run({"decrypt", "--password-stdin", folder_ / "a.txt.psw"}, "other\n");
   EXPECT_EQ(wrong.status, 1);
   EXPECT_EQ(wrong.out, "Decryption finished.\nProcessed [  0]\nWrong password [  1]\n");

@@ -26,6 +26,7 @@
 #include "tests/support/scoped_language.h"
 #include "tests/support/test_keys.h"
 #include "tests/ui/window_harness.h"
+#include "ui/qt/about_box.h"
 #include "ui/qt/deadline_picker.h"
 #include "ui/qt/master_key_dialog.h"
 #include "ui/qt/notice_popup.h"
@@ -458,6 +459,10 @@ class MainWindowTest : public QObject {
     QCOMPARE(dialog.findChild<QLabel*>("keyLabel")->text(), english_of(TextId::kMasterKeyLabel));
     QTest::mouseClick(dialog.findChild<QPushButton*>("keyOk"), Qt::LeftButton);
     QCOMPARE(harness.LastMessage(), QString("Enter the master key"));
+
+    CAboutDlg about(&window, QIcon());
+    QVERIFY(about.findChild<QLabel*>("makerLine")->text().startsWith("Kestrune "));
+    QVERIFY(about.findChild<QLabel*>("contactLine")->text().startsWith("Contact: "));
   }
 
   void OneArgumentTakesThePathInAndWaits() {
