@@ -115,8 +115,8 @@ inline constexpr CatalogueRow kCatalogue[] = {
      "「マスターキー」は、ファイルを暗号化する際に指定するあらゆるパスワードに優先して使用できる"
      "特別なパスワードです。\n「マスターキー」は復号化の有効期限を経過した暗号化ファイルも復号化"
      "することができます。",
-     "The master key is a special password that opens every file encrypted on this machine, "
-     "whatever its password.\nIt also decrypts files past their deadline."},
+     "The master key is a special password that opens every file encrypted while it is set, "
+     "whatever its password.\nIt opens such files even past their deadline."},
     {TextId::kMasterKeyLabel, "　マスターキーの入力", " Master key"},
     {TextId::kMasterKeyRepeatLabel, "　マスターキーの再入力", " Master key again"},
     {TextId::kCancelButton, "キャンセル", "Cancel"},
