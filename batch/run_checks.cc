@@ -1,6 +1,5 @@
 #include "batch/run_checks.h"
 
-#include "batch/run_texts.h"
 #include "engine/psw_format.h"
 
 namespace kestrune {
@@ -35,29 +34,6 @@ std::optional<RunRefusal> CheckRunPassword(const RunPassword& run) {
 std::optional<RunRefusal> CheckRunTargets(const TargetList& targets) {
   if (targets.empty()) return RunRefusal{RunCheck::kNoFiles, {}};
   return std::nullopt;
-}
-
-std::string_view RefusalText(RunCheck check, RunMode mode) {
-  const bool encrypting = mode == RunMode::kEncrypt;
-  switch (check) {
-    case RunCheck::kNoPath:
-      return kNoPathGiven;
-    case RunCheck::kPathMissing:
-      return kPathMissing;
-    case RunCheck::kNoPassword:
-      return encrypting ? kNoEncryptPassword : kNoDecryptPassword;
-    case RunCheck::kUnusableCharacters:
-      return encrypting ? kEncryptPasswordUnusable : kDecryptPasswordUnusable;
-    case RunCheck::kPasswordTooLong:
-      return encrypting ? kEncryptPasswordTooLong : kDecryptPasswordTooLong;
-    case RunCheck::kPasswordIsMasterKey:
-      return kPasswordIsMasterKey;
-    case RunCheck::kDeadlineBeforeToday:
-      return kDeadlineBeforeToday;
-    case RunCheck::kNoFiles:
-      return encrypting ? kNoFilesToEncrypt : kNoFilesToDecrypt;
-  }
-  return {};
 }
 
 }  // namespace kestrune

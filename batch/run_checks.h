@@ -1,8 +1,9 @@
 // The checks of a run before any file is touched, shared by every front end: the paths, then
 // the password and the deadline, then (after the front end has built its list) the targets.
 // Each stage answers with the first check that fails, in the fixed order of RunCheck; a front
-// end calls the stages in order and says the refusal in its own words or with RefusalText.
-// Pure functions (the paths are looked up through Env); safe from any thread.
+// end calls the stages in order and says the refusal in its own words or with RefusalText
+// (ui/window/run_wording.h). Pure functions (the paths are looked up through Env); safe from any
+// thread.
 #pragma once
 
 #include <optional>
@@ -59,8 +60,5 @@ struct RunPassword {
 
 // The list the front end built from the paths.
 [[nodiscard]] std::optional<RunRefusal> CheckRunTargets(const TargetList& targets);
-
-// The shared text of a refusal (UTF-8), as the window says it.
-std::string_view RefusalText(RunCheck check, RunMode mode);
 
 }  // namespace kestrune

@@ -1,6 +1,5 @@
 #include "cli/cli.h"
 
-#include "batch/run_texts.h"
 #include "cli/convert_command.h"
 #include "cli/generate_command.h"
 #include "cli/inspect_command.h"
@@ -8,6 +7,8 @@
 #include "cli/options.h"
 #include "cli/text_table.h"
 #include "engine/product_version.h"
+#include "ui/window/run_wording.h"
+#include "ui/window/text_catalogue.h"
 
 namespace kestrune {
 
@@ -47,7 +48,9 @@ none) and the days left until it (0 on the deadline day, when the password still
 negative once it has passed); whether a master key was recorded in it; whether the master key
 set on this machine opens it (yes, no, or "not set"/null when none is set); and, with
 --password-file or --password-stdin, whether that password opens it today (yes; wrong, shown
-as 認証誤り; expired, shown as 期限切れ). Without one of those options there are no password
+as )" + std::string(Text(TextId::kNotAuthorisedLabel)) +
+         "; expired, shown as " + std::string(Text(TextId::kExpiredLabel)) +
+         R"(). Without one of those options there are no password
 answers: inspect never asks on the terminal. A file that is not a .psw file of this
 installation is named with the cause: shorter than a .psw header, not sealed under this
 installation's header key (another header key, or not a .psw file), or damaged (its size is
@@ -107,7 +110,7 @@ int Refuse(std::ostream& err, std::string_view message) {
 std::string RefusalMessage(const RunRefusal& refusal, RunMode mode) {
   switch (refusal.check) {
     case RunCheck::kPathMissing:
-      return refusal.path + ": " + kPathMissing;
+      return refusal.path + ": " + std::string(Text(TextId::kPathMissing));
     case RunCheck::kUnusableCharacters:
       // Characters CP932 lacks are said by ConvertPasswordToCp932; a zero byte is left.
       return "the password has a zero byte";

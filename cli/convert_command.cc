@@ -9,8 +9,6 @@
 #include "batch/batch_worker.h"
 #include "batch/folder_expansion.h"
 #include "batch/run_checks.h"
-#include "batch/run_summary.h"
-#include "batch/run_texts.h"
 #include "cli/date_stamp.h"
 #include "cli/generate_command.h"
 #include "cli/password_input.h"
@@ -20,6 +18,8 @@
 #include "engine/text.h"
 #include "keys/master_key_store.h"
 #include "platform/file_system_root.h"
+#include "ui/window/run_wording.h"
+#include "ui/window/text_catalogue.h"
 
 namespace kestrune {
 namespace {
@@ -183,7 +183,8 @@ int RunConvertCommand(const CliOptions& options, std::istream& in, std::ostream&
                                                                   .today = today})) {
     return Refuse(err, RefusalMessage(*refusal, mode));
   }
-  if (encrypting && master_key.empty()) err << kCliName << ": " << kNoMasterKeyNotice << '\n';
+  if (encrypting && master_key.empty())
+    err << kCliName << ": " << Text(TextId::kNoMasterKeyNotice) << '\n';
 
   if (services.stop_signals) services.stop_signals->Listen();
   ConvertDisplay display(err, services.terminal_columns, env, services.stop_signals);

@@ -9,7 +9,6 @@
 
 #include "batch/folder_expansion.h"
 #include "batch/run_checks.h"
-#include "batch/run_summary.h"
 #include "cli/date_stamp.h"
 #include "cli/file_inspection.h"
 #include "cli/json_text.h"
@@ -18,18 +17,15 @@
 #include "engine/psw_format.h"
 #include "engine/text.h"
 #include "keys/master_key_store.h"
+#include "ui/window/text_catalogue.h"
 
 namespace kestrune {
 namespace {
 
 // The window's words where it has them (its deadline box, its master key button, its password
-// boxes, its summary's expired and not-authorised counts), English elsewhere.
+// boxes, its summary's expired and not-authorised counts; text_catalogue.h), English elsewhere.
 constexpr char kSizeHeading[] = "size";
-constexpr char kDeadlineHeading[] = "復号化期限";
 constexpr char kDaysLeftHeading[] = "days left";
-constexpr char kRecordedHeading[] = "マスターキー recorded";
-constexpr char kOpensHeading[] = "マスターキー opens";
-constexpr char kPasswordHeading[] = "パスワード";
 constexpr char kFileHeading[] = "file";
 constexpr char kNothing[] = "-";
 
@@ -66,9 +62,9 @@ std::string_view PasswordWord(PasswordAnswer answer, bool json) {
     case PasswordAnswer::kYes:
       return "yes";
     case PasswordAnswer::kWrong:
-      return json ? "wrong" : kNotAuthorisedLabel;
+      return json ? "wrong" : Text(TextId::kNotAuthorisedLabel);
     case PasswordAnswer::kExpired:
-      return json ? "expired" : kExpiredLabel;
+      return json ? "expired" : Text(TextId::kExpiredLabel);
   }
   return kNothing;
 }
@@ -122,10 +118,12 @@ std::vector<std::string> TableRow(const FileInspection& report) {
 
 void WriteTable(std::ostream& out, const std::vector<FileInspection>& reports) {
   using Align = TextTable::Align;
-  TextTable table({kSizeHeading, kDeadlineHeading, kDaysLeftHeading, kRecordedHeading,
-                   kOpensHeading, kPasswordHeading, kFileHeading},
-                  {Align::kRight, Align::kLeft, Align::kRight, Align::kLeft, Align::kLeft,
-                   Align::kLeft, Align::kLeft});
+  TextTable table(
+      {kSizeHeading, std::string(Text(TextId::kDeadlineHeading)), kDaysLeftHeading,
+       std::string(Text(TextId::kRecordedHeading)), std::string(Text(TextId::kOpensHeading)),
+       std::string(Text(TextId::kPasswordHeading)), kFileHeading},
+      {Align::kRight, Align::kLeft, Align::kRight, Align::kLeft, Align::kLeft, Align::kLeft,
+       Align::kLeft});
   for (const FileInspection& report : reports) table.AddRow(TableRow(report));
   table.Write(out);
 }

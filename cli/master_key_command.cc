@@ -6,8 +6,8 @@
 #include "cli/password_input.h"
 #include "keys/data_folder.h"
 #include "keys/master_key_store.h"
-#include "keys/master_key_texts.h"
 #include "platform/secure_wipe.h"
+#include "ui/window/text_catalogue.h"
 
 namespace kestrune {
 int RunMasterKeySet(std::ostream& out, std::ostream& err, CliServices& services) {
@@ -18,12 +18,12 @@ int RunMasterKeySet(std::ostream& out, std::ostream& err, CliServices& services)
   if (Status status = prompt.ReadSecret("Master key: ", &first); !status.ok()) {
     return Refuse(err, "cannot read the master key from the terminal: " + status.message());
   }
-  if (first.empty()) return Refuse(err, kEnterKey);
+  if (first.empty()) return Refuse(err, Text(TextId::kEnterKey));
   if (Status status = prompt.ReadSecret("Repeat master key: ", &second); !status.ok()) {
     return Refuse(err, "cannot read the master key from the terminal: " + status.message());
   }
-  if (second.empty()) return Refuse(err, kEnterKeyAgain);
-  if (!(first == second)) return Refuse(err, kKeysDiffer);
+  if (second.empty()) return Refuse(err, Text(TextId::kEnterKeyAgain));
+  if (!(first == second)) return Refuse(err, Text(TextId::kKeysDiffer));
 
   SecretText key;  // CP932
   if (std::string error; !ConvertPasswordToCp932(services.env, first, &key, &error, "master key")) {
@@ -40,7 +40,7 @@ int RunMasterKeySet(std::ostream& out, std::ostream& err, CliServices& services)
     err << kCliName << ": the master key was not stored: " << status.message() << '\n';
     return kExitFailures;
   }
-  out << (in_force.empty() ? kKeyCreated : kKeyUpdated) << '\n';
+  out << (in_force.empty() ? Text(TextId::kKeyCreated) : Text(TextId::kKeyUpdated)) << '\n';
   return kExitOk;
 }
 

@@ -1,6 +1,8 @@
 # One static library per layer directory, each able to see only its own headers and those of
 # the layers below it, and linking only those layers:
 #   ui, cli -> batch, keys -> engine -> platform
+# (The texts users read sit between the front ends and batch/keys: kestrune_texts, made in
+# ui/window/CMakeLists.txt, whose include view holds only its own headers.)
 # A layer compiles against a folder of the build tree that holds links to the visible
 # directories alone, so an #include "higher/x.h" in a lower layer fails to compile.
 #

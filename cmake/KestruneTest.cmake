@@ -4,7 +4,7 @@
 # Built for Windows, GoogleTest is compiled from its sources (KESTRUNE_GOOGLETEST_SOURCE_DIR,
 # Debian's by default) with the cross compiler, the independent cipher is the system's own
 # (BCrypt) instead of OpenSSL, and each suite is one ctest test run through Wine (one Wine start
-# per suite rather than per case).
+# per suite rather than per case). Every case reads the texts in Japanese (KESTRUNE_LANG=ja).
 if(WIN32)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   set(KESTRUNE_GOOGLETEST_SOURCE_DIR /usr/src/googletest CACHE PATH
@@ -27,6 +27,7 @@ function(kestrune_add_test name)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES TIMEOUT 600 LABELS "windows;${ARG_LABELS}")
   else()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 LABELS "${ARG_LABELS}")
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+      PROPERTIES TIMEOUT 300 ENVIRONMENT KESTRUNE_LANG=ja LABELS "${ARG_LABELS}")
   endif()
 endfunction()

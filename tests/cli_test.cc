@@ -22,6 +22,7 @@
 #include "tests/support/fault_env.h"
 #include "tests/support/process_settings.h"
 #include "tests/support/scoped_environment.h"
+#include "tests/support/scoped_language.h"
 #include "tests/support/scripted_prompt.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_keys.h"
@@ -756,6 +757,96 @@ TEST_F(CliTest, TheRealProgramGivesADifferentPasswordEachRun) {
     passwords.insert(process.out());
   }
   EXPECT_EQ(passwords.size(), 4u);
+}
+
+// In English the command line's refusals, notice, summary and help take the catalogue's
+// English; its other words are English in both languages.
+TEST_F(CliTest, EnglishSaysRefusalsNoticeSummaryAndHelpInEnglish) {
+  const testing::ScopedLanguage english(Language::kEnglish);
+  MakeFile("a.txt", 100);
+  const std::string gone = folder_ / "gone.txt";
+  Result missing = Run({"encrypt", "--password-stdin", gone}, "pw\n");
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_EQ(missing.err, "kestrune-cli: " + gone + ": The file or folder given does not exist.\n");
+  Result past =
+      Run({"encrypt", "--password-stdin", "--deadline", "2024-02-28", folder_ / "a.txt"}, "pw\n");
+  EXPECT_EQ(past.status, 2);
+  EXPECT_EQ(past.err, "kestrune-cli: The decryption deadline cannot be before today.\n");
+
+  Result encrypted = Run({"encrypt", "--password-stdin", folder_ / "a.txt"}, "pw\n");
+  EXPECT_EQ(encrypted.status, 0) << encrypted.err;
+  EXPECT_EQ(encrypted.out, "Encryption finished.\nProcessed [  1]\n");
+  EXPECT_THAT(encrypted.err,
+              ::testing::StartsWith("kestrune-cli: \u2605Encrypting without a master key\u2605\n"));
+  const std::string table = Run({"inspect", "--password-stdin", folder_ / "a.txt.psw"}, "x\n").out;
+  EXPECT_THAT(table, HasSubstr(" deadline "));
+  EXPECT_THAT(table, HasSubstr("master key recorded  master key opens  password"));
+  EXPECT_THAT(table, HasSubstr("Wrong password"));
+  Result wrong = Run({"decrypt", "--password-stdin", folder_ / "a.txt.psw"}, "other\n");
+  EXPECT_EQ(wrong.status, 1);
+  EXPECT_EQ(wrong.out, "Decryption finished.\nProcessed [  0]\nWrong password [  1]\n");
+  MakeFile("b.txt", 10);
+  Result none = Run({"decrypt", "--password-stdin", folder_ / "b.txt"}, "pw\n");
+  EXPECT_THAT(none.err, HasSubstr("kestrune-cli: There are no files to decrypt\n"));
+
+  prompt_.answers = {"", ""};
+  Result no_key = Run({"master-key", "set"});
+  EXPECT_EQ(no_key.status, 2);
+  EXPECT_EQ(no_key.err, "kestrune-cli: Enter the master key\n");
+  EXPECT_THAT(prompt_.prompts, ElementsAre("Master key: "));
+
+  const std::string help = Run({"--help"}).out;
+  EXPECT_THAT(help,
+              HasSubstr("(yes; wrong, shown\nas Wrong password; expired, shown as Expired)."));
+  EXPECT_THAT(help, Not(HasSubstr("\u8a8d\u8a3c")));  // no 認証誤り
+}
+
+TEST_F(CliTest, JapaneseHelpNamesThePasswordAnswersInTheWindowsWords) {
+  const testing::ScopedLanguage japanese(Language::kJapanese);
+  EXPECT_THAT(Run({"--help"}).out,
+              HasSubstr("(yes; wrong, shown\nas 認証誤り; expired, shown as 期限切れ)."));
+}
+
+// The real program picks its language from its environment: KESTRUNE_LANG, else the locale
+// variables (on Windows, the user's UI language).
+TEST_F(CliTest, TheProgramSpeaksTheLanguageItsEnvironmentAsksFor) {
+  const std::string gone = folder_ / "gone.txt";
+  const std::string password = PasswordFile("pw\n");
+  const std::string english_refusal =
+      "kestrune-cli: " + gone + ": The file or folder given does not exist.\n";
+  const std::string japanese_refusal =
+      "kestrune-cli: " + gone + ": 指定したファイルまたはフォルダは存在しません。\n";
+  const struct {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> environment;
+    const std::string& expected;
+  } cases[] = {
+      {"KESTRUNE_LANG=en", {{"KESTRUNE_LANG", "en"}}, english_refusal},
+      {"KESTRUNE_LANG=ja", {{"KESTRUNE_LANG", "ja"}, {"LANGUAGE", "en"}}, japanese_refusal},
+#ifndef _WIN32
+      {"English LANG",
+       {{"KESTRUNE_LANG", ""},
+        {"LANGUAGE", ""},
+        {"LC_ALL", ""},
+        {"LC_MESSAGES", ""},
+        {"LANG", "en_US.UTF-8"}},
+       english_refusal},
+      {"C locale",
+       {{"KESTRUNE_LANG", ""}, {"LANGUAGE", ""}, {"LC_ALL", "C.UTF-8"}, {"LANG", "en_US.UTF-8"}},
+       japanese_refusal},
+#endif
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    TempFolder capture;
+    testing::CliProcessOptions options;
+    options.args = {"encrypt", "--password-file", password, gone};
+    options.environment = test.environment;
+    options.capture_folder = capture.path().string();
+    testing::CliProcess process(testing::CliProgramPath(), options);
+    EXPECT_EQ(process.Wait(), 2);
+    EXPECT_EQ(process.err(), test.expected);
+  }
 }
 
 }  // namespace

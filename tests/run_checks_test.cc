@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "batch/run_texts.h"
 #include "tests/support/temp_folder.h"
+#include "ui/window/run_wording.h"
+#include "ui/window/text_catalogue.h"
 
 namespace kestrune {
 namespace {
@@ -188,20 +189,23 @@ TEST_F(RunChecksTest, AMissingPathIsNamedAsGiven) {
 TEST(RunRefusalTextTest, EachCheckHasTheTextOfItsMode) {
   struct Case {
     RunCheck check;
-    const char* encrypting;
-    const char* decrypting;
+    std::string_view encrypting;
+    std::string_view decrypting;
   };
   const Case cases[] = {
-      {RunCheck::kNoPath, kNoPathGiven, kNoPathGiven},
-      {RunCheck::kPathMissing, kPathMissing, kPathMissing},
+      {RunCheck::kNoPath, JapaneseText(TextId::kNoPathGiven), JapaneseText(TextId::kNoPathGiven)},
+      {RunCheck::kPathMissing, JapaneseText(TextId::kPathMissing),
+       JapaneseText(TextId::kPathMissing)},
       {RunCheck::kNoPassword, "暗号化のパスワードが指定されていません。",
        "復号化のパスワードが指定されていません。"},
       {RunCheck::kUnusableCharacters, "暗号化のパスワードに使えない文字が含まれています。",
        "復号化のパスワードに使えない文字が含まれています。"},
       {RunCheck::kPasswordTooLong, "暗号化のパスワードは31バイト以内で指定してください。",
        "復号化のパスワードは31バイト以内で指定してください。"},
-      {RunCheck::kPasswordIsMasterKey, kPasswordIsMasterKey, kPasswordIsMasterKey},
-      {RunCheck::kDeadlineBeforeToday, kDeadlineBeforeToday, kDeadlineBeforeToday},
+      {RunCheck::kPasswordIsMasterKey, JapaneseText(TextId::kPasswordIsMasterKey),
+       JapaneseText(TextId::kPasswordIsMasterKey)},
+      {RunCheck::kDeadlineBeforeToday, JapaneseText(TextId::kDeadlineBeforeToday),
+       JapaneseText(TextId::kDeadlineBeforeToday)},
       {RunCheck::kNoFiles, "暗号化対象ファイルが存在しません", "復号化対象ファイルが存在しません"},
   };
   for (const Case& test : cases) {

@@ -1,4 +1,4 @@
-#include "batch/run_summary.h"
+#include "ui/window/run_wording.h"
 
 #include <string>
 

@@ -58,8 +58,13 @@ class Programs:
         self.linux_data = work / "linux-data"
         self.linux_data.mkdir()
 
+    # Both sides speak the same language, whatever the caller's environment says: their texts
+    # (summaries, refusals) are compared with each other.
+    LANGUAGE = "ja"
+
     def linux_environment(self):
-        environment = dict(os.environ, LANG="C.UTF-8", ProgramData=str(self.linux_data))
+        environment = dict(os.environ, LANG="C.UTF-8", ProgramData=str(self.linux_data),
+                           KESTRUNE_LANG=self.LANGUAGE)
         environment.pop("LC_ALL", None)
         environment.pop("KESTRUNE_HEADER_KEY", None)
         return environment
@@ -69,7 +74,7 @@ class Programs:
                               env=self.linux_environment(), stdin=subprocess.DEVNULL)
 
     def windows_environment(self):
-        environment = dict(os.environ)
+        environment = dict(os.environ, KESTRUNE_LANG=self.LANGUAGE)
         environment.pop("KESTRUNE_HEADER_KEY", None)
         return environment
 

@@ -41,6 +41,7 @@ from wine_test_support import (check, exit_status, run_with_output_in_files, tre
 PASSWORD = "暗号パスワード１"
 MASTER_KEY = "鍵のテスト"
 MAIN_TITLE = "ケストルーン暗号"
+ENGLISH_MAIN_TITLE = "Kestrune Encryption"
 KEY_DIALOG_TITLE = "マスターキーの設定"
 PLAIN_FILES = {
     "見積書.txt": 1000,
@@ -72,9 +73,12 @@ class Wine:
 
     # The window's output goes nowhere and the others' to files, never pipes (see
     # run_with_output_in_files).
-    def start(self, program, *args):
+    def start(self, program, *args, language=None):
+        environment = dict(self.environment)
+        if language is not None:
+            environment["KESTRUNE_LANG"] = language
         return subprocess.Popen([self.wine_run, str(self.prefix), program, *args],
-                                env=self.environment, stdin=subprocess.DEVNULL,
+                                env=environment, stdin=subprocess.DEVNULL,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def run(self, program, *args, timeout=120):
@@ -89,8 +93,8 @@ class Wine:
         return self.prefix / "drive_c/ProgramData/Brevanta/Kestrune/Master.Key"
 
 
-def close_window(wine, process, label):
-    wine.probe("close", MAIN_TITLE)
+def close_window(wine, process, label, title=MAIN_TITLE):
+    wine.probe("close", title)
     try:
         status = process.wait(timeout=60)
     except subprocess.TimeoutExpired:
@@ -167,6 +171,26 @@ def run_from_command_line(args, wine, work):
     check(linux_files == windows_files,
           "the window's .psw files are the Linux program's, byte for byte")
     return windows_root
+
+
+def run_in_english(wine, work):
+    """With KESTRUNE_LANG=en the real window shows the catalogue's English over its resource
+    script's Japanese: its title, its captions and the summary of a run from its command line."""
+    folder = work / "english"
+    folder.mkdir()
+    (folder / "note.txt").write_bytes(bytes(range(100)))
+    window = wine.start(wine.window, windows_path(folder), PASSWORD, language="en")
+    status, summary = wine.probe("answer", "Kestrune", "90000")
+    check(status == 0, "the English window shows a message box at the end of the run")
+    check(summary.replace("\r\n", "\n") == "Encryption finished.\nProcessed [  1]",
+          f"the English summary reads {summary!r}")
+    for control, caption in ((RUN_BUTTON, "Run"), (PASSWORD_CAPTION, "  Encrypt with"),
+                             (MASTER_KEY_BUTTON, "Master\nkey")):
+        status, text = wine.probe("text", ENGLISH_MAIN_TITLE, str(control))
+        check(status == 0 and text.replace("\r\n", "\n") == caption,
+              f"control {control} of the English window reads {caption!r}: {text!r}")
+    close_window(wine, window, "English window", ENGLISH_MAIN_TITLE)
+    check((folder / "note.txt.psw").is_file(), "the English window encrypted the file")
 
 
 def folder_swapped_after_the_scan(wine, work):
@@ -313,6 +337,7 @@ def main():
             version_line(args, wine)
             encrypted = run_from_command_line(args, wine, work)
             folder_swapped_after_the_scan(wine, work)
+            run_in_english(wine, work)
             open_command(wine, next(encrypted.rglob("*.psw")))
             open_hand_off(wine, work)
     finally:

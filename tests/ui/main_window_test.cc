@@ -23,10 +23,15 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "tests/support/scoped_language.h"
+#include "tests/support/test_keys.h"
 #include "tests/ui/window_harness.h"
+#include "ui/qt/about_box.h"
 #include "ui/qt/deadline_picker.h"
+#include "ui/qt/master_key_dialog.h"
 #include "ui/qt/notice_popup.h"
-#include "ui/window/window_texts.h"
+#include "ui/window/language_choice.h"
+#include "ui/window/text_catalogue.h"
 
 namespace kestrune::ui::testing {
 namespace {
@@ -377,14 +382,24 @@ class MainWindowTest : public QObject {
       }
     });
     window.OnDropFiles({"/etc/hostname", "/usr/bin/true", "/home/x.psw"});
-    QCOMPARE(shown, QString::fromUtf8(kSystemFileNotice));
+    QCOMPARE(shown, QString::fromUtf8(JapaneseText(TextId::kSystemFileNotice)));
     QVERIFY(QApplication::activeModalWidget() == nullptr);
   }
 
-  // Every caption the window can show, in both modes, fits its control at the designed size in
-  // the dialog font, within the room the style leaves it; so does the picker's longest date.
-  // The OK and exit buttons and the clipboard box are hidden for good and never show a text.
+  // In each language, every caption the window can show, in both modes, fits its control at the
+  // designed size in the dialog font, within the room the style leaves it; so does the picker's
+  // longest date. The OK and exit buttons and the clipboard box are hidden for good and never show
+  // a text.
+  void EveryTextFitsItsControl_data() {
+    QTest::addColumn<bool>("english");
+    QTest::newRow("Japanese") << false;
+    QTest::newRow("English") << true;
+  }
+
   void EveryTextFitsItsControl() {
+    QFETCH(bool, english);
+    const kestrune::testing::ScopedLanguage language(english ? Language::kEnglish
+                                                             : Language::kJapanese);
     WindowHarness harness;
     CKestruneDlg& window = harness.Open();
     const QStringList hidden_for_good = {"okButton", "exitButton", "clipboardCopy"};
@@ -447,6 +462,45 @@ class MainWindowTest : public QObject {
                                          "autoGenerate", "deadlineLabel",   "masterKeyButton",
                                          "runButton",    "clipboardNotice", "deadlineDate"};
     QCOMPARE(measured, every_caption);
+  }
+
+  // In English every caption, the title, the password box's caption in both modes, the long date
+  // and the master key dialog are the catalogue's English, and no Japanese is left.
+  void ShowsItsCaptionsInEnglish() {
+    const kestrune::testing::ScopedLanguage english(Language::kEnglish);
+    WindowHarness harness;
+    CKestruneDlg& window = harness.Open();
+    auto english_of = [](TextId id) { return QString::fromUtf8(TextIn(id, Language::kEnglish)); };
+    QCOMPARE(window.windowTitle(), QString("Kestrune Encryption"));
+    QCOMPARE(harness.Find<QPushButton>("runButton")->text(), QString("Run"));
+    QCOMPARE(harness.Find<QPushButton>("encryptMode")->text(), english_of(TextId::kEncryptMode));
+    QCOMPARE(harness.Find<QLabel>("deadlineLabel")->text(), english_of(TextId::kDeadlineLabel));
+    QCOMPARE(harness.Find<QLabel>("passwordCaption")->text(), english_of(TextId::kEncryptCaption));
+    harness.Find<QPushButton>("decryptMode")->click();
+    QCOMPARE(harness.Find<QLabel>("passwordCaption")->text(), english_of(TextId::kDecryptCaption));
+    const QRegularExpression japanese("[\\x{3000}-\\x{9fff}\\x{ff00}-\\x{ffef}]");
+    for (QLabel* label : window.findChildren<QLabel*>()) {
+      QVERIFY2(!label->text().contains(japanese), qPrintable(label->text()));
+    }
+    for (QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
+      QVERIFY2(!button->text().contains(japanese), qPrintable(button->text()));
+    }
+    QDateEdit* date_edit = harness.Find<DeadlinePicker>("deadline")->date_edit();
+    date_edit->setDate(QDate(2026, 9, 7));
+    QCOMPARE(date_edit->text(), QString("7 Sept 2026"));
+
+    MasterKey dialog(nullptr, MasterKeyServices{harness.env, harness.masterKey,
+                                                kestrune::testing::kTestHeaderKey, QIcon(),
+                                                QByteArray(), nullptr});
+    QCOMPARE(dialog.windowTitle(), english_of(TextId::kMasterKeyDialogTitle));
+    QCOMPARE(dialog.findChild<QPushButton*>("keyCancel")->text(), QString("Cancel"));
+    QCOMPARE(dialog.findChild<QLabel*>("keyLabel")->text(), english_of(TextId::kMasterKeyLabel));
+    QTest::mouseClick(dialog.findChild<QPushButton*>("keyOk"), Qt::LeftButton);
+    QCOMPARE(harness.LastMessage(), QString("Enter the master key"));
+
+    CAboutDlg about(&window, QIcon());
+    QVERIFY(about.findChild<QLabel*>("makerLine")->text().startsWith("Kestrune "));
+    QVERIFY(about.findChild<QLabel*>("contactLine")->text().startsWith("Contact: "));
   }
 
   void OneArgumentTakesThePathInAndWaits() {

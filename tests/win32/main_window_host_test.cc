@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <cstring>
 #include <cwchar>
 #include <functional>
@@ -19,22 +20,24 @@
 #include <vector>
 
 #include "batch/batch_worker.h"
-#include "batch/run_texts.h"
 #include "build_settings.h"
 #include "engine/header_key.h"
 #include "keys/data_folder.h"
 #include "keys/master_key_store.h"
-#include "keys/master_key_texts.h"
 #include "platform/env.h"
 #include "platform/windows/wide_text.h"
 #include "tests/support/cli_process.h"
 #include "tests/support/scoped_environment.h"
+#include "tests/support/scoped_language.h"
 #include "tests/support/temp_folder.h"
 #include "ui/control_ids.h"
 #include "ui/win32/clipboard.h"
 #include "ui/win32/main_window.h"
+#include "ui/win32/resource_ids.h"
 #include "ui/win32/window_text.h"
+#include "ui/window/language_choice.h"
 #include "ui/window/notice_logic.h"
+#include "ui/window/text_catalogue.h"
 #include "ui/window/window_texts.h"
 
 namespace kestrune::ui {
@@ -651,11 +654,15 @@ TEST_F(MainWindowHostTest, ColourQueriesGetTheTablesTextColourAndBrush) {
   ::DeleteDC(dc);
 }
 
-// Every caption the windows show fits its control with the mapped Japanese font: the main
-// window in both modes (OK 1, exit 1008 and the clipboard box 1002 are hidden for good), the
-// master key dialog, the About box and the notices; and the picker's field holds the longest
-// long date of a year in Japanese, the window's language.
-TEST_F(MainWindowHostTest, EveryCaptionFitsItsControl) {
+class CaptionFitTest : public MainWindowHostTest, public ::testing::WithParamInterface<Language> {};
+
+// In each language, every caption the windows show fits its control with the mapped Japanese
+// font: the main window in both modes (OK 1, exit 1008 and the clipboard box 1002 are hidden for
+// good), the master key dialog, the About box and the notices; and the picker's field holds the
+// longest long date of a year in the window's language.
+TEST_P(CaptionFitTest, EveryCaptionFitsItsControl) {
+  const Language language = GetParam();
+  const testing::ScopedLanguage in_language(language);
   CaptionMeasure measure;
   OpenWindow();
   HWND window = window_->window();
@@ -674,6 +681,7 @@ TEST_F(MainWindowHostTest, EveryCaptionFitsItsControl) {
                          2 * 2;
   std::wstring longest;
   SIZE longest_size{};
+  const std::wstring date_format = DeadlineDateFormat();
   {
     HDC dc = ::GetDC(picker);
     HGDIOBJ before =
@@ -684,7 +692,9 @@ TEST_F(MainWindowHostTest, EveryCaptionFitsItsControl) {
     day.wDay = 1;
     while (day.wYear == 2026) {
       wchar_t text[80] = {};
-      ::GetDateFormatEx(L"ja-JP", 0, &day, kDeadlineDateFormat, text, 80, nullptr);
+      // The picker names the months in the user's locale.
+      ::GetDateFormatEx(language == Language::kJapanese ? L"ja-JP" : LOCALE_NAME_USER_DEFAULT, 0,
+                        &day, date_format.c_str(), text, 80, nullptr);
       SIZE size{};
       ::GetTextExtentPoint32W(dc, text, static_cast<int>(std::wcslen(text)), &size);
       if (size.cx > longest_size.cx) {
@@ -703,7 +713,9 @@ TEST_F(MainWindowHostTest, EveryCaptionFitsItsControl) {
   }
   measure.ExpectLineFits(picker, "date picker", longest, field_room);
 
-  answerer_.Script(L"マスターキーの設定", {[&](HWND dialog) {
+  const std::wstring master_key_title =
+      WideForDisplay(TextIn(TextId::kMasterKeyDialogTitle, language));
+  answerer_.Script(master_key_title, {[&](HWND dialog) {
                      measure.MeasureDialog(dialog, "master key dialog");
                      ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
                    }});
@@ -713,7 +725,7 @@ TEST_F(MainWindowHostTest, EveryCaptionFitsItsControl) {
                      ::PostMessageW(box, WM_COMMAND, IDOK, 0);
                    }});
   window_->RunAboutBox();
-  EXPECT_EQ(answerer_.StepsLeft(L"マスターキーの設定"), 0u);
+  EXPECT_EQ(answerer_.StepsLeft(master_key_title), 0u);
   EXPECT_EQ(answerer_.StepsLeft(L"Kestrune Version V2.0"), 0u);
 
   // The notices' one line, in the text box less its margins.
@@ -725,8 +737,9 @@ TEST_F(MainWindowHostTest, EveryCaptionFitsItsControl) {
     measure.ExpectLineFits(text, "notice", WindowTextWide(text),
                            client.right - LOWORD(margins) - HIWORD(margins));
   };
-  for (const char* notice : {kNoMasterKeyNotice, kSystemFileNotice, kKeyCreated, kKeyUpdated}) {
-    window_->ShowNotice(NoticeSlot::kRun, {notice, 0, kNoticeRed});
+  for (TextId notice : {TextId::kNoMasterKeyNotice, TextId::kSystemFileNotice, TextId::kKeyCreated,
+                        TextId::kKeyUpdated}) {
+    window_->ShowNotice(NoticeSlot::kRun, {std::string(TextIn(notice, language)), 0, kNoticeRed});
   }
   EXPECT_EQ(answerer_.notices.size(), 4u);
 
@@ -734,6 +747,50 @@ TEST_F(MainWindowHostTest, EveryCaptionFitsItsControl) {
   // dialog, 3 of the About box and 4 notices.
   EXPECT_EQ(measure.measured(), 11 + 11 + 1 + 5 + 3 + 4);
   for (const std::string& misfit : measure.misfits) ADD_FAILURE() << misfit;
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, CaptionFitTest,
+                         ::testing::Values(Language::kJapanese, Language::kEnglish),
+                         [](const ::testing::TestParamInfo<Language>& info) {
+                           return info.param == Language::kJapanese ? "Japanese" : "English";
+                         });
+
+// In English the dialogs' titles, the controls' captions, the password box's caption in both
+// modes and the system menu's About item are the catalogue's English, set over the resource
+// script's Japanese as each dialog opens; no Japanese is left on the window.
+TEST_F(MainWindowHostTest, ShowsItsCaptionsInEnglish) {
+  const testing::ScopedLanguage english(Language::kEnglish);
+  OpenWindow();
+  HWND window = window_->window();
+  auto english_of = [](TextId id) { return std::string(TextIn(id, Language::kEnglish)); };
+  EXPECT_EQ(WindowTextUtf8(window), "Kestrune Encryption");
+  EXPECT_EQ(Text(ControlId::kRunButton), "Run");
+  EXPECT_EQ(Text(ControlId::kEncryptMode), english_of(TextId::kEncryptMode));
+  EXPECT_EQ(Text(ControlId::kMasterKeyButton), english_of(TextId::kMasterKeyButton));
+  EXPECT_EQ(Text(ControlId::kPasswordCaption), english_of(TextId::kEncryptCaption));
+  Click(ControlId::kEncryptMode);  // to decryption
+  EXPECT_EQ(Text(ControlId::kPasswordCaption), english_of(TextId::kDecryptCaption));
+  for (HWND control = ::GetWindow(window, GW_CHILD); control != nullptr;
+       control = ::GetWindow(control, GW_HWNDNEXT)) {
+    const std::wstring text = WindowTextWide(control);
+    EXPECT_TRUE(std::all_of(text.begin(), text.end(), [](wchar_t c) { return c < 0x3000; }))
+        << "control " << ::GetDlgCtrlID(control) << ": " << WideToUtf8(text);
+  }
+  HMENU menu = ::GetSystemMenu(window, FALSE);
+  wchar_t item[80] = {};
+  ::GetMenuStringW(menu, IDM_ABOUT_COMMAND, item, 80, MF_BYCOMMAND);
+  EXPECT_EQ(std::wstring(item), L"&About Kestrune...");
+
+  const std::wstring title = WideForDisplay(english_of(TextId::kMasterKeyDialogTitle));
+  std::string cancel_caption;
+  answerer_.Script(title, {[&](HWND dialog) {
+                     cancel_caption = WindowTextUtf8(
+                         ::GetDlgItem(dialog, static_cast<int>(MasterKeyDialogId::kCancelButton)));
+                     ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+                   }});
+  Click(ControlId::kMasterKeyButton);
+  EXPECT_EQ(answerer_.StepsLeft(title), 0u);
+  EXPECT_EQ(cancel_caption, "Cancel");
 }
 
 TEST_F(MainWindowHostTest, ANoticeClosesAfterItsTimeOrAtTheMouseOnceDrawn) {

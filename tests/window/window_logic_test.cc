@@ -8,21 +8,22 @@
 
 #include <filesystem>
 
-#include "batch/run_texts.h"
 #include "keys/data_folder.h"
 #include "keys/master_key_store.h"
-#include "keys/master_key_texts.h"
 #include "platform/path_syntax.h"
 #include "tests/support/fault_env.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_keys.h"
 #include "tests/window/fake_window_host.h"
 #include "ui/window/selection_rules.h"
+#include "ui/window/text_catalogue.h"
 #include "ui/window/typed_text.h"
-#include "ui/window/window_texts.h"
 
 namespace kestrune::ui::testing {
 namespace {
+
+// The window's Japanese text of `id` (the suite runs in Japanese).
+std::string Ja(TextId id) { return std::string(JapaneseText(id)); }
 
 using kestrune::testing::Bytes;
 using kestrune::testing::kTestHeaderKey;
@@ -86,7 +87,7 @@ TEST_F(WindowLogicTest, OpensInEncryptModeWithTheKeyButtonOrTheBarsButNeverBoth)
     EXPECT_TRUE(Control(ControlId::kClipboardCopy).checked);
     EXPECT_TRUE(Control(ControlId::kEncryptMode).checked);
     EXPECT_FALSE(Control(ControlId::kDecryptMode).checked);
-    EXPECT_EQ(Control(ControlId::kPasswordCaption).text, kEncryptCaption);
+    EXPECT_EQ(Control(ControlId::kPasswordCaption).text, Ja(TextId::kEncryptCaption));
     EXPECT_EQ(Control(ControlId::kFileCount).text, "0");
     EXPECT_EQ(window.run_mode(), RunMode::kEncrypt);
     EXPECT_EQ(window.deadlineStamp(), "99991231");
@@ -107,7 +108,7 @@ TEST_F(WindowLogicTest, TheModeBoxesAreAPairThatAlwaysShowsOneMode) {
   EXPECT_FALSE(Control(ControlId::kDeadline).enabled);
   EXPECT_TRUE(Control(ControlId::kDecryptMarker).shown);
   EXPECT_FALSE(Control(ControlId::kEncryptMarker).shown);
-  EXPECT_EQ(Control(ControlId::kPasswordCaption).text, kDecryptCaption);
+  EXPECT_EQ(Control(ControlId::kPasswordCaption).text, Ja(TextId::kDecryptCaption));
   ClickBox(ControlId::kDecryptMode);  // checked again: back to encryption
   EXPECT_EQ(window.run_mode(), RunMode::kEncrypt);
   EXPECT_TRUE(Control(ControlId::kEncryptMode).checked);
@@ -116,7 +117,7 @@ TEST_F(WindowLogicTest, TheModeBoxesAreAPairThatAlwaysShowsOneMode) {
   EXPECT_FALSE(Control(ControlId::kDecryptPassword).shown);
   EXPECT_TRUE(Control(ControlId::kAutoGenerate).shown);
   EXPECT_TRUE(Control(ControlId::kDeadline).enabled);
-  EXPECT_EQ(Control(ControlId::kPasswordCaption).text, kEncryptCaption);
+  EXPECT_EQ(Control(ControlId::kPasswordCaption).text, Ja(TextId::kEncryptCaption));
   ClickBox(ControlId::kDecryptMode);  // the unchecked box: decryption
   EXPECT_EQ(window.run_mode(), RunMode::kDecrypt);
 }
@@ -188,7 +189,7 @@ TEST_F(WindowLogicTest, TheRunButtonRefusesInOrder) {
     std::string message;
   };
   const Case cases[] = {
-      {"no path", "", false, "pw", "pw", "", {}, kNoPathGiven},
+      {"no path", "", false, "pw", "pw", "", {}, Ja(TextId::kNoPathGiven)},
       {"missing path",
        temp_ / "none",
        false,
@@ -196,7 +197,7 @@ TEST_F(WindowLogicTest, TheRunButtonRefusesInOrder) {
        "pw",
        "",
        {},
-       std::string(kPathMissing) + kSelectionCleared},
+       Ja(TextId::kPathMissing) + Ja(TextId::kSelectionCleared)},
       {"only blanks",
        "   ",
        false,
@@ -204,15 +205,22 @@ TEST_F(WindowLogicTest, TheRunButtonRefusesInOrder) {
        "pw",
        "",
        {},
-       std::string(kPathMissing) + kSelectionCleared},
-      {"no encryption password", file, false, "", "pw", "", {}, kNoEncryptPassword},
-      {"no decryption password", file, true, "pw", "", "", {}, kNoDecryptPassword},
-      {"master key as password", file, false, "master", "", "master", {}, kPasswordIsMasterKey},
+       Ja(TextId::kPathMissing) + Ja(TextId::kSelectionCleared)},
+      {"no encryption password", file, false, "", "pw", "", {}, Ja(TextId::kNoEncryptPassword)},
+      {"no decryption password", file, true, "pw", "", "", {}, Ja(TextId::kNoDecryptPassword)},
+      {"master key as password",
+       file,
+       false,
+       "master",
+       "",
+       "master",
+       {},
+       Ja(TextId::kPasswordIsMasterKey)},
       {"deadline before today", file, false, "pw", "", "", LocalDate{2026, 3, 8},
-       kDeadlineBeforeToday},
+       Ja(TextId::kDeadlineBeforeToday)},
       {"deadline before today, decrypting", file, true, "", "pw", "", LocalDate{2026, 3, 8},
-       kDeadlineBeforeToday},
-      {"no targets", empty_folder, true, "", "pw", "", {}, kNoFilesToDecrypt},
+       Ja(TextId::kDeadlineBeforeToday)},
+      {"no targets", empty_folder, true, "", "pw", "", {}, Ja(TextId::kNoFilesToDecrypt)},
   };
   env_.faults().today = LocalDate{2026, 3, 9};
   for (const Case& c : cases) {
@@ -270,14 +278,14 @@ TEST_F(WindowLogicTest, OneWindowMeetsEachRefusalInTurnAsItsCauseIsFixed) {
   };
   {
     SCOPED_TRACE("no path");
-    expect_refusal(kNoPathGiven);
+    expect_refusal(Ja(TextId::kNoPathGiven));
   }
   {
     SCOPED_TRACE("only blanks after a drop: the selection is cleared");
     window.OnDropFiles({temp_ / "x.txt"});
     ASSERT_EQ(worker_.target_list().count(), 1);
     host_.SetControlText(ControlId::kPathEdit, "    ");
-    expect_refusal(std::string(kPathMissing) + kSelectionCleared);
+    expect_refusal(Ja(TextId::kPathMissing) + Ja(TextId::kSelectionCleared));
     EXPECT_EQ(worker_.target_list().count(), 0);
     EXPECT_EQ(Control(ControlId::kFileCount).text, "0");
     EXPECT_EQ(Control(ControlId::kPathEdit).text, "");
@@ -287,35 +295,35 @@ TEST_F(WindowLogicTest, OneWindowMeetsEachRefusalInTurnAsItsCauseIsFixed) {
   {
     SCOPED_TRACE("no encryption password: the cleaned path is written back");
     host_.SetControlText(ControlId::kPathEdit, "  \"" + folder + PreferredPathSeparator() + "\"  ");
-    expect_refusal(kNoEncryptPassword);
+    expect_refusal(Ja(TextId::kNoEncryptPassword));
     EXPECT_EQ(Control(ControlId::kPathEdit).text, folder);
   }
   {
     SCOPED_TRACE("a character CP932 cannot hold");
     host_.SetControlText(ControlId::kEncryptPassword, "鍵😀");
-    expect_refusal(kEncryptPasswordUnusable);
+    expect_refusal(Ja(TextId::kEncryptPasswordUnusable));
   }
   {
     SCOPED_TRACE("the master key to encrypt");
     host_.SetControlText(ControlId::kEncryptPassword, "master");
-    expect_refusal(kPasswordIsMasterKey);
+    expect_refusal(Ja(TextId::kPasswordIsMasterKey));
   }
   host_.SetControlText(ControlId::kEncryptPassword, "secret");
   {
     SCOPED_TRACE("a deadline before today");
     pick_deadline(LocalDate{2026, 12, 15});
-    expect_refusal(kDeadlineBeforeToday);
+    expect_refusal(Ja(TextId::kDeadlineBeforeToday));
   }
   {
     SCOPED_TRACE("today passes: nothing to encrypt");
     pick_deadline(LocalDate{2026, 12, 16});
-    expect_refusal(kNoFilesToEncrypt);
+    expect_refusal(Ja(TextId::kNoFilesToEncrypt));
   }
   ClickBox(ControlId::kEncryptMode);  // to decryption
   ASSERT_EQ(window.run_mode(), RunMode::kDecrypt);
   {
     SCOPED_TRACE("no decryption password");
-    expect_refusal(kNoDecryptPassword);
+    expect_refusal(Ja(TextId::kNoDecryptPassword));
   }
   host_.SetControlText(ControlId::kDecryptPassword, "master");  // the master key may decrypt
   {
@@ -324,12 +332,12 @@ TEST_F(WindowLogicTest, OneWindowMeetsEachRefusalInTurnAsItsCauseIsFixed) {
     pick_deadline(LocalDate{2026, 12, 15});
     ClickBox(ControlId::kEncryptMode);
     ASSERT_EQ(window.run_mode(), RunMode::kDecrypt);
-    expect_refusal(kDeadlineBeforeToday);
+    expect_refusal(Ja(TextId::kDeadlineBeforeToday));
   }
   {
     SCOPED_TRACE("no deadline: nothing to decrypt");
     pick_deadline(std::nullopt);
-    expect_refusal(kNoFilesToDecrypt);
+    expect_refusal(Ja(TextId::kNoFilesToDecrypt));
   }
   EXPECT_TRUE(host_.notices.empty());
 }
@@ -345,7 +353,7 @@ TEST_F(WindowLogicTest, ARunConvertsTheFolderShowsItsProgressAndEndsWithTheSumma
   // No master key: the red notice first.
   ASSERT_EQ(host_.notices.size(), 1u);
   EXPECT_EQ(host_.notices[0].first, NoticeSlot::kRun);
-  EXPECT_EQ(host_.notices[0].second.text, kNoMasterKeyNotice);
+  EXPECT_EQ(host_.notices[0].second.text, Ja(TextId::kNoMasterKeyNotice));
   EXPECT_EQ(host_.notices[0].second.display_ms, 2000u);
   EXPECT_EQ(host_.notices[0].second.text_colour, (RgbColour{255, 0, 0}));  // red
   EXPECT_TRUE(host_.TimerRunning(WindowTimer::kBatchWatch));
@@ -486,7 +494,7 @@ TEST_F(WindowLogicTest, OpenFollowsTheDropRules) {
   EXPECT_EQ(Control(ControlId::kEncryptPassword).text, "");
   ASSERT_TRUE(host_.Fire(mixed, WindowTimer::kOpenGathering));
   ASSERT_EQ(host_.messages.size(), 1u);
-  EXPECT_EQ(host_.messages[0], kMixedDropMessage);
+  EXPECT_EQ(host_.messages[0], Ja(TextId::kMixedDropMessage));
   EXPECT_EQ(worker_.target_list().count(), 0);
   EXPECT_EQ(Control(ControlId::kFileCount).text, "0");
 
@@ -604,7 +612,7 @@ TEST_F(WindowLogicTest, TheFileDialogCountsEveryNameAndTheFolderBrowserScans) {
   EXPECT_EQ(worker_.target_list().count(), 2);
 
   window.OnCommand(ControlId::kBrowseFolder);  // cancelled
-  EXPECT_EQ(host_.last_folder_title, kFolderBrowserTitle);
+  EXPECT_EQ(host_.last_folder_title, Ja(TextId::kFolderBrowserTitle));
   EXPECT_FALSE(host_.window_enabled_while_picking);
   EXPECT_TRUE(host_.window_enabled);
   EXPECT_EQ(worker_.target_list().count(), 2);
@@ -646,7 +654,7 @@ TEST_F(WindowLogicTest, ASystemPathRaisesTheSelectionNoticeOnce) {
   window.OnDropFiles({system_file, system_file + "2", root + "home.psw"});
   ASSERT_EQ(host_.notices.size(), 1u);
   EXPECT_EQ(host_.notices[0].first, NoticeSlot::kSelection);
-  EXPECT_EQ(host_.notices[0].second.text, kSystemFileNotice);
+  EXPECT_EQ(host_.notices[0].second.text, Ja(TextId::kSystemFileNotice));
   EXPECT_EQ(host_.notices[0].second.text_colour, (RgbColour{255, 0, 0}));  // red
 }
 

@@ -11,7 +11,9 @@
 
 #include "platform/process_exposure.h"
 #include "platform/terminal.h"
+#include "ui/qt/deadline_picker.h"
 #include "ui/qt/main_window.h"
+#include "ui/window/language_choice.h"
 #include "ui/window/window_session.h"
 
 // The icons are compiled into this static library; this makes sure they are linked in.
@@ -84,11 +86,14 @@ class QtWindowSession final : public WindowSessionHost {
 }  // namespace
 
 void PrepareApplication() {
-  QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
-  auto* translator = new QTranslator(qApp);
-  if (translator->load(QLocale(QLocale::Japanese), QStringLiteral("qtbase"), QStringLiteral("_"),
-                       QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-    QApplication::installTranslator(translator);
+  // Qt's own words (the calendar, the standard buttons) in the window's language.
+  QLocale::setDefault(WindowLocale());
+  if (ProcessLanguage() == Language::kJapanese) {
+    auto* translator = new QTranslator(qApp);
+    if (translator->load(QLocale(QLocale::Japanese), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+      QApplication::installTranslator(translator);
+    }
   }
   QApplication::setStyle(new ClassicProportionsStyle);
   QApplication::setWindowIcon(ApplicationIcon());

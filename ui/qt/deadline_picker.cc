@@ -4,18 +4,32 @@
 #include <QDateEdit>
 #include <QLocale>
 #include <algorithm>
+#include <string_view>
+
+#include "ui/window/language_choice.h"
+#include "ui/window/text_catalogue.h"
 
 namespace kestrune::ui {
+
+QLocale WindowLocale() {
+  return ProcessLanguage() == Language::kEnglish ? QLocale(QLocale::English, QLocale::UnitedKingdom)
+                                                 : QLocale(QLocale::Japanese, QLocale::Japan);
+}
+
+QString LongDateFormat() {
+  const std::string_view format = Text(TextId::kQtLongDateFormat);
+  return QString::fromUtf8(format.data(), static_cast<qsizetype>(format.size()));
+}
 
 DeadlinePicker::DeadlinePicker(QWidget* parent)
     : QWidget(parent), check_box_(new QCheckBox(this)), date_edit_(new QDateEdit(this)) {
   check_box_->setObjectName("deadlineSet");
   date_edit_->setObjectName("deadlineDate");
   date_edit_->setCalendarPopup(true);
-  // The long date as Japanese systems write it: year, month and day without the weekday (the
-  // locale's own long format appends one, in the widget's language).
-  date_edit_->setLocale(QLocale(QLocale::Japanese, QLocale::Japan));
-  date_edit_->setDisplayFormat(QString::fromUtf8(kLongDateFormat));
+  // The long date as the language writes it: year, month and day without the weekday (the
+  // locale's own long format appends one).
+  date_edit_->setLocale(WindowLocale());
+  date_edit_->setDisplayFormat(LongDateFormat());
   date_edit_->setDate(QDate::currentDate());
   connect(check_box_, &QCheckBox::toggled, this, [this](bool checked) {
     date_edit_->setEnabled(checked);

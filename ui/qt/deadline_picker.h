@@ -1,8 +1,11 @@
-// DeadlinePicker: a date picker with a check box for "no date", in the long date format.
+// DeadlinePicker: a date picker with a check box for "no date", in the long date format of the
+// window's language.
 // Thread rule: the GUI thread only.
 #pragma once
 
 #include <QDate>
+#include <QLocale>
+#include <QString>
 #include <QWidget>
 #include <optional>
 
@@ -11,7 +14,10 @@ class QDateEdit;
 
 namespace kestrune::ui {
 
-inline constexpr char kLongDateFormat[] = "yyyy年M月d日";
+// The locale of the window's language: Japan's, or the United Kingdom's for English.
+QLocale WindowLocale();
+// The long date without the weekday, in the window's language ("yyyy年M月d日", "d MMM yyyy").
+QString LongDateFormat();
 
 class DeadlinePicker : public QWidget {
   Q_OBJECT

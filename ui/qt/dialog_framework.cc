@@ -13,6 +13,7 @@
 
 #include "platform/secure_wipe.h"
 #include "ui/qt/deadline_picker.h"
+#include "ui/window/text_catalogue.h"
 
 namespace kestrune::ui {
 namespace {
@@ -32,25 +33,28 @@ QString Utf8(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// A control's caption in the process's language.
+QString Caption(const DialogControl& control) { return Utf8(DisplayedCaption(control.caption)); }
+
 bool Has(std::uint32_t style, std::uint32_t bits) { return (style & bits) == bits; }
 
 QWidget* NewButton(const DialogControl& control, QWidget* parent) {
   using namespace dialog_style;
   switch (control.style & kBsTypeMask) {
     case kBsGroupBox:
-      return new QGroupBox(Utf8(control.caption), parent);
+      return new QGroupBox(Caption(control), parent);
     case kBsAutoCheckBox:
       if (Has(control.style, kBsPushLike)) {
-        auto* box = new QPushButton(Utf8(control.caption), parent);
+        auto* box = new QPushButton(Caption(control), parent);
         box->setCheckable(true);
         box->setAutoDefault(false);
         return box;
       }
-      return new QCheckBox(Utf8(control.caption), parent);
+      return new QCheckBox(Caption(control), parent);
     default: {
       // A push button. Only the default one takes Enter for itself (a dialog that wants
       // another to, says so).
-      auto* button = new QPushButton(Utf8(control.caption), parent);
+      auto* button = new QPushButton(Caption(control), parent);
       if ((control.style & kBsTypeMask) == kBsDefPushButton) {
         button->setDefault(true);
       } else {
@@ -63,7 +67,7 @@ QWidget* NewButton(const DialogControl& control, QWidget* parent) {
 
 QWidget* NewEdit(const DialogControl& control, QWidget* parent) {
   using namespace dialog_style;
-  auto* edit = new QLineEdit(Utf8(control.caption), parent);
+  auto* edit = new QLineEdit(Caption(control), parent);
   if (Has(control.style, kEsReadOnly)) edit->setReadOnly(true);
   if (Has(control.style, kEsCenter)) edit->setAlignment(Qt::AlignCenter);
   if (Has(control.style, kEsPassword)) edit->setEchoMode(QLineEdit::Password);
@@ -77,7 +81,7 @@ QWidget* NewEdit(const DialogControl& control, QWidget* parent) {
 QWidget* NewStatic(const DialogControl& control, QWidget* parent) {
   using namespace dialog_style;
   if ((control.style & kSsTypeMask) == kSsIcon) return new QLabel(parent);  // the icon comes later
-  auto* label = new QLabel(Utf8(control.caption), parent);
+  auto* label = new QLabel(Caption(control), parent);
   if ((control.style & kSsTypeMask) == kSsCenter) {
     label->setAlignment(Qt::AlignCenter);
   } else if (!Has(control.style, kSsCenterImage) &&
@@ -178,7 +182,7 @@ Dialog::Dialog(QWidget* parent, const DialogLayout& layout)
     : QDialog(parent), units_(DialogFont(kDialogPointSize)) {
   setFont(DialogFont(kDialogPointSize));
   setFixedSize(units_.ToPixelsX(layout.width), units_.ToPixelsY(layout.height));
-  if (!layout.caption.empty()) setWindowTitle(Utf8(layout.caption));
+  if (!layout.caption.empty()) setWindowTitle(Utf8(DisplayedCaption(layout.caption)));
   for (const DialogControl& control : layout.controls) {
     QWidget* widget = NewControl(control, this);
     widget->setObjectName(Utf8(control.name));

@@ -25,8 +25,8 @@
 #include "ui/qt/master_key_dialog.h"
 #include "ui/qt/notice_popup.h"
 #include "ui/qt/typed_limit_validator.h"
+#include "ui/window/text_catalogue.h"
 #include "ui/window/window_colours.h"
-#include "ui/window/window_texts.h"
 
 namespace kestrune::ui {
 namespace {
@@ -155,7 +155,7 @@ void CKestruneDlg::closeEvent(QCloseEvent* event) {
 
 void CKestruneDlg::contextMenuEvent(QContextMenuEvent* event) {
   QMenu menu(this);
-  QAction* about = menu.addAction(QString::fromUtf8(kAboutMenuText));
+  QAction* about = menu.addAction(QString::fromUtf8(Text(TextId::kAboutMenuText)));
   about->setObjectName("aboutAction");
   if (menu.exec(event->globalPos()) == about) logic_.OnAboutCommand();
 }

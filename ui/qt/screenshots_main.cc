@@ -1,7 +1,7 @@
 // kestrune-screenshots OUTDIR: renders the windows to PNG files in OUTDIR, for the README and
 // for review: the main window in both modes and during a run, the master key dialog, a
-// notice, the summary box and the About box. Run it on the offscreen platform with a
-// temporary XDG_DATA_HOME (tools/screenshots does both).
+// notice, the summary box and the About box; in Japanese, then in English (en-*.png). Run it on the
+// offscreen platform with a temporary XDG_DATA_HOME (tools/screenshots does both).
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -11,24 +11,27 @@
 #include <QPushButton>
 #include <QTest>
 #include <cstdio>
+#include <string>
+#include <string_view>
 
 #include "batch/batch_worker.h"
-#include "batch/run_summary.h"
 #include "ui/qt/about_box.h"
 #include "ui/qt/application.h"
 #include "ui/qt/main_window.h"
 #include "ui/qt/master_key_dialog.h"
 #include "ui/qt/notice_popup.h"
+#include "ui/window/language_choice.h"
+#include "ui/window/run_wording.h"
 #include "ui/window/screenshot_scene.h"
 
 namespace kestrune::ui {
 namespace {
 
-bool Save(QWidget& widget, const QDir& folder, const char* name) {
+bool Save(QWidget& widget, const QDir& folder, const std::string& name) {
   widget.show();
   QApplication::processEvents();
   QTest::qWait(50);
-  const QString path = folder.filePath(QString::fromLatin1(name));
+  const QString path = folder.filePath(QString::fromStdString(name));
   if (!widget.grab().save(path)) {
     std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
     return false;
@@ -37,7 +40,13 @@ bool Save(QWidget& widget, const QDir& folder, const char* name) {
   return true;
 }
 
-int Render(const QDir& folder) {
+// The windows in `set`'s language, their files named with its prefix.
+int Render(const QDir& folder, const ScreenshotLanguage& set) {
+  SetProcessLanguage(set.language);
+  auto name = [&](const char* file) { return std::string(set.name_prefix) + file; };
+  auto sample = [](std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  };
   ScreenshotScene scene;
   auto& [env, header_key, worker, no_key, with_key] = scene;
   bool saved = true;
@@ -51,13 +60,14 @@ int Render(const QDir& folder) {
                                      {},
                                      nullptr,
                                      nullptr});
-  window.findChild<QLineEdit*>("pathEdit")->setText("/home/user/文書/見積書");
+  window.findChild<QLineEdit*>("pathEdit")
+      ->setText("/home/user/" + sample(set.documents) + "/" + sample(set.document));
   window.findChild<QLineEdit*>("fileCount")->setText("1,234");
   window.findChild<QLineEdit*>("encryptPassword")->setText("K7Q2M9X4B1T8R5W3Z6N0P2L9D4F7H1");
-  saved &= Save(window, folder, "main-encrypt.png");
+  saved &= Save(window, folder, name("main-encrypt.png"));
   window.findChild<QPushButton*>("decryptMode")->click();
-  window.findChild<QLineEdit*>("decryptPassword")->setText("パスワード");
-  saved &= Save(window, folder, "main-decrypt.png");
+  window.findChild<QLineEdit*>("decryptPassword")->setText(sample(set.password));
+  saved &= Save(window, folder, name("main-decrypt.png"));
 
   CKestruneDlg running(WindowServices{env,
                                       worker,
@@ -68,26 +78,26 @@ int Render(const QDir& folder) {
                                       {},
                                       nullptr,
                                       nullptr});
-  running.findChild<QLineEdit*>("pathEdit")->setText("見積書.xlsx");
+  running.findChild<QLineEdit*>("pathEdit")->setText(sample(set.document) + ".xlsx");
   running.findChild<QLineEdit*>("fileCount")->setText("812");
   running.findChild<QLineEdit*>("encryptPassword")->setText("K7Q2M9X4B1T8R5W3Z6N0P2L9D4F7H1");
   running.findChild<QProgressBar*>("fileProgress")->setValue(60);
   running.findChild<QProgressBar*>("overallProgress")->setValue(35);
-  saved &= Save(running, folder, "main-running.png");
+  saved &= Save(running, folder, name("main-running.png"));
 
   MasterKey key_dialog(&window, MasterKeyServices{env, no_key, header_key, ApplicationIcon(),
                                                   ApplicationIconSvg(), nullptr});
-  saved &= Save(key_dialog, folder, "master-key.png");
+  saved &= Save(key_dialog, folder, name("master-key.png"));
 
   StaticMessage notice(&window);
-  notice.SetMessage(QString::fromUtf8("★マスタキーの適用なしで暗号化されます★"), 0, kNoticeRed);
+  notice.SetMessage(sample(Text(TextId::kNoMasterKeyNotice)), 0, kNoticeRed);
   notice.findChild<QLineEdit*>("noticeText")->setText(notice.messageText());
   {
     QPalette palette = notice.findChild<QLineEdit*>("noticeText")->palette();
     palette.setColor(QPalette::Text, QColorOf(kNoticeRed));
     notice.findChild<QLineEdit*>("noticeText")->setPalette(palette);
   }
-  saved &= Save(notice, folder, "notice.png");
+  saved &= Save(notice, folder, name("notice.png"));
 
   BatchCounters counters;
   counters.processedCount = 3;
@@ -95,10 +105,10 @@ int Render(const QDir& folder) {
   QMessageBox summary(QMessageBox::NoIcon, QString::fromLatin1(kMessageCaption),
                       QString::fromStdString(FormatRunSummary(RunMode::kEncrypt, counters)),
                       QMessageBox::Ok, &window);
-  saved &= Save(summary, folder, "summary.png");
+  saved &= Save(summary, folder, name("summary.png"));
 
   CAboutDlg about(&window, ApplicationIcon());
-  saved &= Save(about, folder, "about.png");
+  saved &= Save(about, folder, name("about.png"));
   return saved ? 0 : 1;
 }
 
@@ -117,5 +127,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot make %s\n", argv[1]);
     return 1;
   }
-  return kestrune::ui::Render(folder);
+  int status = 0;
+  for (const kestrune::ui::ScreenshotLanguage& set : kestrune::ui::kScreenshotLanguages) {
+    status |= kestrune::ui::Render(folder, set);
+  }
+  return status;
 }

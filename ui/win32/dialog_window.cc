@@ -1,6 +1,48 @@
 #include "ui/win32/dialog_window.h"
 
+#include <optional>
+
+#include "ui/win32/resource_ids.h"
+#include "ui/win32/window_text.h"
+#include "ui/window/dialog_layouts.h"
+#include "ui/window/language_choice.h"
+#include "ui/window/text_catalogue.h"
+
 namespace kestrune::ui {
+namespace {
+
+// The layout a template of the resource script was written from.
+const DialogLayout* LayoutOfTemplate(int template_id) {
+  switch (template_id) {
+    case IDD_MAIN_WINDOW:
+      return &kMainWindowLayout;
+    case IDD_ABOUT_BOX:
+      return &kAboutBoxLayout;
+    case IDD_NOTICE:
+      return &kNoticeLayout;
+    case IDD_MASTER_KEY:
+      return &kMasterKeyDialogLayout;
+  }
+  return nullptr;
+}
+
+// The resource script's captions are Japanese; in another language the dialog's title and its
+// controls' captions are set from the catalogue as it opens.
+void ShowCaptionsInProcessLanguage(HWND dialog, int template_id) {
+  if (ProcessLanguage() == Language::kJapanese) return;
+  const DialogLayout* layout = LayoutOfTemplate(template_id);
+  if (layout == nullptr) return;
+  if (const std::optional<TextId> title = CaptionTextId(layout->caption)) {
+    SetWindowTextUtf8(dialog, Text(*title));
+  }
+  for (const DialogControl& control : layout->controls) {
+    const std::optional<TextId> caption = CaptionTextId(control.caption);
+    if (caption && control.id >= 0)
+      SetWindowTextUtf8(::GetDlgItem(dialog, control.id), Text(*caption));
+  }
+}
+
+}  // namespace
 
 DialogWindow::~DialogWindow() {
   if (window_ != nullptr && !modal_) {
@@ -11,12 +53,14 @@ DialogWindow::~DialogWindow() {
 
 INT_PTR DialogWindow::RunModal(int template_id, HWND owner) {
   modal_ = true;
+  template_id_ = template_id;
   return ::DialogBoxParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(template_id), owner,
                            &DialogWindow::Procedure, reinterpret_cast<LPARAM>(this));
 }
 
 HWND DialogWindow::OpenModeless(int template_id, HWND owner) {
   modal_ = false;
+  template_id_ = template_id;
   ended_with_.reset();
   return ::CreateDialogParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(template_id), owner,
                               &DialogWindow::Procedure, reinterpret_cast<LPARAM>(this));
@@ -65,6 +109,7 @@ INT_PTR CALLBACK DialogWindow::Procedure(HWND window, UINT message, WPARAM wpara
     self = reinterpret_cast<DialogWindow*>(lparam);
     ::SetWindowLongPtrW(window, DWLP_USER, reinterpret_cast<LONG_PTR>(self));
     self->window_ = window;
+    ShowCaptionsInProcessLanguage(window, self->template_id_);
   } else {
     self = reinterpret_cast<DialogWindow*>(::GetWindowLongPtrW(window, DWLP_USER));
   }

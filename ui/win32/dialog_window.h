@@ -1,6 +1,7 @@
 // DialogWindow: one dialog made from the program's resources, run modally (the product) or
 // opened modeless (tests drive it with window messages), with its messages handed to the
-// subclass. The object must outlive its window. Window's thread only.
+// subclass. Its title and captions are shown in the process's language (the resource script's are
+// Japanese). The object must outlive its window. Window's thread only.
 #pragma once
 
 #include <windows.h>
@@ -42,6 +43,7 @@ class DialogWindow {
   static INT_PTR CALLBACK Procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
   HWND window_ = nullptr;
+  int template_id_ = 0;
   bool modal_ = false;
   std::optional<INT_PTR> ended_with_;
 };

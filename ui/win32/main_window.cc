@@ -19,6 +19,8 @@
 #include "ui/win32/typed_limit.h"
 #include "ui/win32/window_icons.h"
 #include "ui/win32/window_text.h"
+#include "ui/window/language_choice.h"
+#include "ui/window/text_catalogue.h"
 #include "ui/window/window_colours.h"
 
 namespace kestrune::ui {
@@ -31,18 +33,23 @@ bool EscapeKeyDown() { return (::GetKeyState(VK_ESCAPE) & 0x8000) != 0; }
 
 // Appends the About item (string 101) with a separator to the window's system menu; an empty
 // string adds nothing.
+// In another language than Japanese (the resource script's) the catalogue's text is added.
 void AddAboutItem(HWND window) {
   const wchar_t* text = nullptr;
   const int length = ::LoadStringW(::GetModuleHandleW(nullptr), IDS_ABOUT_ITEM,
                                    reinterpret_cast<LPWSTR>(&text), 0);
   HMENU menu = ::GetSystemMenu(window, FALSE);
   if (length <= 0 || menu == nullptr) return;
-  const std::wstring item(text, static_cast<std::size_t>(length));
+  const std::wstring item = ProcessLanguage() == Language::kJapanese
+                                ? std::wstring(text, static_cast<std::size_t>(length))
+                                : WideForDisplay(Text(TextId::kAboutMenuText));
   ::AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
   ::AppendMenuW(menu, MF_STRING, IDM_ABOUT_COMMAND, item.c_str());
 }
 
 }  // namespace
+
+std::wstring DeadlineDateFormat() { return WideForDisplay(Text(TextId::kWin32LongDateFormat)); }
 
 MainWindow::MainWindow(MainWindowSettings settings)
     : settings_(settings), logic_(std::make_unique<MainWindowLogic>(*this, std::move(settings))) {}
@@ -180,8 +187,9 @@ void MainWindow::ServeWorkerCallsWhile(const std::function<bool()>& busy, int po
 
 void MainWindow::OnInitDialog() {
   FitStandInFont(window());
+  const std::wstring date_format = DeadlineDateFormat();
   ::SendMessageW(ControlOf(ControlId::kDeadline), DTM_SETFORMATW, 0,
-                 reinterpret_cast<LPARAM>(kDeadlineDateFormat));
+                 reinterpret_cast<LPARAM>(date_format.c_str()));
   AddAboutItem(window());
   SetApplicationIcons(window());
   // The bars show these colours only unthemed, as the manifest keeps them.

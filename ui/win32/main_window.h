@@ -12,15 +12,17 @@
 #include <memory>
 #include <set>
 
+#include <string>
+
 #include "ui/win32/dialog_window.h"
 #include "ui/window/main_window_logic.h"
 #include "ui/window/window_host.h"
 
 namespace kestrune::ui {
 
-// The deadline picker's long date as Japanese systems write it: year, month and day, without
-// the weekday some locales' long format adds (which does not fit the picker), in every locale.
-inline constexpr wchar_t kDeadlineDateFormat[] = L"yyyy'年'M'月'd'日'";
+// The deadline picker's long date as the window's language writes it: year, month and day,
+// without the weekday some locales' long format adds (which does not fit the picker).
+std::wstring DeadlineDateFormat();
 
 class MainWindow final : public MainWindowHost, public DialogWindow {
  public:

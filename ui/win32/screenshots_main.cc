@@ -1,9 +1,10 @@
 // kestrune-screenshots.exe OUTDIR: renders the Win32 windows to 32-bit BMP files in OUTDIR, for
 // the README and for review: the main window in both modes and during a run, the master key
 // dialog, a notice, the summary box and the About box, each window's client area as it draws
-// itself. The main window is opened modeless; the others run modally from it, as in the
-// program, and are saved and closed from a thread timer that their modal loops dispatch. Run it
-// under Wine with an X server and a prefix from tools/wine-window-prefix (tools/screenshots
+// itself; in Japanese, then in English (windows-en-*.bmp). The main window is opened modeless; the
+// others run modally from it, as in the program, and are saved and closed from a thread timer that
+// their modal loops dispatch. Run it under Wine with an X server and a prefix from
+// tools/wine-window-prefix (tools/screenshots
 // --windows does all of it and converts the files to PNG).
 #include <windows.h>
 
@@ -18,13 +19,14 @@
 #include <vector>
 
 #include "batch/batch_worker.h"
-#include "batch/run_summary.h"
-#include "batch/run_texts.h"
 #include "ui/control_ids.h"
 #include "ui/win32/main_window.h"
 #include "ui/win32/window_text.h"
+#include "ui/window/language_choice.h"
 #include "ui/window/notice_logic.h"
+#include "ui/window/run_wording.h"
 #include "ui/window/screenshot_scene.h"
+#include "ui/window/text_catalogue.h"
 
 namespace kestrune::ui {
 namespace {
@@ -115,20 +117,20 @@ class Renderer {
 
   bool ok() const { return ok_; }
 
-  void Save(HWND window, const char* name) {
+  void Save(HWND window, const std::string& name) {
     const std::filesystem::path path = folder_ / name;
     if (!WriteBmp(GrabClientArea(window), path)) {
-      std::fprintf(stderr, "cannot render %s\n", name);
+      std::fprintf(stderr, "cannot render %s\n", name.c_str());
       ok_ = false;
       return;
     }
-    std::printf("%s\n", name);
+    std::printf("%s\n", name.c_str());
   }
 
   // Runs `open`, which shows a modal window owned by `owner` and returns when it has closed;
   // the modal window is saved as `name` once it has been shown and drawn, then sent
   // `close_command`.
-  void SaveModal(HWND owner, const char* name, UINT close_command,
+  void SaveModal(HWND owner, const std::string& name, UINT close_command,
                  const std::function<void()>& open) {
     pending_ = Pending{owner, name, close_command, ::GetTickCount64(), nullptr};
     const UINT_PTR timer = ::SetTimer(nullptr, 0, 50, &Renderer::Tick);
@@ -137,7 +139,7 @@ class Renderer {
     ::KillTimer(nullptr, timer);
     current_ = nullptr;
     if (pending_.has_value()) {
-      std::fprintf(stderr, "%s: the window closed before it was rendered\n", name);
+      std::fprintf(stderr, "%s: the window closed before it was rendered\n", name.c_str());
       ok_ = false;
       pending_.reset();
     }
@@ -146,7 +148,7 @@ class Renderer {
  private:
   struct Pending {
     HWND owner;
-    const char* name;
+    std::string name;
     UINT close_command;
     ULONGLONG started;
     HWND seen;  // the modal window, once it has shown; saved on the tick after
@@ -182,7 +184,7 @@ class Renderer {
       }
     }
     if (::GetTickCount64() - pending.started > kPatience) {
-      std::fprintf(stderr, "%s: no window showed\n", pending.name);
+      std::fprintf(stderr, "%s: no window showed\n", pending.name.c_str());
       ok_ = false;
       pending_.reset();
     }
@@ -231,7 +233,10 @@ std::unique_ptr<MainWindow> OpenMainWindow(Env& env, BatchWorker& worker,
   return window;
 }
 
-int Render(const std::filesystem::path& folder) {
+// The windows in `set`'s language, their files named windows-<prefix><window>.bmp.
+int Render(const std::filesystem::path& folder, const ScreenshotLanguage& set) {
+  SetProcessLanguage(set.language);
+  auto name = [&](const char* file) { return "windows-" + std::string(set.name_prefix) + file; };
   ScreenshotScene scene;
   auto& [env, header_key, worker, no_key, with_key] = scene;
   Renderer renderer(folder);
@@ -241,41 +246,43 @@ int Render(const std::filesystem::path& folder) {
   {
     std::unique_ptr<MainWindow> window = OpenMainWindow(env, worker, no_key, header_key);
     if (!window) return 1;
-    SetText(*window, ControlId::kPathEdit, "C:\\Users\\user\\文書\\見積書");
+    SetText(*window, ControlId::kPathEdit,
+            "C:\\Users\\user\\" + std::string(set.documents) + "\\" + std::string(set.document));
     SetText(*window, ControlId::kFileCount, "1,234");
     SetText(*window, ControlId::kEncryptPassword, "K7Q2M9X4B1T8R5W3Z6N0P2L9D4F7H1");
     PumpFor(200);
-    renderer.Save(window->window(), "windows-main-encrypt.bmp");
+    renderer.Save(window->window(), name("main-encrypt.bmp"));
 
     ::SendMessageW(window->Control(static_cast<int>(ControlId::kDecryptMode)), BM_CLICK, 0, 0);
-    SetText(*window, ControlId::kDecryptPassword, "パスワード");
+    SetText(*window, ControlId::kDecryptPassword, set.password);
     PumpFor(200);
-    renderer.Save(window->window(), "windows-main-decrypt.bmp");
+    renderer.Save(window->window(), name("main-decrypt.bmp"));
 
     HWND owner = window->window();
-    renderer.SaveModal(owner, "windows-master-key.bmp", IDCANCEL,
+    renderer.SaveModal(owner, name("master-key.bmp"), IDCANCEL,
                        [&] { window->RunMasterKeyDialog(); });
-    renderer.SaveModal(owner, "windows-notice.bmp", IDCANCEL, [&] {
-      window->ShowNotice(NoticeSlot::kRun, {kNoMasterKeyNotice, 0, kNoticeRed});
+    renderer.SaveModal(owner, name("notice.bmp"), IDCANCEL, [&] {
+      window->ShowNotice(NoticeSlot::kRun,
+                         {std::string(Text(TextId::kNoMasterKeyNotice)), 0, kNoticeRed});
     });
     BatchCounters counters;
     counters.processedCount = 3;
     counters.writeErrorCount = 1;
-    renderer.SaveModal(owner, "windows-summary.bmp", IDOK, [&] {
+    renderer.SaveModal(owner, name("summary.bmp"), IDOK, [&] {
       window->MessageBoxOk(FormatRunSummary(RunMode::kEncrypt, counters));
     });
-    renderer.SaveModal(owner, "windows-about.bmp", IDOK, [&] { window->RunAboutBox(); });
+    renderer.SaveModal(owner, name("about.bmp"), IDOK, [&] { window->RunAboutBox(); });
   }
 
   std::unique_ptr<MainWindow> running = OpenMainWindow(env, worker, with_key, header_key);
   if (!running) return 1;
-  SetText(*running, ControlId::kPathEdit, "見積書.xlsx");
+  SetText(*running, ControlId::kPathEdit, std::string(set.document) + ".xlsx");
   SetText(*running, ControlId::kFileCount, "812");
   SetText(*running, ControlId::kEncryptPassword, "K7Q2M9X4B1T8R5W3Z6N0P2L9D4F7H1");
   running->SetProgress(ControlId::kFileProgress, 60);
   running->SetProgress(ControlId::kOverallProgress, 35);
   PumpFor(200);
-  renderer.Save(running->window(), "windows-main-running.bmp");
+  renderer.Save(running->window(), name("main-running.bmp"));
   return renderer.ok() ? 0 : 1;
 }
 
@@ -294,5 +301,9 @@ int wmain(int argc, wchar_t** argv) {
     std::fprintf(stderr, "cannot make the output folder: %s\n", error.message().c_str());
     return 1;
   }
-  return kestrune::ui::Render(folder);
+  int status = 0;
+  for (const kestrune::ui::ScreenshotLanguage& set : kestrune::ui::kScreenshotLanguages) {
+    status |= kestrune::ui::Render(folder, set);
+  }
+  return status;
 }

@@ -2,7 +2,8 @@
 // font, and each control's id, window class, caption, styles and rectangle, in dialog units
 // and in the order the dialog makes them (the tab order). The Qt host makes its widgets from
 // these tables; the Win32 host's resource script says the same, which a test holds it to.
-// Constants only; no toolkit.
+// The captions are the catalogue's Japanese (text_catalogue.h); a host shows each in the
+// process's language with DisplayedCaption. Constants only; no toolkit.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 
 #include "ui/control_ids.h"
 #include "ui/window/dialog_styles.h"
+#include "ui/window/text_catalogue.h"
 #include "version_macros.h"
 
 namespace kestrune::ui {
@@ -100,7 +102,7 @@ inline constexpr DialogControl kMainWindowControls[] = {
     {Number(ControlId::kEncryptMode),
      "encryptMode",
      ControlClass::kButton,
-     "暗号化",
+     JapaneseText(TextId::kEncryptMode),
      kPushLikeBox,
      {14, 9, 40, 18}},
     {Number(ControlId::kDecryptMarker),
@@ -113,7 +115,7 @@ inline constexpr DialogControl kMainWindowControls[] = {
     {Number(ControlId::kDecryptMode),
      "decryptMode",
      ControlClass::kButton,
-     "復号化",
+     JapaneseText(TextId::kDecryptMode),
      kPushLikeBox,
      {14, 28, 40, 18}},
     {Number(ControlId::kUnnumbered),
@@ -125,19 +127,19 @@ inline constexpr DialogControl kMainWindowControls[] = {
     {Number(ControlId::kBrowseFiles),
      "browseFiles",
      ControlClass::kButton,
-     "ファイル参照",
+     JapaneseText(TextId::kBrowseFiles),
      kPushButton,
      {70, 9, 48, 18}},
     {Number(ControlId::kBrowseFolder),
      "browseFolder",
      ControlClass::kButton,
-     "フォルダ参照",
+     JapaneseText(TextId::kBrowseFolder),
      kPushButton,
      {121, 9, 48, 18}},
     {Number(ControlId::kFileCountLabel),
      "fileCountLabel",
      ControlClass::kStatic,
-     " ファイル数",
+     JapaneseText(TextId::kFileCountLabel),
      kSsLeft | kSsCenterImage | kChild,
      {171, 11, 33, 14},
      kWsExStaticEdge},
@@ -170,7 +172,7 @@ inline constexpr DialogControl kMainWindowControls[] = {
     {Number(ControlId::kAutoGenerate),
      "autoGenerate",
      ControlClass::kButton,
-     "自動生成",
+     JapaneseText(TextId::kAutoGenerate),
      kPushLikeBox,
      {62, 59, 34, 14}},
     {Number(ControlId::kEncryptPassword),
@@ -194,7 +196,7 @@ inline constexpr DialogControl kMainWindowControls[] = {
     {Number(ControlId::kDeadlineLabel),
      "deadlineLabel",
      ControlClass::kStatic,
-     "復号化期限",
+     JapaneseText(TextId::kDeadlineLabel),
      kSsCenter | kSsCenterImage | kChild,
      {6, 96, 41, 17}},
     {Number(ControlId::kDeadline),
@@ -213,20 +215,20 @@ inline constexpr DialogControl kMainWindowControls[] = {
     {Number(ControlId::kMasterKeyButton),
      "masterKeyButton",
      ControlClass::kButton,
-     "マスターキー\n設定",
+     JapaneseText(TextId::kMasterKeyButton),
      kPushButton | kBsMultiLine,
      {134, 93, 51, 24},
      kWsExDlgModalFrame},
     {Number(ControlId::kRunButton),
      "runButton",
      ControlClass::kButton,
-     "実行",
+     JapaneseText(TextId::kRunButton),
      kPushButton,
      {188, 95, 49, 21}},
     {Number(ControlId::kExitButton),
      "exitButton",
      ControlClass::kButton,
-     "終了",
+     JapaneseText(TextId::kExitButton),
      kPushButton,
      {58, 29, 6, 6}},
     {Number(ControlId::kFileProgress),
@@ -244,7 +246,7 @@ inline constexpr DialogControl kMainWindowControls[] = {
     {Number(ControlId::kClipboardCopy),
      "clipboardCopy",
      ControlClass::kButton,
-     "暗号化パスワード→クリップボード",
+     JapaneseText(TextId::kClipboardCopy),
      kBsAutoCheckBox | kChild | kWsTabStop,
      {57, 6, 8, 14}},
     {Number(ControlId::kOkButton),
@@ -256,7 +258,7 @@ inline constexpr DialogControl kMainWindowControls[] = {
     {Number(ControlId::kClipboardNotice),
      "clipboardNotice",
      ControlClass::kStatic,
-     "パスワードはクリップボードに複写されます",
+     JapaneseText(TextId::kClipboardNotice),
      kSsLeft | kSsCenterImage | kChild,
      {63, 77, 128, 8}},
 };
@@ -309,15 +311,13 @@ inline constexpr DialogControl kMasterKeyDialogControls[] = {
     {Number(MasterKeyDialogId::kExplanation),
      "keyExplanation",
      ControlClass::kStatic,
-     "「マスターキー」は、ファイルを暗号化する際に指定するあらゆるパスワードに優先して使用できる"
-     "特別なパスワードです。\n「マスターキー」は復号化の有効期限を経過した暗号化ファイルも復号化"
-     "することができます。",
+     JapaneseText(TextId::kMasterKeyExplanation),
      kSsLeft | kSsSunken | kChild,
      {4, 4, 194, 35}},
     {Number(MasterKeyDialogId::kKeyLabel),
      "keyLabel",
      ControlClass::kStatic,
-     "　マスターキーの入力",
+     JapaneseText(TextId::kMasterKeyLabel),
      kSunkenLabel,
      {4, 44, 103, 12}},
     {Number(MasterKeyDialogId::kOkButton),
@@ -329,7 +329,7 @@ inline constexpr DialogControl kMasterKeyDialogControls[] = {
     {Number(MasterKeyDialogId::kCancelButton),
      "keyCancel",
      ControlClass::kButton,
-     "キャンセル",
+     JapaneseText(TextId::kCancelButton),
      kPushButton,
      {156, 44, 42, 12}},
     {Number(MasterKeyDialogId::kKeyEdit),
@@ -341,7 +341,7 @@ inline constexpr DialogControl kMasterKeyDialogControls[] = {
     {Number(MasterKeyDialogId::kKeyRepeatLabel),
      "keyRepeatLabel",
      ControlClass::kStatic,
-     "　マスターキーの再入力",
+     JapaneseText(TextId::kMasterKeyRepeatLabel),
      kSunkenLabel,
      {4, 76, 103, 12}},
     {Number(MasterKeyDialogId::kKeyRepeatEdit),
@@ -367,7 +367,7 @@ inline constexpr DialogLayout kMainWindowLayout = {
         dialog_style::kWsVisible | dialog_style::kWsCaption | dialog_style::kWsSysMenu |
         dialog_style::kWsMinimizeBox,
     dialog_style::kWsExAcceptFiles | dialog_style::kWsExAppWindow,
-    "ケストルーン暗号",
+    JapaneseText(TextId::kMainWindowTitle),
     dialog_layout_detail::kGothic9,
     dialog_layout_detail::kMainWindowControls};
 
@@ -403,7 +403,7 @@ inline constexpr DialogLayout kMasterKeyDialogLayout = {
     dialog_style::kDsSetFont | dialog_style::kWsPopup | dialog_style::kWsCaption |
         dialog_style::kWsSysMenu,
     0,
-    "マスターキーの設定",
+    JapaneseText(TextId::kMasterKeyDialogTitle),
     dialog_layout_detail::kShellDlg8,
     dialog_layout_detail::kMasterKeyDialogControls};
 

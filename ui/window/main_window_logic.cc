@@ -6,8 +6,8 @@
 #include "engine/psw_format.h"
 #include "platform/secure_wipe.h"
 #include "ui/window/open_command.h"
+#include "ui/window/text_catalogue.h"
 #include "ui/window/window_displays.h"
-#include "ui/window/window_texts.h"
 
 namespace kestrune::ui {
 namespace {
@@ -116,7 +116,8 @@ void MainWindowLogic::ApplyMode() {
   host_.ShowControl(ControlId::kEncryptMarker, encrypt);
   host_.ShowControl(ControlId::kDecryptMarker, !encrypt);
   host_.EnableControl(ControlId::kDeadline, encrypt);
-  host_.SetControlText(ControlId::kPasswordCaption, encrypt ? kEncryptCaption : kDecryptCaption);
+  host_.SetControlText(ControlId::kPasswordCaption,
+                       encrypt ? Text(TextId::kEncryptCaption) : Text(TextId::kDecryptCaption));
   host_.ShowControl(ControlId::kEncryptPassword, encrypt);
   host_.ShowControl(ControlId::kDecryptPassword, !encrypt);
   host_.ShowControl(ControlId::kAutoGenerate, encrypt);

@@ -1,11 +1,10 @@
 #include "ui/window/master_key_dialog_logic.h"
 
 #include "keys/master_key_store.h"
-#include "keys/master_key_texts.h"
 #include "platform/secure_wipe.h"
 #include "ui/window/notice_logic.h"
+#include "ui/window/text_catalogue.h"
 #include "ui/window/typed_text.h"
-#include "ui/window/window_texts.h"
 
 namespace kestrune::ui {
 namespace {
@@ -42,17 +41,17 @@ void MasterKeyDialogLogic::OnOk() {
   const SecretText key = BoxKey(env, host_, MasterKeyDialogId::kKeyEdit);
   const SecretText repeated = BoxKey(env, host_, MasterKeyDialogId::kKeyRepeatEdit);
   if (key.empty()) {
-    host_.MessageBoxOk(kEnterKey);
+    host_.MessageBoxOk(Text(TextId::kEnterKey));
     host_.FocusControl(MasterKeyDialogId::kKeyEdit);
     return;
   }
   if (repeated.empty()) {
-    host_.MessageBoxOk(kEnterKeyAgain);
+    host_.MessageBoxOk(Text(TextId::kEnterKeyAgain));
     host_.FocusControl(MasterKeyDialogId::kKeyRepeatEdit);
     return;
   }
   if (!(key == repeated)) {
-    host_.MessageBoxOk(kKeysDiffer);
+    host_.MessageBoxOk(Text(TextId::kKeysDiffer));
     host_.SetControlText(MasterKeyDialogId::kKeyEdit, "");
     host_.SetControlText(MasterKeyDialogId::kKeyRepeatEdit, "");
     host_.FocusControl(MasterKeyDialogId::kKeyEdit);
@@ -61,12 +60,13 @@ void MasterKeyDialogLogic::OnOk() {
   const SecretText in_force = settings_.masterKey.Get();
   if (!(key == in_force)) {
     host_.ShowNotice(
-        {in_force.empty() ? kKeyCreated : kKeyUpdated, kConfirmationDisplayMs, kNoticeBlue});
+        {std::string(Text(in_force.empty() ? TextId::kKeyCreated : TextId::kKeyUpdated)),
+         kConfirmationDisplayMs, kNoticeBlue});
     settings_.masterKey.Set(key);
     const Status saved = SaveMasterKey(env, settings_.header_key, key, settings_.diagnostics);
     if (!saved.ok()) {
       // The key is in force for this run, but the user must know it will not be there next time.
-      host_.MessageBoxOk(std::string(kCannotSaveMasterKey) + saved.message());
+      host_.MessageBoxOk(std::string(Text(TextId::kCannotSaveMasterKey)) + saved.message());
     }
   }
   if (settings_.register_file_type) settings_.register_file_type();

@@ -2,8 +2,8 @@
 #include "keys/password_generator.h"
 #include "platform/secure_wipe.h"
 #include "ui/window/main_window_logic.h"
+#include "ui/window/text_catalogue.h"
 #include "ui/window/typed_text.h"
-#include "ui/window/window_texts.h"
 
 namespace kestrune::ui {
 
@@ -50,7 +50,7 @@ void MainWindowLogic::OnAutoGenerate() {
   host_.SetChecked(ControlId::kAutoGenerate, false);
   autoGenerateBusy_ = false;
   if (!status.ok()) {
-    host_.MessageBoxOk(std::string(kCannotGeneratePassword) + status.message());
+    host_.MessageBoxOk(std::string(Text(TextId::kCannotGeneratePassword)) + status.message());
     return;
   }
   host_.FocusControl(ControlId::kEncryptPassword);

@@ -2,12 +2,11 @@
 // batch, the command-line timers and the summary at the end of a batch.
 #include "batch/folder_expansion.h"
 #include "batch/run_checks.h"
-#include "batch/run_summary.h"
-#include "batch/run_texts.h"
 #include "ui/window/main_window_logic.h"
 #include "ui/window/notice_logic.h"
+#include "ui/window/run_wording.h"
 #include "ui/window/selection_rules.h"
-#include "ui/window/window_texts.h"
+#include "ui/window/text_catalogue.h"
 
 namespace kestrune::ui {
 namespace {
@@ -37,7 +36,8 @@ void MainWindowLogic::OnRun() {
   const GivenPath given[] = {{typed, path}};
   if (const std::optional<RunRefusal> refusal = CheckRunPaths(env_, given)) {
     if (refusal->check != RunCheck::kPathMissing) return SayRefusal(*refusal);
-    host_.MessageBoxOk(std::string(kPathMissing) + kSelectionCleared);
+    host_.MessageBoxOk(
+        std::string(Text(TextId::kPathMissing)).append(Text(TextId::kSelectionCleared)));
     worker_.target_list().ClearTargetList();
     host_.SetControlText(ControlId::kFileCount, "0");
     host_.SetControlText(ControlId::kPathEdit, "");
@@ -57,7 +57,8 @@ void MainWindowLogic::OnRun() {
     return SayRefusal(*refusal);
   }
   if (run_mode_ == RunMode::kEncrypt && master_key.empty()) {
-    host_.ShowNotice(NoticeSlot::kRun, {kNoMasterKeyNotice, kWarningDisplayMs, kNoticeRed});
+    host_.ShowNotice(NoticeSlot::kRun, {std::string(Text(TextId::kNoMasterKeyNotice)),
+                                        kWarningDisplayMs, kNoticeRed});
   }
 
   RebuildTargetList(env_, path, worker_.target_list(), worker_.scanRoot(), worker_displays());
@@ -94,7 +95,7 @@ void MainWindowLogic::StartWorkerOrSay() {
   if (started.ok()) return;
   host_.StopTimer(WindowTimer::kScanWatch);
   host_.StopTimer(WindowTimer::kBatchWatch);
-  host_.MessageBoxOk(std::string(kCannotStartWork) + started.message());
+  host_.MessageBoxOk(std::string(Text(TextId::kCannotStartWork)) + started.message());
 }
 
 void MainWindowLogic::OnTimer(WindowTimer timer) {

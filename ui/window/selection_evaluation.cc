@@ -2,7 +2,7 @@
 #include "ui/window/main_window_logic.h"
 #include "ui/window/notice_logic.h"
 #include "ui/window/selection_rules.h"
-#include "ui/window/window_texts.h"
+#include "ui/window/text_catalogue.h"
 
 namespace kestrune::ui {
 
@@ -28,7 +28,8 @@ void MainWindowLogic::EvaluateSelection() {
   }
 
   if (counts.system_file) {
-    host_.ShowNotice(NoticeSlot::kSelection, {kSystemFileNotice, kWarningDisplayMs, kNoticeRed});
+    host_.ShowNotice(NoticeSlot::kSelection,
+                     {std::string(Text(TextId::kSystemFileNotice)), kWarningDisplayMs, kNoticeRed});
   }
 }
 

@@ -4,7 +4,7 @@
 #include "batch/folder_expansion.h"
 #include "engine/text.h"
 #include "ui/window/main_window_logic.h"
-#include "ui/window/window_texts.h"
+#include "ui/window/text_catalogue.h"
 
 namespace kestrune::ui {
 
@@ -22,7 +22,7 @@ void MainWindowLogic::OnDropFiles(const std::vector<std::string>& paths) {
   } else {
     for (const std::string& path : paths) {
       if (!path.empty() && ScansAsFolder(env_, path)) {
-        host_.MessageBoxOk(kMixedDropMessage);
+        host_.MessageBoxOk(Text(TextId::kMixedDropMessage));
         targets.ClearTargetList();
         host_.SetControlText(ControlId::kFileCount, "0");
         host_.SetControlText(ControlId::kPathEdit, "");
@@ -57,7 +57,7 @@ void MainWindowLogic::OnBrowseFile() {
 void MainWindowLogic::OnBrowseFolder() {
   if (worker_.busy()) return;
   host_.EnableWindowInput(false);
-  const std::string folder = host_.PickFolder(kFolderBrowserTitle);
+  const std::string folder = host_.PickFolder(Text(TextId::kFolderBrowserTitle));
   host_.EnableWindowInput(true);
   if (folder.empty()) return;
   worker_.target_list().ResetTargetList();

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "batch/target_list.h"
-#include "ui/window/window_texts.h"
+#include "ui/window/text_catalogue.h"
 
 namespace kestrune::ui {
 

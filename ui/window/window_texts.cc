@@ -1,13 +1,16 @@
 #include "ui/window/window_texts.h"
 
 #include "build_settings.h"
+#include "ui/window/text_catalogue.h"
 
 namespace kestrune::ui {
 
 std::string AboutMakerLine() {
-  return std::string("ケストルーン ") + build::kVersion + " 2026 Brevanta";
+  return FormatText(TextId::kAboutMakerLine, {{"version", build::kVersion}});
 }
 
-std::string AboutContactLine() { return std::string("お問合せ ") + build::kContactAddress; }
+std::string AboutContactLine() {
+  return FormatText(TextId::kAboutContactLine, {{"address", build::kContactAddress}});
+}
 
 }  // namespace kestrune::ui
