@@ -126,8 +126,8 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
   CliOptions options;
   std::string error;
   if (!ParseArguments(args, &options, &error)) {
-    err << kCliName << ": " << WithoutControlCharacters(error) << "\nTry '" << kCliName
-        << " --help' for more information.\n";
+    err << kCliName << ": " << WithoutControlCharacters(error) << '\n'
+        << FormatText(TextId::kTryHelpLine, {{"program", kCliName}}) << '\n';
     return kExitUsage;
   }
   if (options.help) {

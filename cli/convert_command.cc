@@ -126,7 +126,7 @@ bool TakeGenerate(std::string_view, CliOptions* options, std::string*) {
 bool TakeDeadline(std::string_view date, CliOptions* options, std::string* error) {
   std::optional<std::string> stamp = ParseDateStamp(date);
   if (!stamp) {
-    *error = "invalid deadline '" + std::string(date) + "': expected a real date YYYY-MM-DD";
+    *error = FormatText(TextId::kInvalidDeadline, {{"date", date}});
     return false;
   }
   options->deadline = std::move(*stamp);
@@ -137,7 +137,7 @@ constexpr CliOption kEncryptOptions[] = {
     {.name = "--generate",
      .help = "encrypt only: encrypt under a freshly generated password, printed\n"
              "as the first line of standard output before any file is touched",
-     .one_way_of = "the password",
+     .one_way_of = TextId::kThePassword,
      .apply = TakeGenerate},
     {.name = "--deadline",
      .argument = "YYYY-MM-DD",

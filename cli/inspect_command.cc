@@ -150,8 +150,7 @@ std::optional<std::int64_t> ParseDays(std::string_view text) {
 bool TakeExpiringWithin(std::string_view days, CliOptions* options, std::string* error) {
   options->expiring_within = ParseDays(days);
   if (!options->expiring_within) {
-    *error = "invalid --expiring-within '" + std::string(days) +
-             "': expected a number of days from 0 to " + std::to_string(kMaxDays);
+    *error = FormatText(TextId::kInvalidDays, {{"days", days}, {"max", std::to_string(kMaxDays)}});
     return false;
   }
   return true;

@@ -15,18 +15,20 @@ int RunMasterKeySet(std::ostream& out, std::ostream& err, CliServices& services)
   if (!prompt.Available()) return Refuse(err, "no terminal to ask for the master key on");
   SecretText first;
   SecretText second;
-  if (Status status = prompt.ReadSecret("Master key: ", &first); !status.ok()) {
+  if (Status status = prompt.ReadSecret(Text(TextId::kMasterKeyPrompt), &first); !status.ok()) {
     return Refuse(err, "cannot read the master key from the terminal: " + status.message());
   }
   if (first.empty()) return Refuse(err, Text(TextId::kEnterKey));
-  if (Status status = prompt.ReadSecret("Repeat master key: ", &second); !status.ok()) {
+  if (Status status = prompt.ReadSecret(Text(TextId::kRepeatMasterKeyPrompt), &second);
+      !status.ok()) {
     return Refuse(err, "cannot read the master key from the terminal: " + status.message());
   }
   if (second.empty()) return Refuse(err, Text(TextId::kEnterKeyAgain));
   if (!(first == second)) return Refuse(err, Text(TextId::kKeysDiffer));
 
   SecretText key;  // CP932
-  if (std::string error; !ConvertPasswordToCp932(services.env, first, &key, &error, "master key")) {
+  if (std::string error;
+      !ConvertPasswordToCp932(services.env, first, &key, &error, TextId::kMasterKeyNoun)) {
     return Refuse(err, error);
   }
   if (key.size() > kMaxMasterKeyBytes) {

@@ -4,9 +4,12 @@
 // these declarations.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "ui/window/text_catalogue.h"
 
 namespace kestrune {
 
@@ -20,7 +23,7 @@ struct CliOption {
   std::string_view argument = {};
   std::string_view help = {};  // its description in --help, '\n' between the lines
   // Options naming the same thing (here "the password") exclude each other and themselves.
-  std::string_view one_way_of = {};
+  std::optional<TextId> one_way_of = {};
   bool once = false;  // may be given at most once
   // Sets the option from its value (empty for a flag). False with *error for a value it
   // refuses; the message may quote the value.

@@ -5,6 +5,7 @@
 
 #include "cli/convert_command.h"
 #include "cli/inspect_command.h"
+#include "ui/window/text_catalogue.h"
 
 namespace kestrune {
 namespace {
@@ -35,7 +36,7 @@ std::string CommandsTaking(std::string_view name) {
   std::string commands;
   for (std::string_view command : kCommandsWithOptions) {
     if (!FindOption(OptionsOf(command), name)) continue;
-    if (!commands.empty()) commands += " and ";
+    if (!commands.empty()) commands += Text(TextId::kCommandsJoiner);
     commands += command;
   }
   return commands;
@@ -47,7 +48,10 @@ class ArgumentParser {
       : args_(args), options_(*options), error_(*error) {}
 
   bool Parse() {
-    if (args_.empty()) return Fail("no command given: " + std::string(kCommands));
+    if (args_.empty()) {
+      return Fail(
+          FormatText(TextId::kNoCommandGiven, {{"commands", Text(TextId::kCommandChoices)}}));
+    }
     const std::string& command = args_[0];
     if (IsHelp(command)) return Help();
     if (command == "--version") {
@@ -68,8 +72,9 @@ class ArgumentParser {
       options_.command = CliCommand::kInspect;
       options_.mode = RunMode::kDecrypt;
     } else {
-      return Fail("unknown command '" + std::string(OptionName(command)) + "': expected " +
-                  std::string(kCommands));
+      return Fail(FormatText(
+          TextId::kUnknownCommand,
+          {{"command", OptionName(command)}, {"commands", Text(TextId::kCommandChoices)}}));
     }
     options_of_command_ = OptionsOf(command);
     bool options_ended = false;
@@ -85,15 +90,13 @@ class ArgumentParser {
         return false;
       }
     }
-    if (options_.paths.empty()) return Fail("no files given");
+    if (options_.paths.empty()) return Fail(std::string(Text(TextId::kNoFilesGiven)));
     return true;
   }
 
  private:
-  static constexpr std::string_view kCommands = "encrypt, decrypt, inspect, master-key or generate";
-
   bool ParseMasterKey() {
-    if (args_.size() < 2) return Fail("master-key needs set or status");
+    if (args_.size() < 2) return Fail(std::string(Text(TextId::kMasterKeyNeedsAction)));
     const std::string& action = args_[1];
     if (IsHelp(action)) return Help();
     if (action == "set") {
@@ -101,8 +104,7 @@ class ArgumentParser {
     } else if (action == "status") {
       options_.command = CliCommand::kMasterKeyStatus;
     } else {
-      return Fail("unknown master-key action '" + std::string(OptionName(action)) +
-                  "': expected set or status");
+      return Fail(FormatText(TextId::kUnknownMasterKeyAction, {{"action", OptionName(action)}}));
     }
     return NoMoreArguments(2);
   }
@@ -111,7 +113,7 @@ class ArgumentParser {
   bool NoMoreArguments(std::size_t words) {
     if (args_.size() <= words) return true;
     if (IsHelp(args_[words])) return Help();
-    return Fail("unexpected argument '" + std::string(OptionName(args_[words])) + "'");
+    return Fail(FormatText(TextId::kUnexpectedArgument, {{"argument", OptionName(args_[words])}}));
   }
 
   bool ParseOption(std::string_view arg) {
@@ -122,14 +124,16 @@ class ArgumentParser {
     const CliOption* option = FindOption(options_of_command_, name);
     if (!option) return UnknownOption(name);
     for (const CliOption* given : given_) {
-      if (!option->one_way_of.empty() && given->one_way_of == option->one_way_of) {
-        return Fail("give " + std::string(option->one_way_of) + " one way only");
+      if (option->one_way_of && given->one_way_of == option->one_way_of) {
+        return Fail(FormatText(TextId::kOneWayOnly, {{"what", Text(*option->one_way_of)}}));
       }
-      if (option->once && given == option) return Fail(std::string(name) + " given twice");
+      if (option->once && given == option) {
+        return Fail(FormatText(TextId::kGivenTwice, {{"option", name}}));
+      }
     }
     given_.push_back(option);
     if (option->argument.empty()) {
-      if (value) return Fail(std::string(name) + " takes no value");
+      if (value) return Fail(FormatText(TextId::kTakesNoValue, {{"option", name}}));
       value.emplace();
     } else if (!TakeValue(name, &value)) {
       return false;
@@ -140,21 +144,19 @@ class ArgumentParser {
   // An option this command does not take: another command's, or none at all.
   bool UnknownOption(std::string_view name) {
     if (const std::string commands = CommandsTaking(name); !commands.empty()) {
-      return Fail(std::string(name) + " applies to " + commands + " only");
+      return Fail(FormatText(TextId::kAppliesOnlyTo, {{"option", name}, {"commands", commands}}));
     }
-    std::string message = "unknown option '" + std::string(name) + "'";
-    if (name.starts_with("--pass")) {
-      message +=
-          " (a password is never taken as an argument: use --password-file FILE or "
-          "--password-stdin, or type it when asked)";
-    }
+    std::string message = FormatText(TextId::kUnknownOption, {{"option", name}});
+    if (name.starts_with("--pass")) message += Text(TextId::kPasswordNeverAnArgument);
     return Fail(message);
   }
 
   // The value of `name`: its "=value" part, else the next argument.
   bool TakeValue(std::string_view name, std::optional<std::string>* value) {
     if (*value) return true;
-    if (index_ + 1 >= args_.size()) return Fail(std::string(name) + " needs a value");
+    if (index_ + 1 >= args_.size()) {
+      return Fail(FormatText(TextId::kNeedsAValue, {{"option", name}}));
+    }
     *value = args_[++index_];
     return true;
   }

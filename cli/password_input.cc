@@ -8,14 +8,13 @@
 #include <fstream>
 
 #include "cli/options.h"
+#include "ui/window/text_catalogue.h"
 
 namespace kestrune {
 namespace {
 
 // Editors that save UTF-8 with a byte order mark put it before the password.
 constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
-
-constexpr char kTooLong[] = "the password is longer than 31 bytes";
 
 enum class LineResult { kOk, kTooLong, kReadFailed };
 
@@ -68,12 +67,12 @@ LineResult ReadFirstLineOfFile(const std::string& path, SecretText* line, int* e
   return result;
 }
 
-bool LineFailure(LineResult result, const std::string& what, int error_number, std::string* error) {
+bool LineFailure(LineResult result, std::string what, int error_number, std::string* error) {
   if (result == LineResult::kOk) return false;
   if (result == LineResult::kTooLong) {
-    *error = kTooLong;
+    *error = Text(TextId::kPasswordOver31Bytes);
   } else {
-    *error = "cannot read " + what;
+    *error = std::move(what);
     if (error_number != 0) *error += std::string(": ") + std::strerror(error_number);
   }
   return true;
@@ -81,21 +80,22 @@ bool LineFailure(LineResult result, const std::string& what, int error_number, s
 
 bool AskOnTerminal(bool confirm, SecretPrompt& prompt, SecretText* typed, std::string* error) {
   if (!prompt.Available()) {
-    *error = "no terminal to ask for the password on: use --password-file FILE or --password-stdin";
+    *error = Text(TextId::kNoTerminalForPassword);
     return false;
   }
-  if (Status status = prompt.ReadSecret("Password: ", typed); !status.ok()) {
-    *error = "cannot read the password from the terminal: " + status.message();
+  if (Status status = prompt.ReadSecret(Text(TextId::kPasswordPrompt), typed); !status.ok()) {
+    *error = FormatText(TextId::kCannotReadPasswordFromTerminal, {{"cause", status.message()}});
     return false;
   }
   if (!confirm) return true;
   SecretText again;
-  if (Status status = prompt.ReadSecret("Repeat password: ", &again); !status.ok()) {
-    *error = "cannot read the password from the terminal: " + status.message();
+  if (Status status = prompt.ReadSecret(Text(TextId::kRepeatPasswordPrompt), &again);
+      !status.ok()) {
+    *error = FormatText(TextId::kCannotReadPasswordFromTerminal, {{"cause", status.message()}});
     return false;
   }
   if (!(again == *typed)) {
-    *error = "the passwords do not match";
+    *error = Text(TextId::kPasswordsDiffer);
     return false;
   }
   return true;
@@ -103,7 +103,7 @@ bool AskOnTerminal(bool confirm, SecretPrompt& prompt, SecretText* typed, std::s
 
 bool TakePasswordFile(std::string_view file, CliOptions* options, std::string* error) {
   if (file.empty()) {
-    *error = "--password-file needs a file name";
+    *error = Text(TextId::kPasswordFileNeedsName);
     return false;
   }
   options->password_source = PasswordSource::kFile;
@@ -120,11 +120,11 @@ constexpr CliOption kPasswordOptions[] = {
     {.name = "--password-file",
      .argument = "FILE",
      .help = "read the password from the first line of FILE",
-     .one_way_of = "the password",
+     .one_way_of = TextId::kThePassword,
      .apply = TakePasswordFile},
     {.name = "--password-stdin",
      .help = "read the password from the first line of standard input",
-     .one_way_of = "the password",
+     .one_way_of = TextId::kThePassword,
      .apply = TakePasswordFromStandardInput},
 };
 
@@ -140,19 +140,22 @@ bool ReadPassword(const PasswordRequest& request, std::istream& in, SecretPrompt
     case PasswordSource::kStandardInput: {
       errno = 0;
       LineResult result = ReadFirstLine(in, typed);
-      return !LineFailure(result, "the password from standard input", errno, error);
+      return !LineFailure(result, std::string(Text(TextId::kCannotReadStandardInput)), errno,
+                          error);
     }
     case PasswordSource::kFile: {
       int error_number = 0;
       LineResult result = ReadFirstLineOfFile(request.file, typed, &error_number);
-      return !LineFailure(result, "the password file " + request.file, error_number, error);
+      return !LineFailure(result,
+                          FormatText(TextId::kCannotReadPasswordFile, {{"file", request.file}}),
+                          error_number, error);
     }
   }
   return false;
 }
 
 bool ConvertPasswordToCp932(Env& env, const SecretText& typed, SecretText* cp932,
-                            std::string* error, std::string_view what) {
+                            std::string* error, TextId what) {
   const std::string encoding = env.LocaleEncoding();
   std::string converted;
   Status status = env.ConvertText(encoding, "CP932", typed.view(), &converted);
@@ -168,10 +171,9 @@ bool ConvertPasswordToCp932(Env& env, const SecretText& typed, SecretText* cp932
   const bool readable = env.ConvertText(encoding, "UTF-8", typed.view(), &probe).ok();
   SecureWipe(probe);
   if (readable) {
-    *error = "the " + std::string(what) + " has a character that CP932 cannot hold";
+    *error = FormatText(TextId::kNotInCp932, {{"what", Text(what)}});
   } else {
-    *error = "the " + std::string(what) + " is not valid text in the locale's encoding " +
-             encoding + " (see LC_ALL, LC_CTYPE and LANG)";
+    *error = FormatText(TextId::kNotLocaleText, {{"what", Text(what)}, {"encoding", encoding}});
   }
   return false;
 }

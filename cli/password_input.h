@@ -36,7 +36,7 @@ bool ReadPassword(const PasswordRequest& request, std::istream& in, SecretPrompt
 // *error set when the text is not valid in the locale's encoding or has a character CP932
 // cannot hold.
 bool ConvertPasswordToCp932(Env& env, const SecretText& typed, SecretText* cp932,
-                            std::string* error, std::string_view what = "password");
+                            std::string* error, TextId what = TextId::kPasswordNoun);
 
 // ReadPassword, then ConvertPasswordToCp932: the password as .psw headers hold it.
 bool ReadCp932Password(Env& env, const PasswordRequest& request, std::istream& in,

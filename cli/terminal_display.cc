@@ -5,6 +5,7 @@
 #include "cli/cli.h"
 #include "cli/text_table.h"
 #include "engine/text.h"
+#include "ui/window/text_catalogue.h"
 
 namespace kestrune {
 namespace {
@@ -79,7 +80,9 @@ void TerminalDisplay::SetOverallPosition(int position) {
     // Plain lines: one at each tenth the overall bar reaches; its reset to 0 says nothing.
     if (position / 10 > last_plain_tenth_) {
       last_plain_tenth_ = position / 10;
-      err_ << kCliName << ": " << position << "% done\n" << std::flush;
+      err_ << kCliName << ": "
+           << FormatText(TextId::kPercentDoneLine, {{"percent", std::to_string(position)}}) << '\n'
+           << std::flush;
     }
     return;
   }
@@ -92,12 +95,15 @@ void TerminalDisplay::Redraw(bool now) {
   if (!now && drawn_ && clock - drawn_at_ < kRedrawIntervalMs) return;
   std::string first;
   if (scanning_) {
-    first = "Scanning: " + count_ + " files";
+    first = FormatText(TextId::kScanningLine, {{"count", count_}});
   } else {
     first = count_ + "  " + name_;
   }
   std::string second;
-  if (!scanning_) second = "file " + Bar(file_position_) + "   all " + Bar(overall_position_);
+  if (!scanning_) {
+    second = std::string(Text(TextId::kFileBarLabel)) + Bar(file_position_) +
+             std::string(Text(TextId::kAllBarLabel)) + Bar(overall_position_);
+  }
   Erase();
   err_ << Fit(first) << '\n' << Fit(second) << kLineUp << std::flush;
   drawn_ = true;

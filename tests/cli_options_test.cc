@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/cli.h"
+#include "tests/support/scoped_language.h"
 
 namespace kestrune {
 namespace {
@@ -50,7 +51,13 @@ std::string Describe(const std::vector<std::string>& args) {
   return text;
 }
 
-TEST(CliOptionsTest, EachOptionParsesAsDocumented) {
+// The messages in English, as the manual page quotes them.
+class CliOptionsTest : public ::testing::Test {
+ protected:
+  testing::ScopedLanguage english_{Language::kEnglish};
+};
+
+TEST_F(CliOptionsTest, EachOptionParsesAsDocumented) {
   struct Case {
     std::vector<std::string> args;
     std::string expected;
@@ -172,7 +179,7 @@ TEST(CliOptionsTest, EachOptionParsesAsDocumented) {
 
 // The options' lines in --help: names from column 2, descriptions aligned at column 26, a name
 // that would reach the description's column on a line of its own.
-TEST(CliOptionsTest, OptionLinesAlignTheirDescriptions) {
+TEST_F(CliOptionsTest, OptionLinesAlignTheirDescriptions) {
   const CliOption options[] = {
       {.name = "--help", .alias = "-h", .help = "first"},
       {.name = "--level", .argument = "N", .help = "one\ntwo"},
@@ -189,7 +196,7 @@ TEST(CliOptionsTest, OptionLinesAlignTheirDescriptions) {
 }
 
 // The usage line of --help written out by hand names exactly the options inspect takes.
-TEST(CliOptionsTest, TheInspectUsageNamesItsOptions) {
+TEST_F(CliOptionsTest, TheInspectUsageNamesItsOptions) {
   const std::string help = CliHelpText();
   const std::size_t start = help.find("kestrune-cli inspect ");
   ASSERT_NE(start, std::string::npos);

@@ -71,8 +71,9 @@ TEST_F(CliTest, EncryptThenDecryptRestoresEveryFile) {
   EXPECT_EQ(encrypted.status, 0) << encrypted.err;
   EXPECT_EQ(encrypted.out, std::string(kEncryptedTitle) + "\n処理件数[  2]件\n");
   // Off a terminal, progress comes as plain lines.
+  // In Japanese, as the summary; terminal_display_test holds the English lines.
   EXPECT_EQ(encrypted.err, std::string("kestrune-cli: ") + kNoMasterKeyNotice +
-                               "\nkestrune-cli: 50% done\nkestrune-cli: 100% done\n");
+                               "\nkestrune-cli: 50% 完了\nkestrune-cli: 100% 完了\n");
   EXPECT_THAT(folder_.Names(), ElementsAre("big.bin.psw", "whole.bin.psw"));
 
   const Bytes sealed = ReadFile(folder_ / "big.bin.psw");
@@ -86,7 +87,7 @@ TEST_F(CliTest, EncryptThenDecryptRestoresEveryFile) {
   Result decrypted = Run({"decrypt", folder_ / "big.bin.psw", folder_ / "whole.bin.psw"});
   EXPECT_EQ(decrypted.status, 0) << decrypted.err;
   EXPECT_EQ(decrypted.out, std::string(kDecryptedTitle) + "\n処理件数[  2]件\n");
-  EXPECT_THAT(prompt_.prompts, ElementsAre("Password: "));
+  EXPECT_THAT(prompt_.prompts, ElementsAre("パスワード: "));
   EXPECT_THAT(folder_.Names(), ElementsAre("big.bin", "whole.bin"));
   EXPECT_EQ(ReadFile(folder_ / "big.bin"), big);
   EXPECT_EQ(ReadFile(folder_ / "whole.bin"), whole);
@@ -94,6 +95,7 @@ TEST_F(CliTest, EncryptThenDecryptRestoresEveryFile) {
 
 // Every way of giving the password and deadline, checked in the header the oracle unseals.
 TEST_F(CliTest, TakesThePasswordAndDeadlineAsGiven) {
+  const testing::ScopedLanguage english(Language::kEnglish);  // the prompts' words
   struct Case {
     std::string name;
     std::vector<std::string> options;  // "@file" stands for a password file with file_content
@@ -336,6 +338,7 @@ TEST_F(CliTest, RefusesBeforeTouchingAnyFile) {
     prompt_.answers = test.answers;
     prompt_.available = test.terminal;
 
+    const testing::ScopedLanguage language(testing::LanguageOfWords(test.expected));
     Result result = Run(args, test.input);
     EXPECT_EQ(result.status, 2);
     EXPECT_THAT(result.err, HasSubstr(test.expected));
@@ -592,6 +595,7 @@ TEST_F(CliTest, AListCutAtItsCapacityIsSaidAndFailsTheRun) {
 }
 
 TEST_F(CliTest, LiveProgressOnATerminal) {
+  const testing::ScopedLanguage english(Language::kEnglish);  // the live lines' words
   terminal_columns_ = 100;
   env_.UseFakeClock(/*step_ms=*/50);  // a clock that lets every display call redraw
   std::filesystem::create_directory(folder_ / "tree");
@@ -618,6 +622,7 @@ TEST_F(CliTest, MasterKeySetRefusesEmptyAndMismatchedEntries) {
                         Case{{"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"}, "CP932 cannot hold"}}) {
     SCOPED_TRACE(c.expected);
     prompt_.answers = c.answers;
+    const testing::ScopedLanguage language(testing::LanguageOfWords(c.expected));
     Result result = Run({"master-key", "set"});
     EXPECT_EQ(result.status, 2);
     EXPECT_THAT(result.err, ::testing::StartsWith("kestrune-cli: "));

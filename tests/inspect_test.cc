@@ -22,6 +22,7 @@
 #include "tests/support/cli_process.h"
 #include "tests/support/fault_env.h"
 #include "tests/support/process_settings.h"
+#include "tests/support/scoped_language.h"
 #include "tests/support/scripted_prompt.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_keys.h"
@@ -391,6 +392,7 @@ TEST_F(InspectTest, UsageErrorsAndRefusalsExitTwo) {
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(::testing::PrintToString(test.args));
+    const testing::ScopedLanguage language(testing::LanguageOfWords(test.message));
     const Result result = Run(test.args, test.input);
     EXPECT_EQ(result.status, 2);
     EXPECT_THAT(result.err, HasSubstr(test.message));

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "tests/support/fault_env.h"
+#include "tests/support/scoped_language.h"
 
 namespace kestrune {
 namespace {
@@ -50,9 +51,11 @@ std::vector<std::string> ScreenLines(const std::string& output) {
 
 class TerminalDisplayTest : public ::testing::Test {
  protected:
-  TerminalDisplayTest() : env_(DefaultEnv()) {
+  TerminalDisplayTest() : english_(Language::kEnglish), env_(DefaultEnv()) {
     env_.UseFakeClock(TerminalDisplay::kRedrawIntervalMs);  // every call redraws
   }
+  // The lines' English words; cli_test shows the Japanese ones on the real program.
+  testing::ScopedLanguage english_;
   std::ostringstream err_;
   FaultEnv env_;
 };

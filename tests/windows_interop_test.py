@@ -48,6 +48,9 @@ PLAIN_FILES = {
 }
 ENCRYPTED_TITLE = "ファイルの暗号化が終了しました。"
 DECRYPTED_TITLE = "ファイルの復号化が終了しました。"
+# The command line's own words in that language: a plain progress line's end, the key prompts.
+PERCENT_DONE = "% 完了"
+MASTER_KEY_PROMPTS = ("マスターキー:", "マスターキー（再入力）:")
 
 class Programs:
     def __init__(self, args, work):
@@ -104,7 +107,7 @@ def same_report(linux_errors, windows_errors):
     windows_lines = windows_errors.splitlines()
 
     def progress(lines):
-        return [line for line in lines if line.endswith("% done")]
+        return [line for line in lines if line.endswith(PERCENT_DONE)]
 
     return sorted(linux_lines) == sorted(windows_lines) and \
         progress(linux_lines) == progress(windows_lines)
@@ -181,7 +184,7 @@ def set_master_key_on_a_terminal(label, command, environment, key):
     if pid == 0:
         os.execve(command[0], [*command, "master-key", "set"], environment)
     shown = b""
-    for prompt in (b"Master key:", b"Repeat master key:"):
+    for prompt in (text.encode() for text in MASTER_KEY_PROMPTS):
         deadline = time.monotonic() + 60
         while prompt not in shown and time.monotonic() < deadline:
             ready, _, _ = select.select([terminal], [], [], 1)
@@ -281,7 +284,7 @@ def stop_with_ctrl_c(programs, work, password_file):
                                stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.PIPE,
                                env=environment, start_new_session=True)
         errors = b""
-        while b"% done" not in errors:
+        while PERCENT_DONE.encode() not in errors:
             line = run.stderr.readline()
             if not line:
                 break

@@ -86,6 +86,46 @@ enum class TextId {
   kRecordedHeading,
   kOpensHeading,
   kPasswordHeading,
+  // The command line's own words: its prompts, its progress lines and its usage errors.
+  kPasswordPrompt,
+  kRepeatPasswordPrompt,
+  kMasterKeyPrompt,
+  kRepeatMasterKeyPrompt,
+  kScanningLine,     // {count}
+  kPercentDoneLine,  // {percent}
+  kFileBarLabel,
+  kAllBarLabel,
+  kTryHelpLine,     // {program}
+  kNoCommandGiven,  // {commands}
+  kUnknownCommand,  // {command} {commands}
+  kCommandChoices,
+  kNoFilesGiven,
+  kMasterKeyNeedsAction,
+  kUnknownMasterKeyAction,  // {action}
+  kUnexpectedArgument,      // {argument}
+  kOneWayOnly,              // {what}
+  kThePassword,
+  kGivenTwice,     // {option}
+  kTakesNoValue,   // {option}
+  kAppliesOnlyTo,  // {option} {commands}
+  kCommandsJoiner,
+  kUnknownOption,  // {option}
+  kPasswordNeverAnArgument,
+  kNeedsAValue,      // {option}
+  kInvalidDeadline,  // {date}
+  kInvalidDays,      // {days} {max}
+  kPasswordFileNeedsName,
+  // The command line's password entry.
+  kPasswordOver31Bytes,
+  kCannotReadStandardInput,
+  kCannotReadPasswordFile,  // {file}
+  kNoTerminalForPassword,
+  kCannotReadPasswordFromTerminal,  // {cause}
+  kPasswordsDiffer,
+  kPasswordNoun,
+  kMasterKeyNoun,
+  kNotInCp932,     // {what}
+  kNotLocaleText,  // {what} {encoding}
   kCount
 };
 
@@ -192,6 +232,77 @@ inline constexpr CatalogueRow kCatalogue[] = {
     {TextId::kRecordedHeading, "マスターキー recorded", "master key recorded"},
     {TextId::kOpensHeading, "マスターキー opens", "master key opens"},
     {TextId::kPasswordHeading, "パスワード", "password"},
+
+    {TextId::kPasswordPrompt, "パスワード: ", "Password: "},
+    {TextId::kRepeatPasswordPrompt, "パスワード（再入力）: ", "Repeat password: "},
+    {TextId::kMasterKeyPrompt, "マスターキー: ", "Master key: "},
+    {TextId::kRepeatMasterKeyPrompt, "マスターキー（再入力）: ", "Repeat master key: "},
+    {TextId::kScanningLine, "検索中: {count} ファイル", "Scanning: {count} files"},
+    {TextId::kPercentDoneLine, "{percent}% 完了", "{percent}% done"},
+    {TextId::kFileBarLabel, "ファイル ", "file "},
+    {TextId::kAllBarLabel, "   全体 ", "   all "},
+    {TextId::kTryHelpLine, "詳しくは '{program} --help' を参照してください。",
+     "Try '{program} --help' for more information."},
+    {TextId::kNoCommandGiven, "コマンドが指定されていません: {commands}",
+     "no command given: {commands}"},
+    {TextId::kUnknownCommand, "不明なコマンド '{command}' です: {commands}",
+     "unknown command '{command}': expected {commands}"},
+    {TextId::kCommandChoices,
+     "encrypt、decrypt、inspect、master-key、generate のいずれかを指定してください",
+     "encrypt, decrypt, inspect, master-key or generate"},
+    {TextId::kNoFilesGiven, "ファイルが指定されていません", "no files given"},
+    {TextId::kMasterKeyNeedsAction, "master-key には set または status を指定してください",
+     "master-key needs set or status"},
+    {TextId::kUnknownMasterKeyAction,
+     "不明な master-key の操作 '{action}' です: set または status を指定してください",
+     "unknown master-key action '{action}': expected set or status"},
+    {TextId::kUnexpectedArgument, "余分な引数 '{argument}' があります",
+     "unexpected argument '{argument}'"},
+    {TextId::kOneWayOnly, "{what}は一つの方法でだけ指定してください", "give {what} one way only"},
+    {TextId::kThePassword, "パスワード", "the password"},
+    {TextId::kGivenTwice, "{option} が2回指定されています", "{option} given twice"},
+    {TextId::kTakesNoValue, "{option} は値をとりません", "{option} takes no value"},
+    {TextId::kAppliesOnlyTo, "{option} は {commands} でのみ使えます",
+     "{option} applies to {commands} only"},
+    {TextId::kCommandsJoiner, "、", " and "},
+    {TextId::kUnknownOption, "不明なオプション '{option}' です", "unknown option '{option}'"},
+    {TextId::kPasswordNeverAnArgument,
+     "（パスワードは引数では受け付けません: --password-file FILE か --password-stdin "
+     "を使うか、尋ねられたときに入力してください）",
+     " (a password is never taken as an argument: use --password-file FILE or "
+     "--password-stdin, or type it when asked)"},
+    {TextId::kNeedsAValue, "{option} には値が必要です", "{option} needs a value"},
+    {TextId::kInvalidDeadline,
+     "期限 '{date}' は正しくありません: 実在する日付を YYYY-MM-DD で指定してください",
+     "invalid deadline '{date}': expected a real date YYYY-MM-DD"},
+    {TextId::kInvalidDays,
+     "--expiring-within '{days}' は正しくありません: 0 から {max} までの日数を指定してください",
+     "invalid --expiring-within '{days}': expected a number of days from 0 to {max}"},
+    {TextId::kPasswordFileNeedsName, "--password-file にはファイル名が必要です",
+     "--password-file needs a file name"},
+
+    {TextId::kPasswordOver31Bytes, "パスワードが31バイトを超えています",
+     "the password is longer than 31 bytes"},
+    {TextId::kCannotReadStandardInput, "標準入力からパスワードを読み込めません",
+     "cannot read the password from standard input"},
+    {TextId::kCannotReadPasswordFile, "パスワードファイル {file} を読み込めません",
+     "cannot read the password file {file}"},
+    {TextId::kNoTerminalForPassword,
+     "パスワードを尋ねる端末がありません: --password-file FILE か --password-stdin "
+     "を使ってください",
+     "no terminal to ask for the password on: use --password-file FILE or --password-stdin"},
+    {TextId::kCannotReadPasswordFromTerminal, "端末からパスワードを読み込めません: {cause}",
+     "cannot read the password from the terminal: {cause}"},
+    {TextId::kPasswordsDiffer, "パスワードが一致しません", "the passwords do not match"},
+    {TextId::kPasswordNoun, "パスワード", "password"},
+    {TextId::kMasterKeyNoun, "マスターキー", "master key"},
+    {TextId::kNotInCp932, "{what}に CP932 で表せない文字が含まれています",
+     "the {what} has a character that CP932 cannot hold"},
+    {TextId::kNotLocaleText,
+     "{what}がロケールの文字コード {encoding} の正しい文字列ではありません"
+     "（LC_ALL、LC_CTYPE、LANG を確認してください）",
+     "the {what} is not valid text in the locale's encoding {encoding} (see LC_ALL, LC_CTYPE "
+     "and LANG)"},
 };
 
 namespace text_catalogue_detail {
