@@ -135,14 +135,12 @@ bool TakeDeadline(std::string_view date, CliOptions* options, std::string* error
 
 constexpr CliOption kEncryptOptions[] = {
     {.name = "--generate",
-     .help = "encrypt only: encrypt under a freshly generated password, printed\n"
-             "as the first line of standard output before any file is touched",
+     .help = TextId::kGenerateHelp,
      .one_way_of = TextId::kThePassword,
      .apply = TakeGenerate},
     {.name = "--deadline",
      .argument = "YYYY-MM-DD",
-     .help = "encrypt only: the last day the password opens the files (today or\n"
-             "later). Without it they never expire.",
+     .help = TextId::kDeadlineHelp,
      .once = true,
      .apply = TakeDeadline},
 };

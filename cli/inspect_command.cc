@@ -157,21 +157,10 @@ bool TakeExpiringWithin(std::string_view days, CliOptions* options, std::string*
 }
 
 constexpr CliOption kInspectOptions[] = {
-    {.name = "--json",
-     .help = "one JSON object per file and line, with the keys path,\n"
-             "original_size, deadline (\"YYYY-MM-DD\" or null), days_left (null\n"
-             "without a deadline), master_key_recorded, master_key_opens (true,\n"
-             "false, or null when no master key is set), password_opens (\"yes\",\n"
-             "\"wrong\", \"expired\", or null without a password) and error (null, or\n"
-             "the cause; the other keys are then null). Strings are UTF-8: bytes\n"
-             "of a file name that are not UTF-8 are replaced by U+FFFD, control\n"
-             "characters are escaped.",
-     .apply = TakeJson},
+    {.name = "--json", .help = TextId::kJsonHelp, .apply = TakeJson},
     {.name = "--expiring-within",
      .argument = "DAYS",
-     .help = "only the files whose deadline is at most DAYS days from today\n"
-             "(0 to 9999999) or has passed; files without a deadline are left\n"
-             "out. Files that could not be read are always reported.",
+     .help = TextId::kExpiringWithinHelp,
      .once = true,
      .apply = TakeExpiringWithin},
 };

@@ -21,7 +21,7 @@ struct CliOption {
   // The value's placeholder in --help ("YYYY-MM-DD"); empty for a flag, which takes no value.
   // A value comes as "--name=value" or as the next argument.
   std::string_view argument = {};
-  std::string_view help = {};  // its description in --help, '\n' between the lines
+  TextId help = {};  // its description in --help, '\n' between the lines
   // Options naming the same thing (here "the password") exclude each other and themselves.
   std::optional<TextId> one_way_of = {};
   bool once = false;  // may be given at most once
@@ -30,8 +30,11 @@ struct CliOption {
   bool (*apply)(std::string_view value, CliOptions* options, std::string* error) = nullptr;
 };
 
-// The options' lines as --help lists them: the name and placeholder from column 2, the
-// description from column 26 (on a line of its own after a longer name).
+// An option's lines in --help: the name and placeholder from column 2, the description from
+// column 26 (on a line of its own after a longer name).
+std::string OptionHelpLines(const CliOption& option, std::string_view description);
+
+// The options' lines, each with its description in the process's language.
 std::string FormatOptionHelp(std::span<const CliOption> options);
 
 }  // namespace kestrune

@@ -11,8 +11,8 @@ namespace kestrune {
 namespace {
 
 constexpr CliOption kGeneralOptions[] = {
-    {.name = "--help", .alias = "-h", .help = "print this help and exit"},
-    {.name = "--", .help = "end of options: every later argument is a PATH"},
+    {.name = "--help", .alias = "-h", .help = TextId::kHelpOptionHelp},
+    {.name = "--", .help = TextId::kEndOfOptionsHelp},
 };
 constexpr const CliOption& kHelpOption = kGeneralOptions[0];
 constexpr const CliOption& kEndOfOptions = kGeneralOptions[1];

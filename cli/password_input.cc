@@ -119,11 +119,11 @@ bool TakePasswordFromStandardInput(std::string_view, CliOptions* options, std::s
 constexpr CliOption kPasswordOptions[] = {
     {.name = "--password-file",
      .argument = "FILE",
-     .help = "read the password from the first line of FILE",
+     .help = TextId::kPasswordFileHelp,
      .one_way_of = TextId::kThePassword,
      .apply = TakePasswordFile},
     {.name = "--password-stdin",
-     .help = "read the password from the first line of standard input",
+     .help = TextId::kPasswordStdinHelp,
      .one_way_of = TextId::kThePassword,
      .apply = TakePasswordFromStandardInput},
 };

@@ -180,13 +180,15 @@ TEST_F(CliOptionsTest, EachOptionParsesAsDocumented) {
 // The options' lines in --help: names from column 2, descriptions aligned at column 26, a name
 // that would reach the description's column on a line of its own.
 TEST_F(CliOptionsTest, OptionLinesAlignTheirDescriptions) {
-  const CliOption options[] = {
-      {.name = "--help", .alias = "-h", .help = "first"},
-      {.name = "--level", .argument = "N", .help = "one\ntwo"},
-      {.name = "--one-space-too-long", .argument = "XY", .help = "below"},
-      {.name = "--just-short-enough", .argument = "XY", .help = "beside"},
+  const std::pair<CliOption, std::string_view> options[] = {
+      {{.name = "--help", .alias = "-h"}, "first"},
+      {{.name = "--level", .argument = "N"}, "one\ntwo"},
+      {{.name = "--one-space-too-long", .argument = "XY"}, "below"},
+      {{.name = "--just-short-enough", .argument = "XY"}, "beside"},
   };
-  EXPECT_EQ(FormatOptionHelp(options),
+  std::string lines;
+  for (const auto& [option, description] : options) lines += OptionHelpLines(option, description);
+  EXPECT_EQ(lines,
             "  -h, --help              first\n"
             "  --level N               one\n"
             "                          two\n"

@@ -126,6 +126,19 @@ enum class TextId {
   kMasterKeyNoun,
   kNotInCp932,     // {what}
   kNotLocaleText,  // {what} {encoding}
+  // The command line's --help: its paragraphs around the options' lines, and each option's
+  // description.
+  kHelpUsage,
+  kHelpPasswordAndInspect,  // {wrong} {expired}
+  kHelpTail,
+  kHelpOptionHelp,
+  kEndOfOptionsHelp,
+  kPasswordFileHelp,
+  kPasswordStdinHelp,
+  kGenerateHelp,
+  kDeadlineHelp,
+  kJsonHelp,
+  kExpiringWithinHelp,
   kCount
 };
 
@@ -303,6 +316,222 @@ inline constexpr CatalogueRow kCatalogue[] = {
      "（LC_ALL、LC_CTYPE、LANG を確認してください）",
      "the {what} is not valid text in the locale's encoding {encoding} (see LC_ALL, LC_CTYPE "
      "and LANG)"},
+
+    {TextId::kHelpUsage,
+     "使い方: kestrune-cli encrypt [OPTIONS] PATH...\n"
+     "        kestrune-cli decrypt [OPTIONS] PATH...\n"
+     "        kestrune-cli inspect [--json] [--expiring-within DAYS]\n"
+     "                             [--password-file FILE | --password-stdin] PATH...\n"
+     "        kestrune-cli master-key set|status\n"
+     "        kestrune-cli generate\n"
+     "        kestrune-cli --help\n"
+     "        kestrune-cli --version\n"
+     "\n"
+     "encrypt は各ファイル NAME をその横の NAME.psw に変え、decrypt は NAME.psw を NAME に戻し\n"
+     "ます。元のファイルは、変換した写しが完成してディスクに書き込まれてから削除します。もう\n"
+     "一方の名前のファイルがすでにあれば置き換えます。\n"
+     "PATH にはファイルかフォルダを指定します。フォルダはその下のすべてのファイルを表します（隠し\n"
+     "ファイルも含みます。シンボリックリンクはたどりません）。すべての PATH で一回の実行となり、\n"
+     "ファイルは最大 1,000,000 件です。\n"
+     "encrypt は名前が .psw で終わらない（大文字小文字を問いません）ファイルを、decrypt は .psw\n"
+     "で終わるファイルを対象にします。もう一方の種類のファイルを PATH に指定すると、スキップした\n"
+     "ことを標準エラー出力に示します。空のファイルは対象外です。\n"
+     "\n"
+     "encrypt と decrypt のオプション:\n",
+     "Usage: kestrune-cli encrypt [OPTIONS] PATH...\n"
+     "       kestrune-cli decrypt [OPTIONS] PATH...\n"
+     "       kestrune-cli inspect [--json] [--expiring-within DAYS]\n"
+     "                            [--password-file FILE | --password-stdin] PATH...\n"
+     "       kestrune-cli master-key set|status\n"
+     "       kestrune-cli generate\n"
+     "       kestrune-cli --help\n"
+     "       kestrune-cli --version\n"
+     "\n"
+     "encrypt turns each file NAME into NAME.psw beside it; decrypt turns NAME.psw back into\n"
+     "NAME. The original is deleted only once its converted copy is complete and on disk. A file\n"
+     "the other name already holds is replaced.\n"
+     "A PATH may be a file or a folder; a folder stands for every file below it (hidden files\n"
+     "too; symbolic links are not followed). All PATHs make one run of at most 1,000,000 files.\n"
+     "encrypt takes the files whose names do not end in .psw (any case), decrypt those that do;\n"
+     "a file PATH of the other kind is named on standard error as skipped. Empty files are passed\n"
+     "over.\n"
+     "\n"
+     "Options of encrypt and decrypt:\n"},
+    {TextId::kHelpPasswordAndInspect,
+     "\n"
+     "--password-file、--password-stdin、--generate のどれもないときは、パスワードを端末で表示\n"
+     "せずに尋ねます（暗号化では2回）。パスワードを引数で受け付けることはありません。行末（\"\\n\""
+     "\n"
+     "または \"\\r\\n\"）はパスワードに含みません。パスワードはロケールの文字コード（LC_ALL、\n"
+     "LC_CTYPE、LANG）で読み込み、CP932 で保存します。CP932 で31バイトまでです。\n"
+     "マスターキーが設定されている間に暗号化したファイルにはマスターキーが記録され、マスターキー\n"
+     "はそのファイルを期限を過ぎても開けます。マスターキーを暗号化のパスワードにはできません。\n"
+     "\n"
+     "inspect は指定した .psw ファイルと、フォルダ PATH の下で同じように見つけた .psw ファイル\n"
+     "について報告し、何も書き込みません。報告するのは、元のサイズ、復号化期限（ないときは\n"
+     "\"none\" または null）とその日までの残り日数（期限当日は 0 で、その日はまだパスワードで開け\n"
+     "ます。過ぎると負の数）、マスターキーが記録されているか、このマシンに設定されたマスターキー\n"
+     "で開けるか（yes、no、設定がなければ \"not set\"/null）、そして --password-file か\n"
+     "--password-stdin があれば、そのパスワードで今日開けるか（yes。誤りは {wrong}、期限切れは\n"
+     "{expired} と表示）です。これらのオプションがなければパスワードの答えはありません: inspect\n"
+     "が端末で尋ねることはありません。このインストールの .psw "
+     "ファイルでないファイルは原因とともに\n"
+     "示します: .psw のヘッダより短い、このインストールのヘッダキーで封印されていない（別のヘッダ\n"
+     "キーか、.psw ファイルでない）、壊れている（サイズがヘッダの示すものと違う: 途中で切れたか、\n"
+     "付け足された）、または読込エラーです。パスワードやマスターキーを、その一部でも表示することは"
+     "\n"
+     "ありません。\n",
+     "\n"
+     "Without --password-file, --password-stdin or --generate the password is asked on the\n"
+     "terminal without echo, twice when encrypting. It is never taken as an argument. A line's\n"
+     "ending (\"\\n\" or \"\\r\\n\") is not part of the password. The password is read in the "
+     "locale's\n"
+     "encoding (LC_ALL, LC_CTYPE, LANG) and stored in CP932, where it may take at most 31 bytes.\n"
+     "While a master key is set, every file encrypted records it, and the master key opens such a\n"
+     "file even past its deadline; it cannot be used as an encryption password.\n"
+     "\n"
+     "inspect reports on each .psw file named, or found below a folder PATH by the same walk,\n"
+     "and writes nothing: its original size; its decryption deadline (\"none\" or null when it "
+     "has\n"
+     "none) and the days left until it (0 on the deadline day, when the password still opens it,\n"
+     "negative once it has passed); whether a master key was recorded in it; whether the master "
+     "key\n"
+     "set on this machine opens it (yes, no, or \"not set\"/null when none is set); and, with\n"
+     "--password-file or --password-stdin, whether that password opens it today (yes; wrong, "
+     "shown\n"
+     "as {wrong}; expired, shown as {expired}). Without one of those options there are no "
+     "password\n"
+     "answers: inspect never asks on the terminal. A file that is not a .psw file of this\n"
+     "installation is named with the cause: shorter than a .psw header, not sealed under this\n"
+     "installation's header key (another header key, or not a .psw file), or damaged (its size is\n"
+     "not the one its header implies: cut short or added to), or a read error. It never shows a\n"
+     "password or a master key, or any part of them.\n"},
+    {TextId::kHelpTail,
+     "--json がないとき: ファイルごとに1行の表で、パスは最後です（パスの中の制御文字は ? で\n"
+     "示します）。\n"
+     "\n"
+     "master-key set はこのマシンのマスターキーを端末で2回尋ね（CP932 で30バイトまで）、\n"
+     "Master.Key に保存します。master-key status は設定されているかどうかと保存先を示します:\n"
+     "ProgramData が設定されていれば $ProgramData/Brevanta/Kestrune、そうでなければ\n"
+     "$XDG_DATA_HOME/Brevanta/Kestrune（既定は ~/.local/share）です。\n"
+     "generate は英字と数字30文字のパスワードを1つ生成して表示します。\n"
+     "--version はプログラムのバージョンとビルドを1行で表示します。\n"
+     "\n"
+     "環境変数:\n"
+     "  KESTRUNE_HEADER_KEY     .psw のヘッダと Master.Key を封印するヘッダキー。組み込みの\n"
+     "                          キーの代わりに使います。あるヘッダキーで封印したファイルは、\n"
+     "                          同じキーでだけ開けます。\n"
+     "\n"
+     "出力:\n"
+     "  進行状況は標準エラー出力に出します: 端末ではその場で書き換える行、それ以外では実行の\n"
+     "  1割ごとに1行です。変換しなかったファイルは理由とともに標準エラー出力に示します。最後に\n"
+     "  実行の件数の集計を標準出力に出します。inspect は表または JSON の行を標準出力に出し、\n"
+     "  標準エラー出力には注意（スキップした PATH、表示するファイルがないこと）だけを出します。\n"
+     "\n"
+     "終了ステータス:\n"
+     "  0  すべてのファイルを変換、スキップ、または対象外にしました。inspect: すべてのファイルを\n"
+     "     読み込めました\n"
+     "  1  変換できなかったファイルが1つ以上あります（パスワードの誤り、期限切れ、このインスト\n"
+     "     ールの .psw ファイルでない、読込・書込・削除のエラー、読み込めないフォルダ、\n"
+     "     1,000,000 件を超えたファイル）。またはマスターキーを保存できませんでした。inspect:\n"
+     "     読み込めないか、このインストールの .psw ファイルでないファイルが1つ以上あります（また\n"
+     "     は読み込めないフォルダがあります）\n"
+     "  2  使い方の誤り、またはファイルに触れる前に実行を拒否しました（PATH がないか空、存在し\n"
+     "     ない PATH、変換するファイルがない、パスワードがないか読み込めない、パスワードが長すぎ\n"
+     "     るか CP932 "
+     "で表せない、パスワードが一致しない、マスターキーを暗号化のパスワードに指定、\n"
+     "     本日以前の期限）\n"
+     "  130, 143  Ctrl-C（SIGINT）または SIGTERM で実行を中断しました: 処理中のファイルは元の\n"
+     "     まま（未完成の写しは削除）、始めていないファイルには触れず、それまでの集計を表示しま\n"
+     "     した。Ctrl-C は1回で足ります。\n"
+     "\n"
+     ".kestrune-<16桁の16進数>.tmp という名前のファイルは、強制終了した（たとえば停電した）実行\n"
+     "の未完成の写しです。.kestrune-<16桁の16進数>.old は、出力の名前にあった以前のファイルを\n"
+     "残したものです。どちらも変換の対象にはなりません。次に同じフォルダで実行すると、残された\n"
+     ".tmp はすべて削除し、残された .old もそのファイルに別の名前があれば削除します。残った\n"
+     ".old は以前のファイルの唯一の写しかもしれません。\n",
+     "Without --json: a table with a row per file, the path last (control characters in it shown\n"
+     "as ?).\n"
+     "\n"
+     "master-key set asks for the machine's master key twice on the terminal (at most 30 bytes in\n"
+     "CP932) and stores it in Master.Key. master-key status says whether one is set and where\n"
+     "the store is: $ProgramData/Brevanta/Kestrune when ProgramData is set, otherwise\n"
+     "$XDG_DATA_HOME/Brevanta/Kestrune (default ~/.local/share).\n"
+     "generate prints one generated password of 30 letters and digits.\n"
+     "--version prints the program's version and build in one line.\n"
+     "\n"
+     "Environment:\n"
+     "  KESTRUNE_HEADER_KEY     the header key .psw headers and Master.Key are sealed under, in\n"
+     "                          place of the built-in one. Files sealed under one header key open\n"
+     "                          only under the same key.\n"
+     "\n"
+     "Output:\n"
+     "  Progress goes to standard error: live lines on a terminal, a line at each tenth of the "
+     "run\n"
+     "  otherwise. Each file not converted is named on standard error with the reason. At the end\n"
+     "  a summary of the run's counts goes to standard output. inspect writes its table or JSON\n"
+     "  lines to standard output, and to standard error only notes (a PATH skipped, no file to\n"
+     "  show).\n"
+     "\n"
+     "Exit status:\n"
+     "  0  every file was converted, skipped or passed over; inspect: every file could be read\n"
+     "  1  at least one file was not converted (wrong password, deadline passed, not a .psw file\n"
+     "     of this installation, read, write or delete error, a folder that could not be read,\n"
+     "     files past the 1,000,000th), or the master key could not be stored; inspect: at\n"
+     "     least one file could not be read or was not a .psw file of this installation (or a\n"
+     "     folder could not be read)\n"
+     "  2  usage error, or the run was refused before any file was touched (no PATH or an empty\n"
+     "     one, a PATH that does not exist, no files to convert, no or unreadable password,\n"
+     "     password too long or not expressible in CP932, passwords that do not match, the master\n"
+     "     key as the encryption password, deadline before today)\n"
+     "  130, 143  the run was stopped by Ctrl-C (SIGINT) or SIGTERM: the file in progress was "
+     "left\n"
+     "     as it was (its unfinished copy removed), files not begun were not touched, and the\n"
+     "     summary so far was printed. One Ctrl-C is enough.\n"
+     "\n"
+     "Files named .kestrune-<16 hex digits>.tmp are unfinished copies of a run that was killed\n"
+     "(for instance by a power cut); .kestrune-<16 hex digits>.old keep the earlier file of an\n"
+     "output's name. Neither is ever converted. The next run over the same folder removes every\n"
+     "abandoned .tmp, and an abandoned .old when the file still has another name; an .old left\n"
+     "alone may be the only copy of that earlier file.\n"},
+    {TextId::kHelpOptionHelp, "このヘルプを表示して終了します", "print this help and exit"},
+    {TextId::kEndOfOptionsHelp, "オプションの終わり: 以降の引数はすべて PATH です",
+     "end of options: every later argument is a PATH"},
+    {TextId::kPasswordFileHelp, "FILE の1行目からパスワードを読み込みます",
+     "read the password from the first line of FILE"},
+    {TextId::kPasswordStdinHelp, "標準入力の1行目からパスワードを読み込みます",
+     "read the password from the first line of standard input"},
+    {TextId::kGenerateHelp,
+     "encrypt のみ: "
+     "新しく生成したパスワードで暗号化します。\nパスワードはファイルに触れる前に標準出力の1行目に\n"
+     "表示します",
+     "encrypt only: encrypt under a freshly generated password, printed\nas the first line of "
+     "standard output before any file is touched"},
+    {TextId::kDeadlineHelp,
+     "encrypt のみ: "
+     "パスワードでファイルを開ける最後の日\n（本日以降）。指定しなければ期限はありません。",
+     "encrypt only: the last day the password opens the files (today or\nlater). Without it they "
+     "never expire."},
+    {TextId::kJsonHelp,
+     "ファイルごとに1行の JSON オブジェクト。キーは "
+     "path、\noriginal_size、deadline（\"YYYY-MM-DD\" または null）、\ndays_left（期限がなければ "
+     "null）、master_key_recorded、\nmaster_key_"
+     "opens（true、false、マスターキーが設定されて\nいなければ "
+     "null）、password_opens（\"yes\"、\"wrong\"、\n\"expired\"、パスワードがなければ "
+     "null）、error（null、\nまたは原因。そのときほかのキーは null）です。文字列は\nUTF-8 "
+     "で、UTF-8 でないファイル名のバイトは U+FFFD に\n置き換え、制御文字はエスケープします。",
+     "one JSON object per file and line, with the keys path,\noriginal_size, deadline "
+     "(\"YYYY-MM-DD\" or null), days_left (null\nwithout a deadline), master_key_recorded, "
+     "master_key_opens (true,\nfalse, or null when no master key is set), password_opens "
+     "(\"yes\",\n\"wrong\", \"expired\", or null without a password) and error (null, or\nthe "
+     "cause; the other keys are then null). Strings are UTF-8: bytes\nof a file name that are not "
+     "UTF-8 are replaced by U+FFFD, control\ncharacters are escaped."},
+    {TextId::kExpiringWithinHelp,
+     "期限が今日から DAYS "
+     "日以内（0〜9999999）か、過ぎて\nいるファイルだけ。期限のないファイルは除きます。読み\n込めな"
+     "かったファイルは常に報告します。",
+     "only the files whose deadline is at most DAYS days from today\n(0 to 9999999) or has passed; "
+     "files without a deadline are left\nout. Files that could not be read are always reported."},
 };
 
 namespace text_catalogue_detail {
