@@ -471,6 +471,7 @@ TEST_F(CliTest, SkipsPathsOfTheOtherModeAndPassesOverEmptyFiles) {
 }
 
 TEST_F(CliTest, HelpDescribesTheCommandsOptionsAndExitStatuses) {
+  const testing::ScopedLanguage english(Language::kEnglish);  // its headings' words
   for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"},
                                                {"-h"},
                                                {"decrypt", "--help"},
@@ -809,7 +810,105 @@ TEST_F(CliTest, EnglishSaysRefusalsNoticeSummaryAndHelpInEnglish) {
 TEST_F(CliTest, JapaneseHelpNamesThePasswordAnswersInTheWindowsWords) {
   const testing::ScopedLanguage japanese(Language::kJapanese);
   EXPECT_THAT(Run({"--help"}).out,
-              HasSubstr("(yes; wrong, shown\nas 認証誤り; expired, shown as 期限切れ)."));
+              HasSubstr("（yes。誤りは 認証誤り、期限切れは\n期限切れ と表示）"));
+}
+
+// English words meant for people in a Japanese text: lowercase ASCII words of three letters or
+// more, other than option names (after '-'), file names and paths (after '.', '/', '$'),
+// placeholders ("{count}"), names with '_' (environment variables, JSON keys), capitalised names
+// and placeholders, and the tokens the program takes or writes as they are: its commands and the
+// table's and JSON's answers.
+std::set<std::string> EnglishWordsIn(std::string_view text) {
+  static const std::set<std::string, std::less<>> kTokens = {
+      "encrypt",  "decrypt", "inspect", "master",   "set",  "status", "generate",
+      "kestrune", "none",    "null",    "not",      "yes",  "wrong",  "expired",
+      "true",     "false",   "path",    "deadline", "error"};
+  std::set<std::string> words;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    auto letter = [&](std::size_t i) {
+      return i < text.size() &&
+             (std::isalpha(static_cast<unsigned char>(text[i])) || text[i] == '_');
+    };
+    if (!letter(at)) {
+      ++at;
+      continue;
+    }
+    std::size_t end = at;
+    while (letter(end)) ++end;
+    const std::string_view word = text.substr(at, end - at);
+    const char before = at == 0 ? ' ' : text[at - 1];
+    const bool named = std::string_view("-./$_<{").find(before) != std::string_view::npos ||
+                       word.find('_') != std::string_view::npos ||
+                       std::isupper(static_cast<unsigned char>(word[0]));
+    if (!named && word.size() >= 3 && !kTokens.contains(word)) words.insert(std::string(word));
+    at = end;
+  }
+  return words;
+}
+
+// The real program in Japanese: --help, a usage error with its pointer to --help, the plain
+// progress lines; and every text of the command line's own in the catalogue, none of them
+// carrying English words for people.
+TEST_F(CliTest, TheProgramSaysItsOwnWordsInJapanese) {
+  const Bytes plain = MakeFile("a.txt", 100);
+  const std::string password = PasswordFile("pw\n");
+  auto run = [&](std::vector<std::string> args, int expected_status) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    TempFolder capture;
+    testing::CliProcessOptions options;
+    options.args = std::move(args);
+    options.environment = {{"KESTRUNE_LANG", "ja"}};
+    options.capture_folder = capture.path().string();
+    testing::CliProcess process(testing::CliProgramPath(), options);
+    EXPECT_EQ(process.Wait(), expected_status);
+    return std::pair(process.out(), process.err());
+  };
+  const auto [help, help_err] = run({"--help"}, 0);
+  EXPECT_THAT(help, ::testing::StartsWith("使い方: kestrune-cli encrypt [OPTIONS] PATH...\n"
+                                          "        kestrune-cli decrypt [OPTIONS] PATH...\n"));
+  EXPECT_THAT(help,
+              HasSubstr("  --password-file FILE    FILE の1行目からパスワードを読み込みます\n"));
+  EXPECT_THAT(EnglishWordsIn(help), ElementsAre());
+  // The rule finds the English of the same text.
+  EXPECT_THAT(EnglishWordsIn(TextIn(TextId::kHelpTail, Language::kEnglish)),
+              ::testing::IsSupersetOf({"converted", "password", "the"}));
+
+  const auto [usage_out, usage_err] = run({"encrypt", "--json", folder_ / "a.txt"}, 2);
+  EXPECT_EQ(usage_err,
+            "kestrune-cli: --json は inspect でのみ使えます\n"
+            "詳しくは 'kestrune-cli --help' を参照してください。\n");
+  EXPECT_EQ(ReadFile(folder_ / "a.txt"), plain);
+
+  const auto [out, err] = run({"encrypt", "--password-file", password, folder_ / "a.txt"}, 0);
+  EXPECT_THAT(err, ::testing::EndsWith("\nkestrune-cli: 100% 完了\n"));
+  EXPECT_EQ(out, std::string(kEncryptedTitle) + "\n処理件数[  1]件\n");
+
+  for (auto id = static_cast<std::size_t>(TextId::kPasswordPrompt);
+       id < static_cast<std::size_t>(TextId::kCount); ++id) {
+    const std::string_view japanese = kCatalogue[id].japanese;
+    SCOPED_TRACE(japanese);
+    EXPECT_THAT(EnglishWordsIn(japanese), ElementsAre());
+    EXPECT_EQ(PlaceholdersOf(japanese), PlaceholdersOf(kCatalogue[id].english));
+  }
+}
+
+// The prompts and the live lines on a terminal in Japanese.
+TEST_F(CliTest, PromptsAndLiveLinesInJapanese) {
+  const testing::ScopedLanguage japanese(Language::kJapanese);
+  MakeFile("a.txt", 100);
+  prompt_.answers = {"pw", "pw"};
+  EXPECT_EQ(Run({"encrypt", folder_ / "a.txt"}).status, 0);
+  EXPECT_THAT(prompt_.prompts, ElementsAre("パスワード: ", "パスワード（再入力）: "));
+
+  terminal_columns_ = 100;
+  env_.UseFakeClock(/*step_ms=*/50);  // a clock that lets every display call redraw
+  std::filesystem::create_directory(folder_ / "tree");
+  MakeFile("tree/b", 10);
+  const Result result = Run({"decrypt", "--password-stdin", folder_ / "tree"}, "pw\n");
+  EXPECT_THAT(result.err, HasSubstr("検索中: 1 ファイル"));
+  EXPECT_THAT(result.err, HasSubstr("ファイル ["));
+  EXPECT_THAT(result.err, HasSubstr("   全体 ["));
 }
 
 // The real program picks its language from its environment: KESTRUNE_LANG, else the locale
