@@ -32,9 +32,9 @@ std::string RefusalMessage(const RunRefusal& refusal, RunMode mode) {
       return refusal.path + ": " + std::string(Text(TextId::kPathMissing));
     case RunCheck::kUnusableCharacters:
       // Characters CP932 lacks are said by ConvertPasswordToCp932; a zero byte is left.
-      return "the password has a zero byte";
+      return std::string(Text(TextId::kPasswordZeroByte));
     case RunCheck::kPasswordTooLong:
-      return "the password is longer than 31 bytes (counted in CP932)";
+      return std::string(Text(TextId::kPasswordOver31BytesInCp932));
     default:
       return std::string(RefusalText(refusal.check, mode));
   }

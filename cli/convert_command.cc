@@ -162,9 +162,7 @@ int RunConvertCommand(const CliOptions& options, std::istream& in, std::ostream&
   // A whole file system is never converted by accident: refused before any password is asked.
   for (const std::string& path : options.paths) {
     if (IsFileSystemRoot(path)) {
-      return Refuse(err, path +
-                             ": the root of a whole file system (a drive or a mount point) is "
-                             "never converted; name the folders or files inside it instead");
+      return Refuse(err, path + ": " + std::string(Text(TextId::kFileSystemRootRefused)));
     }
   }
 

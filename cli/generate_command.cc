@@ -1,12 +1,13 @@
 #include "cli/generate_command.h"
 
 #include "keys/password_generator.h"
+#include "ui/window/text_catalogue.h"
 
 namespace kestrune {
 
 bool GenerateOnePassword(Env& env, SecretText* password, std::string* error) {
   if (Status status = GeneratePassword(env, password); !status.ok()) {
-    *error = "cannot generate a password: the system's random source failed: " + status.message();
+    *error = FormatText(TextId::kCannotGeneratePasswordCause, {{"cause", status.message()}});
     return false;
   }
   return true;

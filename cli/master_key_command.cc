@@ -12,16 +12,18 @@
 namespace kestrune {
 int RunMasterKeySet(std::ostream& out, std::ostream& err, CliServices& services) {
   SecretPrompt& prompt = services.prompt;
-  if (!prompt.Available()) return Refuse(err, "no terminal to ask for the master key on");
+  if (!prompt.Available()) return Refuse(err, Text(TextId::kNoTerminalForMasterKey));
   SecretText first;
   SecretText second;
   if (Status status = prompt.ReadSecret(Text(TextId::kMasterKeyPrompt), &first); !status.ok()) {
-    return Refuse(err, "cannot read the master key from the terminal: " + status.message());
+    return Refuse(
+        err, FormatText(TextId::kCannotReadMasterKeyFromTerminal, {{"cause", status.message()}}));
   }
   if (first.empty()) return Refuse(err, Text(TextId::kEnterKey));
   if (Status status = prompt.ReadSecret(Text(TextId::kRepeatMasterKeyPrompt), &second);
       !status.ok()) {
-    return Refuse(err, "cannot read the master key from the terminal: " + status.message());
+    return Refuse(
+        err, FormatText(TextId::kCannotReadMasterKeyFromTerminal, {{"cause", status.message()}}));
   }
   if (second.empty()) return Refuse(err, Text(TextId::kEnterKeyAgain));
   if (!(first == second)) return Refuse(err, Text(TextId::kKeysDiffer));
@@ -32,14 +34,15 @@ int RunMasterKeySet(std::ostream& out, std::ostream& err, CliServices& services)
     return Refuse(err, error);
   }
   if (key.size() > kMaxMasterKeyBytes) {
-    return Refuse(err, "the master key is longer than 30 bytes (counted in CP932)");
+    return Refuse(err, Text(TextId::kMasterKeyOver30Bytes));
   }
-  if (!IsValidMasterKey(key.view())) return Refuse(err, "the master key has a zero byte");
+  if (!IsValidMasterKey(key.view())) return Refuse(err, Text(TextId::kMasterKeyZeroByte));
 
   const SecretText in_force = LoadMasterKey(services.env, services.header_key);
   if (key == in_force) return kExitOk;  // confirmed as it is: nothing to store or say
   if (Status status = SaveMasterKey(services.env, services.header_key, key, &err); !status.ok()) {
-    err << kCliName << ": the master key was not stored: " << status.message() << '\n';
+    err << kCliName << ": "
+        << FormatText(TextId::kMasterKeyNotStored, {{"cause", status.message()}}) << '\n';
     return kExitFailures;
   }
   out << (in_force.empty() ? Text(TextId::kKeyCreated) : Text(TextId::kKeyUpdated)) << '\n';

@@ -420,6 +420,7 @@ TEST_F(CliTest, AFileWithOtherNamesIsAReadErrorInBothDirections) {
 // A file system's root is refused before any password is asked or read, also among other
 // paths; no password is given, so a run that went on would end at the prompt.
 TEST_F(CliTest, AFileSystemRootIsRefusedBeforeAnyPassword) {
+  const testing::ScopedLanguage english(Language::kEnglish);  // the refusal's words
   const std::string root = PreferredPathSeparator() == '/' ? "/" : "C:\\";
   const Bytes plain = MakeFile("a.txt", 10);
   for (const char* command : {"encrypt", "decrypt"}) {
@@ -698,6 +699,7 @@ TEST_F(CliTest, MasterKeyIsKeptAndOpensFilesPastTheirDeadline) {
 }
 
 TEST_F(CliTest, AMasterKeyThatCannotBeStoredIsSaid) {
+  const testing::ScopedLanguage english(Language::kEnglish);  // the message's words
   env_.faults().rename = FaultSwitch::FromNth(1);
   prompt_.answers = {"key", "key"};
   Result result = Run({"master-key", "set"});
@@ -726,6 +728,7 @@ TEST_F(CliTest, GeneratedPasswords) {
 }
 
 TEST_F(CliTest, ARandomSourceThatFailsIsSaidAndNoFileIsTouched) {
+  const testing::ScopedLanguage english(Language::kEnglish);  // the messages' words
   env_.faults().random_bytes = FaultSwitch::FromNth(1);
   Result generated = Run({"generate"});
   EXPECT_EQ(generated.status, 1);

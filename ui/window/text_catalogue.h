@@ -139,6 +139,17 @@ enum class TextId {
   kDeadlineHelp,
   kJsonHelp,
   kExpiringWithinHelp,
+  // The command line's other refusals: the master key's entry, the password's bytes, a whole
+  // file system, a generator without randomness.
+  kNoTerminalForMasterKey,
+  kCannotReadMasterKeyFromTerminal,  // {cause}
+  kMasterKeyOver30Bytes,
+  kMasterKeyZeroByte,
+  kMasterKeyNotStored,  // {cause}
+  kPasswordZeroByte,
+  kPasswordOver31BytesInCp932,
+  kFileSystemRootRefused,
+  kCannotGeneratePasswordCause,  // {cause}
   kCount
 };
 
@@ -532,6 +543,28 @@ inline constexpr CatalogueRow kCatalogue[] = {
      "かったファイルは常に報告します。",
      "only the files whose deadline is at most DAYS days from today\n(0 to 9999999) or has passed; "
      "files without a deadline are left\nout. Files that could not be read are always reported."},
+    {TextId::kNoTerminalForMasterKey, "マスターキーを尋ねる端末がありません",
+     "no terminal to ask for the master key on"},
+    {TextId::kCannotReadMasterKeyFromTerminal, "端末からマスターキーを読み込めません: {cause}",
+     "cannot read the master key from the terminal: {cause}"},
+    {TextId::kMasterKeyOver30Bytes, "マスターキーが30バイトを超えています（CP932 で数えます）",
+     "the master key is longer than 30 bytes (counted in CP932)"},
+    {TextId::kMasterKeyZeroByte, "マスターキーにゼロのバイトが含まれています",
+     "the master key has a zero byte"},
+    {TextId::kMasterKeyNotStored, "マスターキーを保存できませんでした: {cause}",
+     "the master key was not stored: {cause}"},
+    {TextId::kPasswordZeroByte, "パスワードにゼロのバイトが含まれています",
+     "the password has a zero byte"},
+    {TextId::kPasswordOver31BytesInCp932, "パスワードが31バイトを超えています（CP932 で数えます）",
+     "the password is longer than 31 bytes (counted in CP932)"},
+    {TextId::kFileSystemRootRefused,
+     "ファイルシステム全体のルート（ドライブやマウントポイント）は変換しません。その中のフォルダ"
+     "やファイルを指定してください",
+     "the root of a whole file system (a drive or a mount point) is never converted; name the "
+     "folders or files inside it instead"},
+    {TextId::kCannotGeneratePasswordCause,
+     "パスワードを生成できません: システムの乱数源が失敗しました: {cause}",
+     "cannot generate a password: the system's random source failed: {cause}"},
 };
 
 namespace text_catalogue_detail {
