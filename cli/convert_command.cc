@@ -24,42 +24,44 @@
 namespace kestrune {
 namespace {
 
-std::string_view OutcomeLabel(FileOutcome outcome) {
+TextId OutcomeLabel(FileOutcome outcome) {
   switch (outcome) {
     case FileOutcome::kProcessed:
-      return "processed";
+      return TextId::kOutcomeProcessed;
     case FileOutcome::kPassedOver:
-      return "passed over";
+      return TextId::kOutcomePassedOver;
     case FileOutcome::kNotProtected:
-      return "not a .psw file of this installation";
+      return TextId::kOutcomeNotProtected;
     case FileOutcome::kRefused:
-      return "refused";
+      return TextId::kOutcomeRefused;
     case FileOutcome::kNotAuthorised:
-      return "not authorised";
+      return TextId::kOutcomeNotAuthorised;
     case FileOutcome::kExpired:
-      return "deadline passed";
+      return TextId::kOutcomeExpired;
     case FileOutcome::kReadError:
-      return "read error";
+      return TextId::kOutcomeReadError;
     case FileOutcome::kWriteError:
-      return "write error";
+      return TextId::kOutcomeWriteError;
     case FileOutcome::kDeleteError:
-      return "delete error";
+      return TextId::kOutcomeDeleteError;
     case FileOutcome::kPending:
-      return "waiting for the disk";
+      return TextId::kOutcomePending;
     case FileOutcome::kStopped:
-      return "stopped";
+      return TextId::kOutcomeStopped;
   }
-  return "failed";
+  return TextId::kOutcomeFailed;
 }
 
-// "kestrune-cli: PATH: label: cause", the label said once when the cause begins with it.
+// "kestrune-cli: PATH: label: cause", the label said once when the cause (English, from the
+// lower layers) begins with it.
 std::string DescribeFile(const std::string& path, const FileReport& report) {
-  const std::string_view label = OutcomeLabel(report.outcome);
+  const TextId label = OutcomeLabel(report.outcome);
+  const std::string_view english_label = TextIn(label, Language::kEnglish);
   std::string_view cause = report.cause;
-  if (cause.starts_with(label) && cause.substr(label.size()).starts_with(": ")) {
-    cause.remove_prefix(label.size() + 2);
+  if (cause.starts_with(english_label) && cause.substr(english_label.size()).starts_with(": ")) {
+    cause.remove_prefix(english_label.size() + 2);
   }
-  std::string line = std::string(kCliName) + ": " + path + ": " + std::string(label);
+  std::string line = std::string(kCliName) + ": " + path + ": " + std::string(Text(label));
   if (!cause.empty()) line += ": " + std::string(cause);
   return line;
 }
@@ -79,7 +81,8 @@ class ConvertDisplay final : public TerminalDisplay {
     any_failure = any_failure || report.IsFailure();
   }
   void FolderUnreadable(const std::string& path, const Status& status) override {
-    Message(std::string(kCliName) + ": " + path + ": cannot read the folder: " + status.reason());
+    Message(std::string(kCliName) + ": " + path + ": " +
+            FormatText(TextId::kCannotReadFolder, {{"cause", status.reason()}}));
     any_failure = true;
   }
 
@@ -92,8 +95,9 @@ class ConvertDisplay final : public TerminalDisplay {
 // The end of a run stopped on request: says so and gives the exit status of the signal.
 int StoppedRun(ConvertDisplay& display, std::ostream& err) {
   display.Finish();
-  err << kCliName << ": stopped on request (signal " << display.StopSignal()
-      << "); every file not converted is as it was\n";
+  err << kCliName << ": "
+      << FormatText(TextId::kStoppedOnRequest, {{"signal", std::to_string(display.StopSignal())}})
+      << '\n';
   return kExitSignalBase + display.StopSignal();
 }
 
@@ -111,7 +115,8 @@ bool GetPassword(const CliOptions& options, std::istream& in, CliServices& servi
 bool RunOnWorker(BatchWorker& worker, ConvertDisplay& display, const BatchSettings& settings,
                  std::ostream& err) {
   if (Status status = worker.StartWorker(display, settings); !status.ok()) {
-    err << kCliName << ": cannot start the worker thread: " << status.message() << '\n';
+    err << kCliName << ": " << FormatText(TextId::kCannotStartWorker, {{"cause", status.message()}})
+        << '\n';
     return false;
   }
   worker.WaitForWorker();
@@ -208,17 +213,19 @@ int RunConvertCommand(const CliOptions& options, std::istream& in, std::ostream&
       (void)targets.AppendTarget(path);
       continue;
     }
-    display.Message(std::string(kCliName) + ": " + path +
-                    ": skipped: " + (encrypting ? "already a .psw file" : "not a .psw file"));
+    display.Message(
+        std::string(kCliName) + ": " + path + ": " +
+        std::string(Text(encrypting ? TextId::kSkippedAlreadyPsw : TextId::kSkippedNotPsw)));
   }
   if (const std::optional<RunRefusal> refusal = CheckRunTargets(targets)) {
     return Refuse(err, RefusalMessage(*refusal, mode));
   }
   if (targets.was_cut()) {
     display.any_failure = true;
-    err << kCliName << ": more than " << FormatThousands(targets.capacity())
-        << " files: the list was cut at " << FormatThousands(targets.capacity())
-        << "; the files past it are left as they are\n";
+    err << kCliName << ": "
+        << FormatText(TextId::kListCutLeftAsTheyAre,
+                      {{"count", FormatThousands(targets.capacity())}})
+        << '\n';
   }
   if (options.generate_password) {
     // Shown before any file is touched, so no file is ever encrypted under an unseen password.

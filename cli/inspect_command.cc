@@ -22,11 +22,9 @@
 namespace kestrune {
 namespace {
 
-// The window's words where it has them (its deadline box, its master key button, its password
-// boxes, its summary's expired and not-authorised counts; text_catalogue.h), English elsewhere.
-constexpr char kSizeHeading[] = "size";
-constexpr char kDaysLeftHeading[] = "days left";
-constexpr char kFileHeading[] = "file";
+// The table's words come from text_catalogue.h (the window's where it has them: its deadline
+// box, its master key button, its password boxes, its summary's expired and not-authorised
+// counts); --json keeps its English keys and values whatever the language.
 constexpr char kNothing[] = "-";
 
 // The walk's display calls have nowhere to go; folders that cannot be listed are remembered
@@ -60,7 +58,7 @@ bool Listed(const FileInspection& report, const CliOptions& options) {
 std::string_view PasswordWord(PasswordAnswer answer, bool json) {
   switch (answer) {
     case PasswordAnswer::kYes:
-      return "yes";
+      return json ? "yes" : Text(TextId::kYesAnswer);
     case PasswordAnswer::kWrong:
       return json ? "wrong" : Text(TextId::kNotAuthorisedLabel);
     case PasswordAnswer::kExpired:
@@ -104,14 +102,16 @@ std::vector<std::string> TableRow(const FileInspection& report) {
             kNothing,
             WithoutControlCharacters(report.path) + ": " + WithoutControlCharacters(report.error)};
   }
-  std::string opens = "not set";
-  if (report.master_key_opens) opens = *report.master_key_opens ? "yes" : "no";
+  const auto yes_or_no = [](bool yes) {
+    return std::string(Text(yes ? TextId::kYesAnswer : TextId::kNoAnswer));
+  };
   return {
       FormatThousands(report.original_size),
-      report.deadline ? DashedDateStamp(*report.deadline) : "none",
+      report.deadline ? DashedDateStamp(*report.deadline) : std::string(Text(TextId::kNoneAnswer)),
       report.days_left ? std::to_string(*report.days_left) : kNothing,
-      report.master_key_recorded ? "yes" : "no",
-      opens,
+      yes_or_no(report.master_key_recorded),
+      report.master_key_opens ? yes_or_no(*report.master_key_opens)
+                              : std::string(Text(TextId::kNotSetAnswer)),
       report.password_opens ? std::string(PasswordWord(*report.password_opens, false)) : kNothing,
       WithoutControlCharacters(report.path)};
 }
@@ -119,9 +119,10 @@ std::vector<std::string> TableRow(const FileInspection& report) {
 void WriteTable(std::ostream& out, const std::vector<FileInspection>& reports) {
   using Align = TextTable::Align;
   TextTable table(
-      {kSizeHeading, std::string(Text(TextId::kDeadlineHeading)), kDaysLeftHeading,
-       std::string(Text(TextId::kRecordedHeading)), std::string(Text(TextId::kOpensHeading)),
-       std::string(Text(TextId::kPasswordHeading)), kFileHeading},
+      {std::string(Text(TextId::kSizeHeading)), std::string(Text(TextId::kDeadlineHeading)),
+       std::string(Text(TextId::kDaysLeftHeading)), std::string(Text(TextId::kRecordedHeading)),
+       std::string(Text(TextId::kOpensHeading)), std::string(Text(TextId::kPasswordHeading)),
+       std::string(Text(TextId::kFileHeading))},
       {Align::kRight, Align::kLeft, Align::kRight, Align::kLeft, Align::kLeft, Align::kLeft,
        Align::kLeft});
   for (const FileInspection& report : reports) table.AddRow(TableRow(report));
@@ -208,15 +209,17 @@ int RunInspectCommand(const CliOptions& options, std::istream& in, std::ostream&
     } else if (IsProtectedPath(path)) {
       (void)targets.AppendTarget(path);
     } else {
-      err << kCliName << ": " << WithoutControlCharacters(path) << ": skipped: not a .psw file\n";
+      err << kCliName << ": " << WithoutControlCharacters(path) << ": "
+          << Text(TextId::kSkippedNotPsw) << '\n';
     }
   }
   bool any_failure = false;
   if (targets.was_cut()) {
     any_failure = true;
-    err << kCliName << ": more than " << FormatThousands(targets.capacity())
-        << " files: the list was cut at " << FormatThousands(targets.capacity())
-        << "; the files past it are not inspected\n";
+    err << kCliName << ": "
+        << FormatText(TextId::kListCutNotInspected,
+                      {{"count", FormatThousands(targets.capacity())}})
+        << '\n';
   }
 
   const InspectionKeys keys{.header_key = services.header_key,
@@ -241,7 +244,7 @@ int RunInspectCommand(const CliOptions& options, std::istream& in, std::ostream&
   } else if (!reports.empty()) {
     WriteTable(out, reports);
   } else {
-    err << kCliName << ": no .psw file to show\n";
+    err << kCliName << ": " << Text(TextId::kNoPswFileToShow) << '\n';
   }
   out.flush();
   return any_failure ? kExitFailures : kExitOk;

@@ -52,15 +52,16 @@ int RunMasterKeySet(std::ostream& out, std::ostream& err, CliServices& services)
 int RunMasterKeyStatus(std::ostream& out, CliServices& services) {
   const std::optional<DataFolder> folder = LocateDataFolder(services.env);
   if (!folder) {
-    out << "master key: none set\nstore: none (neither ProgramData nor HOME or XDG_DATA_HOME "
-           "names an absolute folder)\n";
+    out << Text(TextId::kMasterKeyNotSetLine) << '\n'
+        << Text(TextId::kMasterKeyNoStoreLine) << '\n';
     return kExitOk;
   }
   // Loading would make a missing data folder; a status never changes anything.
   const std::string path = MasterKeyPath(*folder);
   const bool set =
       services.env.PathExists(path) && !LoadMasterKey(services.env, services.header_key).empty();
-  out << "master key: " << (set ? "set" : "none set") << "\nstore: " << path << '\n';
+  out << Text(set ? TextId::kMasterKeySetLine : TextId::kMasterKeyNotSetLine) << '\n'
+      << FormatText(TextId::kMasterKeyStoreLine, {{"path", path}}) << '\n';
   return kExitOk;
 }
 

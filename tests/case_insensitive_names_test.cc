@@ -12,6 +12,7 @@
 #include "tests/batch_run_test_fixture.h"
 #include "tests/cli_test_fixture.h"
 #include "tests/support/cipher_oracle.h"
+#include "ui/window/text_catalogue.h"
 
 namespace kestrune {
 namespace {
@@ -32,7 +33,8 @@ TEST_F(CliTest, OneFileTypedInTwoSpellingsIsRestoredOnce) {
       Run({"decrypt", "--password-stdin", folder_ / "a.psw", folder_ / "A.PSW"}, "pw\n");
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, std::string(kDecryptedTitle) + "\n処理件数[  1]件\n読込異常[  1]件\n");
-  EXPECT_THAT(result.err, HasSubstr("kestrune-cli: " + folder_ / "A.PSW" + ": read error: "));
+  EXPECT_THAT(result.err, HasSubstr("kestrune-cli: " + folder_ / "A.PSW" + ": " +
+                                    std::string(JapaneseText(TextId::kOutcomeReadError)) + ": "));
   EXPECT_THAT(folder_.Names(), ElementsAre("a"));
   EXPECT_EQ(ReadFile(folder_ / "a"), plain);
 }

@@ -11,6 +11,7 @@
 #include "tests/batch_run_test_fixture.h"
 #include "tests/cli_test_fixture.h"
 #include "tests/support/cipher_oracle.h"
+#include "ui/window/text_catalogue.h"
 
 namespace kestrune {
 namespace {
@@ -35,8 +36,9 @@ TEST_F(CliTest, TwoFilesRestoredToOneNameKeepTheSecondAsItIs) {
       Run({"decrypt", "--password-stdin", folder_ / "a.psw", folder_ / "a.PSW"}, "pw\n");
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, std::string(kDecryptedTitle) + "\n処理件数[  1]件\n書込異常[  1]件\n");
-  EXPECT_THAT(result.err, HasSubstr("kestrune-cli: " + folder_ / "a.PSW" +
-                                    ": write error: another file of this run was already "
+  EXPECT_THAT(result.err, HasSubstr("kestrune-cli: " + folder_ / "a.PSW" + ": " +
+                                    std::string(JapaneseText(TextId::kOutcomeWriteError)) +
+                                    ": another file of this run was already "
                                     "converted to " +
                                     folder_ / "a" + "; this file is left as it is\n"));
   EXPECT_THAT(folder_.Names(), ElementsAre("a", "a.PSW"));

@@ -11,6 +11,7 @@
 
 #include "tests/cli_test_fixture.h"
 #include "tests/support/cli_process.h"
+#include "tests/support/scoped_language.h"
 #include "tests/support/temp_folder.h"
 
 namespace kestrune {
@@ -31,6 +32,7 @@ constexpr char kCraftedShown[] = "a?[2K?processed?1m.txt";
 // Every line naming a file is cleaned: a per-file cause, a folder that cannot be read, a
 // skipped path, a missing path.
 TEST_F(CliTest, NamesAreWrittenWithoutControlCharacters) {
+  const testing::ScopedLanguage english(Language::kEnglish);  // the lines' words
   const std::string crafted = kCraftedName;
   std::filesystem::create_directories(folder_ / ("tree/" + crafted));
   WriteFile(folder_ / ("tree/" + crafted + "/empty"), {});

@@ -26,6 +26,7 @@
 #include "tests/support/scripted_prompt.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_keys.h"
+#include "ui/window/text_catalogue.h"
 
 namespace kestrune {
 namespace {
@@ -45,6 +46,9 @@ using ::kestrune::testing::WriteText;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
+
+// A text's Japanese, for the runs that say a file's line with the Japanese summary.
+std::string Ja(TextId id) { return std::string(JapaneseText(id)); }
 
 // "パス" in UTF-8 and in CP932.
 constexpr char kPassUtf8[] = "\xE3\x83\x91\xE3\x82\xB9";
@@ -371,11 +375,13 @@ TEST_F(CliTest, FilesNotConvertedAreNamedCountedAndExitOne) {
   EXPECT_EQ(result.out,
             std::string(kDecryptedTitle) +
                 "\n処理件数[  1]件\n認証誤り[  1]件\n期限切れ[  1]件\n読込異常[  1]件\n");
-  EXPECT_THAT(result.err, HasSubstr(folder_ / "other.psw" + ": not authorised"));
-  EXPECT_THAT(result.err, HasSubstr(folder_ / "pipe.psw" + ": read error: " + unreadable.cause()));
   EXPECT_THAT(result.err,
-              HasSubstr(folder_ / "stranger.psw" + ": not a .psw file of this installation"));
-  EXPECT_THAT(result.err, HasSubstr(folder_ / "expired.psw" + ": deadline passed"));
+              HasSubstr(folder_ / "other.psw" + ": " + Ja(TextId::kOutcomeNotAuthorised)));
+  EXPECT_THAT(result.err, HasSubstr(folder_ / "pipe.psw" + ": " + Ja(TextId::kOutcomeReadError) +
+                                    ": " + unreadable.cause()));
+  EXPECT_THAT(result.err,
+              HasSubstr(folder_ / "stranger.psw" + ": " + Ja(TextId::kOutcomeNotProtected)));
+  EXPECT_THAT(result.err, HasSubstr(folder_ / "expired.psw" + ": " + Ja(TextId::kOutcomeExpired)));
   EXPECT_THAT(result.err, Not(HasSubstr("right")));
   EXPECT_EQ(ReadFile(folder_ / "good"), good);
   EXPECT_EQ(ReadFile(folder_ / "other.psw"), other);
@@ -396,8 +402,8 @@ TEST_F(CliTest, AFileWithOtherNamesIsAReadErrorInBothDirections) {
   EXPECT_EQ(encrypted.status, 1);
   EXPECT_EQ(encrypted.out, std::string(kEncryptedTitle) + "\n処理件数[  1]件\n読込異常[  1]件\n");
   EXPECT_THAT(encrypted.err,
-              HasSubstr(folder_ / "a/pay.txt" +
-                        ": read error: this file has 2 names (hard links); encrypting one would "
+              HasSubstr(folder_ / "a/pay.txt" + ": " + Ja(TextId::kOutcomeReadError) +
+                        ": this file has 2 names (hard links); encrypting one would "
                         "leave its content readable under the others"));
   EXPECT_EQ(ReadFile(folder_ / "a/pay.txt"), plain);
   EXPECT_EQ(ReadFile(folder_ / "backup/pay.txt"), plain);
@@ -410,8 +416,9 @@ TEST_F(CliTest, AFileWithOtherNamesIsAReadErrorInBothDirections) {
   Result decrypted = Run({"decrypt", "--password-stdin", folder_ / "a"}, "pw\n");
   EXPECT_EQ(decrypted.status, 1);
   EXPECT_EQ(decrypted.out, std::string(kDecryptedTitle) + "\n処理件数[  1]件\n読込異常[  1]件\n");
-  EXPECT_THAT(decrypted.err, HasSubstr(folder_ / "a/pay.txt.psw" +
-                                       ": read error: this file has 2 names (hard links)"));
+  EXPECT_THAT(decrypted.err,
+              HasSubstr(folder_ / "a/pay.txt.psw" + ": " + Ja(TextId::kOutcomeReadError) +
+                        ": this file has 2 names (hard links)"));
   EXPECT_EQ(ReadFile(folder_ / "a/pay.txt.psw"), sealed);
   EXPECT_EQ(ReadFile(folder_ / "backup/pay.txt.psw"), sealed);
   EXPECT_FALSE(std::filesystem::exists(folder_ / "a/pay.txt"));
@@ -441,7 +448,7 @@ TEST_F(CliTest, FailedWriteKeepsTheOriginalAndExitsOne) {
   Result result = Run({"encrypt", "--password-stdin", folder_ / "a.txt"}, "pw");
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, std::string(kEncryptedTitle) + "\n処理件数[  0]件\n書込異常[  1]件\n");
-  EXPECT_THAT(result.err, HasSubstr(folder_ / "a.txt: write error"));
+  EXPECT_THAT(result.err, HasSubstr(folder_ / "a.txt: " + Ja(TextId::kOutcomeWriteError)));
   EXPECT_THAT(folder_.Names(), ElementsAre("a.txt"));
   EXPECT_EQ(ReadFile(folder_ / "a.txt"), plain);
 }
@@ -457,8 +464,9 @@ TEST_F(CliTest, SkipsPathsOfTheOtherModeAndPassesOverEmptyFiles) {
                          "pw\n");
   EXPECT_EQ(encrypted.status, 0) << encrypted.err;
   EXPECT_EQ(encrypted.out, std::string(kEncryptedTitle) + "\n処理件数[  1]件\n");
-  EXPECT_THAT(encrypted.err, HasSubstr(folder_ / "B.PSW: skipped: already a .psw file"));
-  EXPECT_THAT(encrypted.err, HasSubstr(folder_ / "empty.txt: passed over: empty file"));
+  EXPECT_THAT(encrypted.err, HasSubstr(folder_ / "B.PSW: " + Ja(TextId::kSkippedAlreadyPsw)));
+  EXPECT_THAT(encrypted.err,
+              HasSubstr(folder_ / "empty.txt: " + Ja(TextId::kOutcomePassedOver) + ": empty file"));
   EXPECT_THAT(folder_.Names(), ElementsAre("B.PSW", "a.txt.psw", "empty.txt"));
   EXPECT_EQ(ReadFile(folder_ / "B.PSW"), upper);
 
@@ -466,7 +474,7 @@ TEST_F(CliTest, SkipsPathsOfTheOtherModeAndPassesOverEmptyFiles) {
       {"decrypt", folder_ / "empty.txt", "--password-stdin", "--", folder_ / "a.txt.psw"}, "pw\n");
   EXPECT_EQ(decrypted.status, 0) << decrypted.err;
   EXPECT_EQ(decrypted.out, std::string(kDecryptedTitle) + "\n処理件数[  1]件\n");
-  EXPECT_THAT(decrypted.err, HasSubstr(folder_ / "empty.txt: skipped: not a .psw file"));
+  EXPECT_THAT(decrypted.err, HasSubstr(folder_ / "empty.txt: " + Ja(TextId::kSkippedNotPsw)));
   EXPECT_THAT(folder_.Names(), ElementsAre("B.PSW", "a.txt", "empty.txt"));
   EXPECT_EQ(ReadFile(folder_ / "a.txt"), plain);
 }
@@ -557,7 +565,7 @@ TEST_F(CliTest, FolderTreesAndFilesMakeOneRunInEachDirection) {
       Run({"decrypt", "--password-stdin", tree.string(), folder_ / "single.txt.psw"}, "pw\n");
   EXPECT_EQ(decrypted.status, 1);
   EXPECT_EQ(decrypted.out, kDecryptedTitle + processed_line + "認証誤り[  1]件\n");
-  EXPECT_THAT(decrypted.err, HasSubstr("old.PSW: not authorised"));
+  EXPECT_THAT(decrypted.err, HasSubstr("old.PSW: " + Ja(TextId::kOutcomeNotAuthorised)));
   Result older = Run({"decrypt", "--password-stdin", tree.string()}, "older\n");
   EXPECT_EQ(older.status, 0) << older.err;
 
@@ -570,6 +578,7 @@ TEST_F(CliTest, FolderTreesAndFilesMakeOneRunInEachDirection) {
 }
 
 TEST_F(CliTest, AFolderThatCannotBeReadIsNamedAndFailsTheRun) {
+  const testing::ScopedLanguage english(Language::kEnglish);  // the note's words
   std::filesystem::create_directories(folder_ / "tree/sub");
   MakeFile("tree/a", 10);
   MakeFile("tree/sub/b", 10);
@@ -587,7 +596,7 @@ TEST_F(CliTest, AListCutAtItsCapacityIsSaidAndFailsTheRun) {
   for (int i = 0; i < 5; ++i) MakeFile("tree/f" + std::to_string(i), 10, i);
   Result result = Run({"encrypt", "--password-stdin", folder_ / "tree"}, "pw\n");
   EXPECT_EQ(result.status, 1);
-  EXPECT_THAT(result.err, HasSubstr("more than 3 files: the list was cut at 3"));
+  EXPECT_THAT(result.err, HasSubstr("ファイルが 3 件を超えています: 一覧は 3 件で打ち切りました"));
   EXPECT_EQ(result.out, std::string(kEncryptedTitle) + "\n処理件数[  3]件\n");
   int encrypted = 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder_ / "tree")) {
@@ -642,7 +651,7 @@ TEST_F(CliTest, MasterKeyIsKeptAndOpensFilesPastTheirDeadline) {
   const Bytes without_key = RandomBytes(70, 7);
   WriteFile(folder_ / "before.psw",
             OracleEncodeFile(without_key, kTestHeaderKey, "pw", "", "99991231"));
-  EXPECT_EQ(Run({"master-key", "status"}).out, "master key: none set\nstore: " + KeyFile() + "\n");
+  EXPECT_EQ(Run({"master-key", "status"}).out, "マスターキー: 未設定\n保存先: " + KeyFile() + "\n");
 
   prompt_.answers = {kPassUtf8, kPassUtf8};
   Result created = Run({"master-key", "set"});
@@ -664,7 +673,7 @@ TEST_F(CliTest, MasterKeyIsKeptAndOpensFilesPastTheirDeadline) {
   EXPECT_EQ(env_.trace().size(), trace_before) << "and writes nothing";
 
   Result status = Run({"master-key", "status"});
-  EXPECT_EQ(status.out, "master key: set\nstore: " + KeyFile() + "\n");
+  EXPECT_EQ(status.out, "マスターキー: 設定済み\n保存先: " + KeyFile() + "\n");
   EXPECT_THAT(status.out + status.err, Not(HasSubstr(kPassUtf8)));
 
   const Bytes plain = MakeFile("doc.txt", 600, 3);
@@ -688,7 +697,7 @@ TEST_F(CliTest, MasterKeyIsKeptAndOpensFilesPastTheirDeadline) {
   EXPECT_EQ(by_key.status, 1);
   EXPECT_EQ(by_key.out, std::string(kDecryptedTitle) + "\n処理件数[  1]件\n認証誤り[  1]件\n");
   EXPECT_EQ(ReadFile(folder_ / "doc.txt"), plain);
-  EXPECT_THAT(by_key.err, HasSubstr("before.psw: not authorised"));
+  EXPECT_THAT(by_key.err, HasSubstr("before.psw: " + Ja(TextId::kOutcomeNotAuthorised)));
 
   prompt_.answers = {"new", "new"};
   Result updated = Run({"master-key", "set"});

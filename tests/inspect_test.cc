@@ -293,9 +293,10 @@ TEST_F(InspectTest, TheTableUsesTheWindowsWordsAndLinesUpItsColumns) {
     }
     return width;
   };
-  // Every row's path begins in the column the "file" heading does.
-  const std::size_t file_column = columns(lines[0].substr(0, lines[0].rfind("file")));
-  EXPECT_EQ(lines[0].find(" size  "), 0u) << "right-aligned over the numbers";
+  // Every row's path begins in the column the "ファイル" (file) heading does.
+  const std::size_t file_column = columns(lines[0].substr(0, lines[0].rfind("ファイル")));
+  EXPECT_EQ(lines[0].find("サイズ  "), 0u) << "the size heading, wider than the numbers";
+  EXPECT_THAT(lines[0], HasSubstr("残り日数"));
   EXPECT_THAT(lines[0], HasSubstr("復号化期限"));
   EXPECT_THAT(lines[0], HasSubstr("マスターキー"));
   EXPECT_THAT(lines[0], HasSubstr("パスワード"));
@@ -316,19 +317,19 @@ TEST_F(InspectTest, TheTableUsesTheWindowsWordsAndLinesUpItsColumns) {
     return parts;
   };
   EXPECT_THAT(cells(lines[1]),
-              ElementsAre("1,000", "2024-03-10", "10", "yes", "yes", "yes", dated));
+              ElementsAre("1,000", "2024-03-10", "10", "はい", "はい", "はい", dated));
   EXPECT_THAT(cells(lines[2]),
-              ElementsAre("40", "2025-01-01", "307", "yes", "no", "認証誤り", oldkey));
-  EXPECT_THAT(cells(lines[3]), ElementsAre("300", "none", "-", "no", "no", "yes", plain));
+              ElementsAre("40", "2025-01-01", "307", "はい", "いいえ", "認証誤り", oldkey));
+  EXPECT_THAT(cells(lines[3]), ElementsAre("300", "なし", "-", "いいえ", "いいえ", "はい", plain));
   EXPECT_THAT(cells(lines[4]),
-              ElementsAre("17", "2024-02-28", "-1", "yes", "yes", "期限切れ", expired));
+              ElementsAre("17", "2024-02-28", "-1", "はい", "はい", "期限切れ", expired));
   EXPECT_THAT(cells(lines[5]),
               ElementsAre("-", "-", "-", "-", "-", "-",
                           cut + ": damaged: the file has 500 bytes where its header implies "
                                 "1,088 (cut short or added to)"));
   // Numbers are right-aligned under their headings.
-  EXPECT_EQ(lines[1].find("1,000"), 0u);
-  EXPECT_EQ(lines[3].find("  300"), 0u);
+  EXPECT_EQ(lines[1].find(" 1,000"), 0u);
+  EXPECT_EQ(lines[3].find("   300"), 0u);
 }
 
 TEST_F(InspectTest, ExpiringWithinKeepsDeadlinesSoonOrPastAndEveryError) {

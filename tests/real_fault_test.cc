@@ -24,14 +24,19 @@
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_keys.h"
 #include "tests/support/writer_files.h"
+#include "ui/window/text_catalogue.h"
 
 namespace kestrune {
 namespace {
 
 namespace fs = std::filesystem;
+
 using testing::Bytes;
 using ::testing::HasSubstr;
 using testing::kTestHeaderKey;
+
+// A file's line in the catalogue's Japanese, said with the Japanese summary.
+std::string Ja(TextId id) { return std::string(JapaneseText(id)); }
 
 constexpr char kPassword[] = "fault line";
 
@@ -65,10 +70,14 @@ class RealFaultTest : public ::testing::Test {
     return {.args = Args(encrypting, paths),
             .environment = {{"KESTRUNE_HEADER_KEY", kTestHeaderKey},
                             {"XDG_DATA_HOME", root_ / "data"},
-                            {"ProgramData", ""}},
+                            {"ProgramData", ""},
+                            {"KESTRUNE_LANG", process_language_}},
             .file_size_limit = file_size_limit,
             .capture_folder = root_.path().string()};
   }
+
+  // The child's words: English where a test checks the English lines alone.
+  std::string process_language_ = "ja";
 
   Result RunProcess(bool encrypting, const std::vector<std::string>& paths,
                     std::optional<std::uint64_t> file_size_limit = {}) {
@@ -126,7 +135,7 @@ TEST_F(RealFaultTest, DiskFullAtTheFileSizeLimit) {
     const Bytes bytes = MakeSource(source, 3'000'000, !encrypting);
     const Result result = RunProcess(encrypting, {source}, 1'000'000);
     EXPECT_EQ(result.status, kExitFailures);
-    EXPECT_THAT(result.err, HasSubstr(source + ": write error"));
+    EXPECT_THAT(result.err, HasSubstr(source + ": " + Ja(TextId::kOutcomeWriteError)));
     EXPECT_THAT(result.out, HasSubstr("書込異常[  1]件"));
     EXPECT_EQ(testing::ReadFile(source), bytes);
     EXPECT_FALSE(fs::exists(encrypting ? In("big.psw") : In("big")));
@@ -142,7 +151,7 @@ TEST_F(RealFaultTest, ASmallFileSystemThatFills) {
   const Bytes too_big = MakeSource(small + "/too-big", 600'000, false, 2);
   const Result result = RunProcess(true, {small + "/fits", small + "/too-big"});
   EXPECT_EQ(result.status, kExitFailures);
-  EXPECT_THAT(result.err, HasSubstr(small + "/too-big: write error"));
+  EXPECT_THAT(result.err, HasSubstr(small + "/too-big: " + Ja(TextId::kOutcomeWriteError)));
   EXPECT_THAT(result.out, HasSubstr("処理件数[  1]件"));
   EXPECT_THAT(result.out, HasSubstr("書込異常[  1]件"));
   EXPECT_EQ(testing::OracleDecodeFile(testing::ReadFile(small + "/fits.psw"), kTestHeaderKey),
@@ -168,7 +177,8 @@ TEST_F(RealFaultTest, AReadOnlyFolderKeepsItsFiles) {
   }
   const Result result = RunProcess(true, {folder + "/doc"});
   EXPECT_EQ(result.status, kExitFailures);
-  EXPECT_THAT(result.err, HasSubstr(folder + "/doc: write error: cannot create a file in"));
+  EXPECT_THAT(result.err, HasSubstr(folder + "/doc: " + Ja(TextId::kOutcomeWriteError) +
+                                    ": cannot create a file in"));
   EXPECT_THAT(result.out, HasSubstr("書込異常[  1]件"));
   EXPECT_EQ(testing::ReadFile(folder + "/doc"), bytes);
   EXPECT_FALSE(fs::exists(folder + "/doc.psw"));
@@ -187,6 +197,7 @@ TEST_F(RealFaultTest, AReadOnlySourceIsConvertedAndKeepsItsMode) {
 }
 
 TEST_F(RealFaultTest, ATargetNameThatIsAFolder) {
+  process_language_ = "en";  // the lines' words
   for (const bool encrypting : {true, false}) {
     SCOPED_TRACE(encrypting ? "encrypt" : "decrypt");
     const std::string source = In(encrypting ? "doc" : "doc.psw");
@@ -241,7 +252,8 @@ TEST_P(UnderTheRunTest, TheChangedFileIsLeftAsItIsNow) {
   };
   const Result result = RunInProcess(true, {In("doc")});
   EXPECT_EQ(result.status, kExitFailures);
-  EXPECT_THAT(result.err, HasSubstr(In("doc") + ": read error: " + GetParam().message));
+  EXPECT_THAT(result.err, HasSubstr(In("doc") + ": " + Ja(TextId::kOutcomeReadError) + ": " +
+                                    GetParam().message));
   EXPECT_THAT(result.out, HasSubstr("読込異常[  1]件"));
   EXPECT_EQ(testing::ReadFile(In("doc")), expected);
   EXPECT_FALSE(fs::exists(In("doc.psw")));
@@ -271,7 +283,7 @@ TEST_F(RealFaultTest, ASourceDeletedUnderTheBatch) {
   const Result result = RunInProcess(true, {In("tree")});
   ASSERT_TRUE(deleted);
   EXPECT_EQ(result.status, kExitFailures);
-  EXPECT_THAT(result.err, HasSubstr(gone + ": read error"));
+  EXPECT_THAT(result.err, HasSubstr(gone + ": " + Ja(TextId::kOutcomeReadError)));
   EXPECT_THAT(result.out, HasSubstr("処理件数[  1]件"));
   EXPECT_THAT(result.out, HasSubstr("読込異常[  1]件"));
   ExpectNoTemporary(work());
@@ -302,7 +314,7 @@ TEST_P(StopSignalTest, OneSignalStopsAfterCleaningUpTheFileInProgress) {
   ASSERT_TRUE(process.Running()) << "the run ended before it could be stopped: " << process.err();
   process.Signal(GetParam().signal_number);
   EXPECT_EQ(process.Wait(), GetParam().exit_status);
-  EXPECT_THAT(process.err(), HasSubstr("stopped on request"));
+  EXPECT_THAT(process.err(), HasSubstr("要求により中断しました"));
   EXPECT_THAT(process.out(), HasSubstr("処理件数[  1]件"));
   EXPECT_FALSE(fs::exists(In("first")));
   EXPECT_TRUE(testing::ReadFile(In("big")) == big) << "the file in progress changed";

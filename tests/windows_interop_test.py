@@ -259,8 +259,11 @@ def failure_cases(programs, plain, work, password_file):
     windows_errors = normalized_errors(on_windows.stderr, roots["windows"], True)
     check(same_report(linux_errors, windows_errors),
           f"the same causes and progress:\n{linux_errors}\n---\n{windows_errors}")
-    for cause in ("ROOT/他人.dat.psw: not authorised", "ROOT/壊れた.psw: not a .psw file",
-                  "ROOT/切れた.jpg.psw: ", "ROOT/普通.txt: skipped: not a .psw file"):
+    # Each file's line in Japanese (not authorised; not a .psw file of this installation;
+    # skipped: not a .psw file), as both sides speak it.
+    for cause in ("ROOT/他人.dat.psw: パスワードが違います",
+                  "ROOT/壊れた.psw: このインストールの .psw ファイルではありません",
+                  "ROOT/切れた.jpg.psw: ", "ROOT/普通.txt: スキップしました: .psw ファイルではありません"):
         check(cause in windows_errors, f"Windows names {cause!r}: {windows_errors}")
     check(tree_bytes(roots["linux"]) == tree_bytes(roots["windows"]),
           "both sides leave the same files")
@@ -305,7 +308,7 @@ def stop_with_ctrl_c(programs, work, password_file):
         status = run.wait(timeout=300)
     output = out_path.read_text(encoding="utf-8")
     check(status == 130, f"Ctrl-C ends the Windows run with 130 (got {status}: {errors!r})")
-    check("stopped on request" in errors.decode("utf-8", errors="replace"),
+    check("要求により中断しました" in errors.decode("utf-8", errors="replace"),  # stopped on request
           f"the stop is said: {errors!r}")
     check(output.startswith(f"{ENCRYPTED_TITLE}\n処理件数["), f"the summary so far: {output!r}")
     left = sorted(path.name for path in root.iterdir())
@@ -368,7 +371,7 @@ def main():
                 check(linux_key.read_bytes() == machine_key.read_bytes(),
                       "both Master.Key files are the same byte for byte")
                 status = programs.windows(["master-key", "status"])
-                check(status.stdout.decode().startswith("master key: set"),
+                check(status.stdout.decode().startswith("マスターキー: 設定済み"),  # master key: set
                       f"Windows says the master key is set: {status.stdout!r}")
                 linux_root, windows_root = encrypt_on_both(programs, plain, work, "master-key",
                                                            password_file, deadline)

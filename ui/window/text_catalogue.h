@@ -150,6 +150,43 @@ enum class TextId {
   kPasswordOver31BytesInCp932,
   kFileSystemRootRefused,
   kCannotGeneratePasswordCause,  // {cause}
+  // The command line's line for each file not converted: its outcome, before the cause the
+  // lower layers give.
+  kOutcomeProcessed,
+  kOutcomePassedOver,
+  kOutcomeNotProtected,
+  kOutcomeRefused,
+  kOutcomeNotAuthorised,
+  kOutcomeExpired,
+  kOutcomeReadError,
+  kOutcomeWriteError,
+  kOutcomeDeleteError,
+  kOutcomePending,
+  kOutcomeStopped,
+  kOutcomeFailed,
+  // The command line's notes during a run and inspect's: a PATH skipped, a cut list, a folder
+  // that could not be read, a stopped run, a worker that could not start, nothing to show.
+  kSkippedAlreadyPsw,
+  kSkippedNotPsw,
+  kListCutLeftAsTheyAre,  // {count}
+  kListCutNotInspected,   // {count}
+  kCannotReadFolder,      // {cause}
+  kStoppedOnRequest,      // {signal}
+  kCannotStartWorker,     // {cause}
+  kNoPswFileToShow,
+  // inspect's table: its other headings and its answers.
+  kSizeHeading,
+  kDaysLeftHeading,
+  kFileHeading,
+  kYesAnswer,
+  kNoAnswer,
+  kNoneAnswer,
+  kNotSetAnswer,
+  // master-key status.
+  kMasterKeySetLine,
+  kMasterKeyNotSetLine,
+  kMasterKeyStoreLine,  // {path}
+  kMasterKeyNoStoreLine,
   kCount
 };
 
@@ -565,6 +602,54 @@ inline constexpr CatalogueRow kCatalogue[] = {
     {TextId::kCannotGeneratePasswordCause,
      "パスワードを生成できません: システムの乱数源が失敗しました: {cause}",
      "cannot generate a password: the system's random source failed: {cause}"},
+    {TextId::kOutcomeProcessed, "処理済み", "processed"},
+    {TextId::kOutcomePassedOver, "対象外", "passed over"},
+    {TextId::kOutcomeNotProtected, "このインストールの .psw ファイルではありません",
+     "not a .psw file of this installation"},
+    {TextId::kOutcomeRefused, "拒否しました", "refused"},
+    {TextId::kOutcomeNotAuthorised, "パスワードが違います", "not authorised"},
+    {TextId::kOutcomeExpired, "期限が過ぎています", "deadline passed"},
+    {TextId::kOutcomeReadError, "読込エラー", "read error"},
+    {TextId::kOutcomeWriteError, "書込エラー", "write error"},
+    {TextId::kOutcomeDeleteError, "削除エラー", "delete error"},
+    {TextId::kOutcomePending, "ディスクを待っています", "waiting for the disk"},
+    {TextId::kOutcomeStopped, "中断しました", "stopped"},
+    {TextId::kOutcomeFailed, "失敗しました", "failed"},
+    {TextId::kSkippedAlreadyPsw, "スキップしました: すでに .psw ファイルです",
+     "skipped: already a .psw file"},
+    {TextId::kSkippedNotPsw, "スキップしました: .psw ファイルではありません",
+     "skipped: not a .psw file"},
+    {TextId::kListCutLeftAsTheyAre,
+     "ファイルが {count} 件を超えています: 一覧は {count} 件で打ち切りました。それより後のファイル"
+     "はそのままです",
+     "more than {count} files: the list was cut at {count}; the files past it are left as they "
+     "are"},
+    {TextId::kListCutNotInspected,
+     "ファイルが {count} 件を超えています: 一覧は {count} 件で打ち切りました。それより後のファイル"
+     "は調べていません",
+     "more than {count} files: the list was cut at {count}; the files past it are not "
+     "inspected"},
+    {TextId::kCannotReadFolder, "フォルダを読み込めません: {cause}",
+     "cannot read the folder: {cause}"},
+    {TextId::kStoppedOnRequest,
+     "要求により中断しました（シグナル {signal}）。変換しなかったファイルはすべて元のままです",
+     "stopped on request (signal {signal}); every file not converted is as it was"},
+    {TextId::kCannotStartWorker, "作業スレッドを開始できません: {cause}",
+     "cannot start the worker thread: {cause}"},
+    {TextId::kNoPswFileToShow, "表示する .psw ファイルがありません", "no .psw file to show"},
+    {TextId::kSizeHeading, "サイズ", "size"},
+    {TextId::kDaysLeftHeading, "残り日数", "days left"},
+    {TextId::kFileHeading, "ファイル", "file"},
+    {TextId::kYesAnswer, "はい", "yes"},
+    {TextId::kNoAnswer, "いいえ", "no"},
+    {TextId::kNoneAnswer, "なし", "none"},
+    {TextId::kNotSetAnswer, "未設定", "not set"},
+    {TextId::kMasterKeySetLine, "マスターキー: 設定済み", "master key: set"},
+    {TextId::kMasterKeyNotSetLine, "マスターキー: 未設定", "master key: none set"},
+    {TextId::kMasterKeyStoreLine, "保存先: {path}", "store: {path}"},
+    {TextId::kMasterKeyNoStoreLine,
+     "保存先: なし（ProgramData も HOME も XDG_DATA_HOME も絶対パスのフォルダを示していません）",
+     "store: none (neither ProgramData nor HOME or XDG_DATA_HOME names an absolute folder)"},
 };
 
 namespace text_catalogue_detail {
