@@ -905,6 +905,58 @@ TEST_F(CliTest, TheProgramSaysItsOwnWordsInJapanese) {
   }
 }
 
+// The real program's line for a file not converted, its notes, inspect's table and
+// master-key status in Japanese; --json stays English.
+TEST_F(CliTest, FileLinesInspectAndMasterKeyStatusInJapanese) {
+  MakeFile("a.txt", 100);
+  MakeFile("b.txt", 10);
+  auto run = [&](std::vector<std::string> args, int expected_status) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    TempFolder capture;
+    testing::CliProcessOptions options;
+    options.args = std::move(args);
+    options.environment = {{"KESTRUNE_LANG", "ja"}};
+    options.capture_folder = capture.path().string();
+    testing::CliProcess process(testing::CliProgramPath(), options);
+    EXPECT_EQ(process.Wait(), expected_status);
+    return std::pair(process.out(), process.err());
+  };
+  const std::string sealed = folder_ / "a.txt.psw";
+  const std::string plain = folder_ / "b.txt";
+  ASSERT_EQ(run({"encrypt", "--password-file", PasswordFile("pw\n"), folder_ / "a.txt"}, 0).first,
+            std::string(kEncryptedTitle) + "\n処理件数[  1]件\n");
+  const std::string wrong = PasswordFile("wrong\n");
+
+  const auto [decrypt_out, decrypt_err] =
+      run({"decrypt", "--password-file", wrong, sealed, plain}, 1);
+  EXPECT_EQ(decrypt_out, std::string(kDecryptedTitle) + "\n処理件数[  0]件\n認証誤り[  1]件\n");
+  EXPECT_THAT(decrypt_err, HasSubstr("kestrune-cli: " + plain +
+                                     ": スキップしました: .psw ファイルではありません\n"));
+  EXPECT_THAT(decrypt_err, HasSubstr("kestrune-cli: " + sealed + ": パスワードが違います: "));
+
+  const auto [table, table_err] = run({"inspect", "--password-file", wrong, sealed, plain}, 0);
+  EXPECT_EQ(table_err,
+            "kestrune-cli: " + plain + ": スキップしました: .psw ファイルではありません\n");
+  std::istringstream lines(table);
+  std::string heading, row;
+  std::getline(lines, heading);
+  std::getline(lines, row);
+  for (const char* word : {"サイズ", "残り日数", "ファイル"}) EXPECT_THAT(heading, HasSubstr(word));
+  // No deadline, no master key recorded, none set here, the wrong password.
+  EXPECT_THAT(row, ::testing::ContainsRegex("100 +なし +- +いいえ +未設定 +認証誤り +"));
+  const auto [json, json_err] = run({"inspect", "--json", "--password-file", wrong, sealed}, 0);
+  EXPECT_THAT(json, HasSubstr(",\"deadline\":null,\"days_left\":null,\"master_key_recorded\":"
+                              "false,\"master_key_opens\":null,\"password_opens\":\"wrong\","));
+  EXPECT_EQ(run({"inspect", plain}, 0).second,
+            "kestrune-cli: " + plain +
+                ": スキップしました: .psw ファイルではありません\nkestrune-cli: 表示する .psw "
+                "ファイルがありません\n");
+
+  const auto [status, status_err] = run({"master-key", "status"}, 0);
+  EXPECT_THAT(status, ::testing::StartsWith("マスターキー: 未設定\n保存先: "));
+  EXPECT_THAT(status, ::testing::EndsWith("Master.Key\n"));
+}
+
 // The prompts and the live lines on a terminal in Japanese.
 TEST_F(CliTest, PromptsAndLiveLinesInJapanese) {
   const testing::ScopedLanguage japanese(Language::kJapanese);
