@@ -822,7 +822,7 @@ TEST_F(CliTest, EnglishSaysRefusalsNoticeSummaryAndHelpInEnglish) {
 TEST_F(CliTest, JapaneseHelpNamesThePasswordAnswersInTheWindowsWords) {
   const testing::ScopedLanguage japanese(Language::kJapanese);
   EXPECT_THAT(Run({"--help"}).out,
-              HasSubstr("（yes。誤りは 認証誤り、期限切れは\n期限切れ と表示）"));
+              HasSubstr("（はい。誤りは 認証誤り、期限切れは\n期限切れ と表示）"));
 }
 
 // English words meant for people in a Japanese text: lowercase ASCII words of three letters or
