@@ -905,6 +905,49 @@ TEST_F(CliTest, TheProgramSaysItsOwnWordsInJapanese) {
   }
 }
 
+// The same lines in English: each file's outcome, the cut lists' notes, inspect's table and
+// notes, master-key status.
+TEST_F(CliTest, FileLinesNotesInspectAndMasterKeyStatusInEnglish) {
+  const testing::ScopedLanguage english(Language::kEnglish);
+  WriteFile(folder_ / "other.psw",
+            OracleEncodeFile(RandomBytes(50, 2), kTestHeaderKey, "other", "", "99991231"));
+  WriteFile(folder_ / "stranger.psw",
+            OracleEncodeFile(RandomBytes(50, 3), kOtherHeaderKey, "right", "", "99991231"));
+  WriteFile(folder_ / "expired.psw",
+            OracleEncodeFile(RandomBytes(50, 4), kTestHeaderKey, "right", "", "20240228"));
+  MakeFile("b.txt", 10);
+  const std::string other = folder_ / "other.psw";
+  const std::string plain = folder_ / "b.txt";
+
+  Result decrypted =
+      Run({"decrypt", "--password-stdin", other, folder_ / "stranger.psw", folder_ / "expired.psw"},
+          "right\n");
+  EXPECT_EQ(decrypted.status, 1);
+  EXPECT_THAT(decrypted.err, HasSubstr(other + ": not authorised"));
+  EXPECT_THAT(decrypted.err,
+              HasSubstr(folder_ / "stranger.psw" + ": not a .psw file of this installation"));
+  EXPECT_THAT(decrypted.err, HasSubstr(folder_ / "expired.psw" + ": deadline passed"));
+
+  const Result table = Run({"inspect", other, plain});
+  EXPECT_EQ(table.err, "kestrune-cli: " + plain + ": skipped: not a .psw file\n");
+  EXPECT_THAT(table.out, ::testing::StartsWith("size  "));
+  EXPECT_THAT(table.out, HasSubstr("  days left  "));
+  EXPECT_THAT(table.out, ::testing::ContainsRegex("50 +none +- +no +not set +- +"));
+  EXPECT_EQ(Run({"inspect", plain}).err, "kestrune-cli: " + plain +
+                                             ": skipped: not a .psw file\nkestrune-cli: no .psw "
+                                             "file to show\n");
+
+  target_capacity_ = 1;
+  EXPECT_THAT(Run({"decrypt", "--password-stdin", other, folder_ / "expired.psw"}, "right\n").err,
+              HasSubstr("kestrune-cli: more than 1 files: the list was cut at 1; the files past "
+                        "it are left as they are\n"));
+  EXPECT_THAT(Run({"inspect", other, folder_ / "expired.psw"}).err,
+              HasSubstr("kestrune-cli: more than 1 files: the list was cut at 1; the files past "
+                        "it are not inspected\n"));
+
+  EXPECT_EQ(Run({"master-key", "status"}).out, "master key: none set\nstore: " + KeyFile() + "\n");
+}
+
 // The real program's line for a file not converted, its notes, inspect's table and
 // master-key status in Japanese; --json stays English.
 TEST_F(CliTest, FileLinesInspectAndMasterKeyStatusInJapanese) {
