@@ -47,6 +47,34 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
+// The real kestrune-cli run to its end with these variables added to its environment.
+struct ProgramRun {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+ProgramRun RunProgram(std::vector<std::string> args,
+                      std::vector<std::pair<std::string, std::string>> environment) {
+  TempFolder capture;
+  testing::CliProcessOptions options;
+  options.args = std::move(args);
+  options.environment = std::move(environment);
+  options.capture_folder = capture.path().string();
+  testing::CliProcess process(testing::CliProgramPath(), options);
+  const int status = process.Wait();
+  return {status, process.out(), process.err()};
+}
+
+// The same in Japanese, expected to end with `expected_status`: its output and its error.
+std::pair<std::string, std::string> RunProgramInJapanese(std::vector<std::string> args,
+                                                         int expected_status) {
+  SCOPED_TRACE(::testing::PrintToString(args));
+  ProgramRun run = RunProgram(std::move(args), {{"KESTRUNE_LANG", "ja"}});
+  EXPECT_EQ(run.status, expected_status);
+  return {std::move(run.out), std::move(run.err)};
+}
+
 // A text's Japanese, for the runs that say a file's line with the Japanese summary.
 std::string Ja(TextId id) { return std::string(JapaneseText(id)); }
 
@@ -865,17 +893,7 @@ std::set<std::string> EnglishWordsIn(std::string_view text) {
 TEST_F(CliTest, TheProgramSaysItsOwnWordsInJapanese) {
   const Bytes plain = MakeFile("a.txt", 100);
   const std::string password = PasswordFile("pw\n");
-  auto run = [&](std::vector<std::string> args, int expected_status) {
-    SCOPED_TRACE(::testing::PrintToString(args));
-    TempFolder capture;
-    testing::CliProcessOptions options;
-    options.args = std::move(args);
-    options.environment = {{"KESTRUNE_LANG", "ja"}};
-    options.capture_folder = capture.path().string();
-    testing::CliProcess process(testing::CliProgramPath(), options);
-    EXPECT_EQ(process.Wait(), expected_status);
-    return std::pair(process.out(), process.err());
-  };
+  const auto run = RunProgramInJapanese;
   const auto [help, help_err] = run({"--help"}, 0);
   EXPECT_THAT(help, ::testing::StartsWith("使い方: kestrune-cli encrypt [OPTIONS] PATH...\n"
                                           "        kestrune-cli decrypt [OPTIONS] PATH...\n"));
@@ -953,17 +971,7 @@ TEST_F(CliTest, FileLinesNotesInspectAndMasterKeyStatusInEnglish) {
 TEST_F(CliTest, FileLinesInspectAndMasterKeyStatusInJapanese) {
   MakeFile("a.txt", 100);
   MakeFile("b.txt", 10);
-  auto run = [&](std::vector<std::string> args, int expected_status) {
-    SCOPED_TRACE(::testing::PrintToString(args));
-    TempFolder capture;
-    testing::CliProcessOptions options;
-    options.args = std::move(args);
-    options.environment = {{"KESTRUNE_LANG", "ja"}};
-    options.capture_folder = capture.path().string();
-    testing::CliProcess process(testing::CliProgramPath(), options);
-    EXPECT_EQ(process.Wait(), expected_status);
-    return std::pair(process.out(), process.err());
-  };
+  const auto run = RunProgramInJapanese;
   const std::string sealed = folder_ / "a.txt.psw";
   const std::string plain = folder_ / "b.txt";
   ASSERT_EQ(run({"encrypt", "--password-file", PasswordFile("pw\n"), folder_ / "a.txt"}, 0).first,
@@ -1049,14 +1057,10 @@ TEST_F(CliTest, TheProgramSpeaksTheLanguageItsEnvironmentAsksFor) {
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.name);
-    TempFolder capture;
-    testing::CliProcessOptions options;
-    options.args = {"encrypt", "--password-file", password, gone};
-    options.environment = test.environment;
-    options.capture_folder = capture.path().string();
-    testing::CliProcess process(testing::CliProgramPath(), options);
-    EXPECT_EQ(process.Wait(), 2);
-    EXPECT_EQ(process.err(), test.expected);
+    const ProgramRun run =
+        RunProgram({"encrypt", "--password-file", password, gone}, test.environment);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, test.expected);
   }
 }
 
