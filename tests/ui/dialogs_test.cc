@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -17,6 +18,7 @@
 
 #include "build_settings.h"
 #include "engine/psw_format.h"
+#include "keys/file_type_registration.h"
 #include "keys/master_key_store.h"
 #include "platform/open_handoff.h"
 #include "platform/single_instance.h"
@@ -337,6 +339,24 @@ class DialogsTest : public QObject {
     QCOMPARE(harness.Find<QLineEdit>("pathEdit")->text(), files[0]);
     QCOMPARE(harness.worker.target_list().count(), 3);
     QCOMPARE(QString::fromStdString(harness.worker.target_list()[2]), files[2]);
+    QVERIFY(harness.messages.messages.empty());
+
+    // The same through the desktop entry, launched as a file manager launches it (GLib expands
+    // %F to one argument per path): the entry made for this build's program hands a new
+    // selection of two to the window.
+    if (QStandardPaths::findExecutable("gio").isEmpty()) {
+      QSKIP("gio (libglib2.0-bin) is not installed");
+    }
+    const std::filesystem::path entry = harness.temp / "kestrune.desktop";
+    kestrune::testing::WriteText(entry, DesktopEntryText(program.toStdString()));
+    QProcess launcher;
+    launcher.setProcessEnvironment(environment);
+    launcher.start("gio", {"launch", QString::fromStdString(entry.string()), files[1], files[2]});
+    QVERIFY(launcher.waitForFinished(10000));
+    QCOMPARE(launcher.exitCode(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(harness.Find<QLineEdit>("fileCount")->text(), QString("2"), 10000);
+    QCOMPARE(harness.Find<QLineEdit>("pathEdit")->text(), files[1]);
+    QCOMPARE(QString::fromStdString(harness.worker.target_list()[1]), files[2]);
     QVERIFY(harness.messages.messages.empty());
   }
 
