@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/windows/owned_handle.h"
+#include "platform/windows/process_user.h"
 
 namespace kestrune {
 namespace {
@@ -20,24 +21,6 @@ namespace {
 constexpr DWORD kPipeBufferBytes = 65536;
 // Connections and reads finished in one poll, at most, so a poll never runs long.
 constexpr int kMaxStepsPerPoll = 64;
-
-// The user `process` runs as, as SID text ("S-1-5-21-..."); empty when it cannot be read.
-std::wstring ProcessUserSid(HANDLE process) {
-  HANDLE token = nullptr;
-  if (!::OpenProcessToken(process, TOKEN_QUERY, &token)) return {};
-  const OwnedHandle owned_token(token);
-  DWORD size = 0;
-  ::GetTokenInformation(token, TokenUser, nullptr, 0, &size);
-  std::vector<unsigned char> buffer(size);
-  if (size == 0 || !::GetTokenInformation(token, TokenUser, buffer.data(), size, &size)) return {};
-  LPWSTR text = nullptr;
-  if (!::ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid, &text)) {
-    return {};
-  }
-  std::wstring sid(text);
-  ::LocalFree(text);
-  return sid;
-}
 
 // The pipe's one instance, polled: waiting for a sender, then reading it to its end.
 class PipeListener final : public OpenHandoffListener {

@@ -27,6 +27,7 @@
 #include "platform/windows/file_access.h"
 #include "platform/windows/long_path.h"
 #include "platform/windows/owned_handle.h"
+#include "platform/windows/process_user.h"
 #include "platform/windows/system_library.h"
 #include "platform/windows/wide_text.h"
 
@@ -795,22 +796,7 @@ class WindowsEnv final : public Env {
     return RemoveIfUnlocked(path, may_remove, removed).On("remove", path);
   }
 
-  std::string UserIdText() override {
-    HANDLE raw_token = nullptr;
-    if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &raw_token)) return {};
-    OwnedHandle token(raw_token);
-    DWORD size = 0;
-    (void)::GetTokenInformation(token.get(), TokenUser, nullptr, 0, &size);
-    if (size == 0) return {};
-    std::vector<std::uint8_t> buffer(size);
-    if (!::GetTokenInformation(token.get(), TokenUser, buffer.data(), size, &size)) return {};
-    const auto* user = reinterpret_cast<const TOKEN_USER*>(buffer.data());
-    wchar_t* text = nullptr;
-    if (!::ConvertSidToStringSidW(user->User.Sid, &text)) return {};
-    std::string sid = WideToUtf8(text);
-    ::LocalFree(text);
-    return sid;
-  }
+  std::string UserIdText() override { return WideToUtf8(ProcessUserSid(::GetCurrentProcess())); }
 
   Status RunProgram(const std::vector<std::string>& argv) override {
     if (argv.empty() || argv[0].empty()) {
