@@ -122,11 +122,18 @@ class PageBrowser:
         return self.driver.find_element(By.CSS_SELECTOR, selector)
 
     def run(self, mode, paths, password, deadline=None, timeout=120):
-        """One run as a person makes it: the mode, the files, the password (typed), the deadline
-        (encrypt mode; 'YYYY-MM-DD' or None), the run button. Returns once the page says it is
-        done: a list of (data-name, data-outcome, text) for the children of #results."""
-        self.element(f"#mode-{mode}").click()
+        """One run as a person makes it: the choices (see choose), the run button. Returns once
+        the page says it is done: a list of (data-name, data-outcome, text) for the children of
+        #results."""
+        self.choose(mode, paths, password, deadline)
+        return self.press_run(timeout)
+
+    def choose(self, mode, paths, password, deadline=None):
+        """The files, the mode, the password (typed) and the deadline (encrypt mode;
+        'YYYY-MM-DD' or None). The mode is chosen after the files, in case picking them
+        suggests one."""
         self.element("#files").send_keys("\n".join(str(Path(path).resolve()) for path in paths))
+        self.element(f"#mode-{mode}").click()
         password_box = self.element("#password")
         password_box.clear()
         password_box.send_keys(password)
@@ -138,6 +145,8 @@ class PageBrowser:
                 box.value = arguments[0];
                 box.dispatchEvent(new Event('input', {bubbles: true}));
                 box.dispatchEvent(new Event('change', {bubbles: true}));""", deadline)
+
+    def press_run(self, timeout=120):
         self.element("#run").click()
         self.wait_for_state("done", timeout)
         return self.results()

@@ -336,10 +336,12 @@ class NetworkTest(PageCase):
         page = BROWSER.page_url
         self.assertTrue(any(url.startswith(page) for url in requests),
                         f"the page's own load is recorded: {requests}")
+        # data: and blob: addresses are read from memory, never from a network (chromium's own
+        # date box draws its calendar icon from a data: image).
         others = [url for url in requests
                   if urllib.parse.urlsplit(url)._replace(query="", fragment="").geturl() != page
-                  and not url.startswith("blob:")]
-        self.assertEqual(others, [], "requests besides the page's own load and its downloads")
+                  and urllib.parse.urlsplit(url).scheme not in ("data", "blob")]
+        self.assertEqual(others, [], "requests besides the page's own load")
 
 
 def main():
