@@ -7,6 +7,7 @@ import os
 import pty
 import select
 import subprocess
+import termios
 import time
 from pathlib import Path
 
@@ -90,6 +91,10 @@ class CommandLine:
                     raise AssertionError(f"kestrune-cli master-key set never asked {prompt!r}: "
                                          f"{shown!r}")
                 seen_up_to = shown.index(prompt, seen_up_to) + len(prompt)
+                # The program turns the echo off after its prompt, discarding what was typed
+                # before: the key goes once the terminal no longer echoes.
+                while termios.tcgetattr(fd)[3] & termios.ECHO and time.monotonic() < deadline:
+                    time.sleep(0.01)
                 os.write(fd, (key + "\n").encode())
             while True:
                 ready, _, _ = select.select([fd], [], [], 5)
