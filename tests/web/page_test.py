@@ -153,6 +153,19 @@ class RoundTripTest(PageCase):
             self.assertEqual((opened / name).read_bytes(), plain[name],
                              f"{name}: the page's file opened by the command line")
 
+    def assert_the_command_lines_bytes(self, sealed_files, plain, options=()):
+        """The page's files are byte for byte those the command line makes of the same files
+        with the same password and options."""
+        made = self.folder / "made-by-the-command-line"
+        made.mkdir(exist_ok=True)
+        names = [path.name[:-len(".psw")] for path in sealed_files]
+        for name in names:
+            (made / name).write_bytes(plain[name])
+        self.cli.convert("encrypt", [made / name for name in names], self.password_file, options)
+        for path in sealed_files:
+            self.assertEqual(path.read_bytes(), (made / path.name).read_bytes(),
+                             f"{path.name}: the page's file is the command line's")
+
     def test_page_files_open_with_the_command_line(self):
         plain = self.make_files(self.folder / "plain", self.sized_names())
         plain.update(self.make_files(self.folder / "plain", {"日本語の 名前.txt": 3000}))
@@ -160,10 +173,8 @@ class RoundTripTest(PageCase):
             "encrypt", [self.folder / "plain" / name for name in plain], PASSWORD,
             expected={name: "processed" for name in plain})
         sealed = wait_for_downloads(downloads, [name + ".psw" for name in plain])
+        self.assert_the_command_lines_bytes(sealed, plain)
         for path in sealed:
-            self.assertEqual(path.stat().st_size,
-                             80 + (len(plain[path.name[:-4]]) + 255) // 256 * 256,
-                             f"{path.name}: the header and whole chunks")
             facts = self.inspect(path)
             self.assertIsNone(facts["deadline"], path.name)
             self.assertFalse(facts["master_key_recorded"], path.name)
@@ -175,6 +186,7 @@ class RoundTripTest(PageCase):
             expected={"期限つき.dat": "processed"})
         [with_deadline] = wait_for_downloads(downloads, ["期限つき.dat.psw"])
         self.assertEqual(self.inspect(with_deadline)["deadline"], deadline)
+        self.assert_the_command_lines_bytes([with_deadline], plain, ["--deadline", deadline])
         self.open_with_the_command_line([*sealed, with_deadline], plain)
 
     def test_japanese_passwords_with_either_wave_dash(self):
