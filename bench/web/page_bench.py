@@ -13,6 +13,8 @@ MB/s (10^6 bytes of the plain file a second), the time until the download is who
 and the peak resident memory (VmHWM) of the page's renderer process and of chromium's browser
 process (which holds the downloads' blobs). Each direction has a chromium of its own, so that
 each peak is that direction's. The decrypted download is checked against the original.
+Last, the engine alone in the page on up to 256 MiB already in memory (no file read, no
+download), to tell the engine's speed from the page's.
 Targets: decrypt 150 MB/s, encrypt 100 MB/s, the renderer's peak under 300 MB for 1 GiB.
 Files go to --work (default: a temporary folder, removed afterwards); a 1 GiB run needs about
 3 GiB free there.
@@ -95,6 +97,67 @@ def chromium_peaks(browser):
     return renderer, main
 
 
+# The engine alone inside the page, on bytes already in memory: the page's core fed pieces of
+# core.maxPiece, as the page feeds a file's, with no file read and no download. Resolves to
+# [seconds to encrypt, seconds to decrypt, whether the bytes came back].
+CORE_ONLY = """
+const [mebibytes, done] = arguments;
+const core = window.KestrunePage.core;
+const size = mebibytes * 1024 * 1024;
+const plain = new Uint8Array(size);
+for (let i = 0; i < size; i += 65536) crypto.getRandomValues(plain.subarray(i, i + 65536));
+const password = core.cp932('bench-password');
+const drain = (conversion, input) => {
+  const out = [];
+  for (let at = 0; at < input.length; at += core.maxPiece) {
+    out.push(conversion.put(input.subarray(at, Math.min(at + core.maxPiece, input.length))));
+  }
+  out.push(conversion.finish());
+  const failed = out.includes(null) ? conversion.cause : null;
+  conversion.close();
+  if (failed !== null) throw new Error(failed);
+  return out;
+};
+try {
+  let started = performance.now();
+  const encryption = core.encrypt(size, null, password);
+  const header = encryption.header;
+  const sealedPieces = drain(encryption, plain);
+  const encryptSeconds = (performance.now() - started) / 1000;
+  const sealedLength = sealedPieces.reduce((sum, piece) => sum + piece.length, 0);
+  const sealed = new Uint8Array(sealedLength);
+  let offset = 0;
+  for (const piece of sealedPieces) { sealed.set(piece, offset); offset += piece.length; }
+  started = performance.now();
+  const decryption = core.decrypt(header, 80 + sealedLength, password, core.today());
+  const openedPieces = drain(decryption, sealed);
+  const decryptSeconds = (performance.now() - started) / 1000;
+  let at = 0, same = true;
+  for (const piece of openedPieces) {
+    for (let i = 0; i < piece.length && same; ++i) same = piece[i] === plain[at + i];
+    at += piece.length;
+  }
+  done([encryptSeconds, decryptSeconds, same && at === size]);
+} catch (failure) {
+  done(String(failure));
+}
+"""
+
+
+def core_only(page, mebibytes):
+    browser = PageBrowser(page)
+    try:
+        browser.load("en")
+        result = browser.driver.execute_async_script(CORE_ONLY, mebibytes)
+    finally:
+        browser.close()
+    if not isinstance(result, list) or not result[2]:
+        raise SystemExit(f"the core alone: {result}")
+    size = mebibytes * 1024 * 1024
+    print(f"the core alone on {mebibytes} MiB in memory: encrypt {size / result[0] / 1e6:.0f} "
+          f"MB/s, decrypt {size / result[1] / 1e6:.0f} MB/s", flush=True)
+
+
 def one_direction(page, mode, source, downloads, output_name, timeout):
     browser = PageBrowser(page)
     try:
@@ -140,6 +203,7 @@ def main():
                                              "plain.bin", timeout)
         if not filecmp.cmp(source, opened, shallow=False):
             raise SystemExit("the decrypted file differs from the original")
+        core_only(args.page, min(args.size, 256))
         if args.size == 1024:
             peak = max(encrypt_peak, decrypt_peak) * 1024 / 1e6
             print(f"1 GiB: renderer peak {peak:.0f} MB (target under "
