@@ -120,7 +120,8 @@ class RoundTripTest(PageCase):
         keyed.set_master_key(MASTER_KEY)
         plain.update(self.make_files(self.folder / "plain", {"鍵つき.bin": 1000}))
         keyed.convert("encrypt", [self.folder / "plain" / "鍵つき.bin"], self.password_file)
-        self.assertTrue(self.inspect(self.folder / "plain" / "鍵つき.bin.psw")["master_key_recorded"])
+        self.assertTrue(self.inspect(self.folder / "plain" / "鍵つき.bin.psw")
+                        ["master_key_recorded"])
 
         sealed = [self.folder / "plain" / (name + ".psw") for name in plain]
         _, _, downloads = self.page_run(
@@ -237,12 +238,14 @@ class OutcomeTest(PageCase):
 
     def test_refused_files_have_the_command_lines_outcome_and_cause(self):
         damaged = self.make_files(self.folder / "plain", {"cut-body.txt": 1000,
+                                                          "cut-last-block.txt": 1000,
                                                           "cut-header.txt": 1000,
                                                           "grown.txt": 1000})
         self.cli.convert("encrypt", [self.folder / "plain" / name for name in damaged],
                          self.password_file)
         sealed = {name: self.folder / "plain" / (name + ".psw") for name in damaged}
         sealed["cut-body.txt"].write_bytes(sealed["cut-body.txt"].read_bytes()[:600])
+        sealed["cut-last-block.txt"].write_bytes(sealed["cut-last-block.txt"].read_bytes()[:-16])
         sealed["cut-header.txt"].write_bytes(sealed["cut-header.txt"].read_bytes()[:40])
         sealed["grown.txt"].write_bytes(sealed["grown.txt"].read_bytes() + b"\0")
         self.make_files(self.folder / "plain", {"other-password.txt": 1000,
@@ -259,6 +262,7 @@ class OutcomeTest(PageCase):
         for name, path in sealed.items():
             words, cause = self.cli.refusal(path, PASSWORD)
             self.assertIn(words, PAGE_OUTCOME_OF_CLI_WORDS, f"{name}: {words}: {cause}")
+            self.assertNotEqual(cause, "", f"{name}: the command line names a cause")
             expected_outcomes[path.name] = PAGE_OUTCOME_OF_CLI_WORDS[words]
             causes[path.name] = cause
         outcomes, texts, downloads = self.page_run("decrypt", list(sealed.values()), PASSWORD)
@@ -301,7 +305,8 @@ class TextTest(PageCase):
         BROWSER.load("en")
         page = BROWSER.driver.execute_script("""
             const core = window.KestrunePage.core;
-            const hex = (bytes) => Array.from(bytes, (b) => b.toString(16).padStart(2, '0')).join('');
+            const hex = (bytes) =>
+                Array.from(bytes, (b) => b.toString(16).padStart(2, '0')).join('');
             const lines = [];
             for (let value = 0; value <= 0x10FFFF; ++value) {
               if (value >= 0xD800 && value <= 0xDFFF) continue;
