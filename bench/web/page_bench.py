@@ -30,11 +30,14 @@ import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tests" / "web"))
-from page_browser import PageBrowser, wait_for_downloads  # noqa: E402
+from page_browser import PageBrowser, PageError, wait_for_downloads  # noqa: E402
 
 PASSWORD = "bench-password"
 TARGET_MB_PER_S = {"encrypt": 100, "decrypt": 150}
-TARGET_PEAK_MIB_FOR_1_GIB = 300
+TARGET_PEAK_MB_FOR_1_GIB = 300
+# A download that has not appeared this long after the page said the file was processed was
+# lost (a 256 MiB one lands within a second or two).
+SAVE_TIMEOUT_S = 120
 
 
 def children_of():
@@ -158,7 +161,7 @@ def core_only(page, mebibytes):
           f"MB/s, decrypt {size / result[1] / 1e6:.0f} MB/s", flush=True)
 
 
-def one_direction(page, mode, source, downloads, output_name, timeout):
+def one_direction(page, mode, source, downloads, output_name, timeout, size_of_plain):
     browser = PageBrowser(page)
     try:
         browser.downloads_into(downloads)
@@ -169,15 +172,19 @@ def one_direction(page, mode, source, downloads, output_name, timeout):
         done = time.monotonic() - started
         if [outcome for _, outcome, _ in rows] != ["processed"]:
             raise SystemExit(f"{mode}: the page says {rows}")
-        [output] = wait_for_downloads(downloads, [output_name], timeout)
-        saved = time.monotonic() - started
+        try:
+            [output] = wait_for_downloads(downloads, [output_name], SAVE_TIMEOUT_S)
+            saved = f"saved after {time.monotonic() - started:.2f} s"
+        except PageError:
+            output = None
+            saved = f"NOT SAVED: no download {SAVE_TIMEOUT_S} s after the page said it was"
         renderer, main = chromium_peaks(browser)
     finally:
         browser.close()
-    size = source.stat().st_size if mode == "encrypt" else output.stat().st_size
+    size = size_of_plain
     speed = size / done / 1e6
     print(f"{mode}: {done:.2f} s to done, {speed:.0f} MB/s (target {TARGET_MB_PER_S[mode]}), "
-          f"saved after {saved:.2f} s; peak memory: renderer {renderer * 1024 / 1e6:.0f} MB, "
+          f"{saved}; peak memory: renderer {renderer * 1024 / 1e6:.0f} MB, "
           f"browser process {main * 1024 / 1e6:.0f} MB", flush=True)
     return output, renderer
 
@@ -197,17 +204,22 @@ def main():
                 plain.write(os.urandom(1 << 20))
         timeout = max(300, args.size)
         print(f"{args.size} MiB through {args.page}", flush=True)
+        size = source.stat().st_size
         sealed, encrypt_peak = one_direction(args.page, "encrypt", source, work / "sealed",
-                                             "plain.bin.psw", timeout)
+                                             "plain.bin.psw", timeout, size)
+        if sealed is None:
+            raise SystemExit("the encrypted file was not saved: nothing to decrypt")
         opened, decrypt_peak = one_direction(args.page, "decrypt", sealed, work / "opened",
-                                             "plain.bin", timeout)
+                                             "plain.bin", timeout, size)
+        if opened is None:
+            raise SystemExit("the decrypted file was not saved")
         if not filecmp.cmp(source, opened, shallow=False):
             raise SystemExit("the decrypted file differs from the original")
         core_only(args.page, min(args.size, 256))
         if args.size == 1024:
             peak = max(encrypt_peak, decrypt_peak) * 1024 / 1e6
             print(f"1 GiB: renderer peak {peak:.0f} MB (target under "
-                  f"{TARGET_PEAK_MIB_FOR_1_GIB} MB)")
+                  f"{TARGET_PEAK_MB_FOR_1_GIB} MB)")
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
