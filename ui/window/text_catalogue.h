@@ -188,13 +188,11 @@ enum class TextId {
   kMasterKeyStoreLine,  // {path}
   kMasterKeyNoStoreLine,
   // The offline page's own words (web/page): what it promises, its drop zone, its inspect
-  // button, a file saved, a core that would not load.
+  // button, a file saved.
   kPageOfflineLine,
   kPageDropZone,
   kPageInspectButton,
   kPageSavedAs,  // {name}
-  kPageLoading,
-  kPageCoreNotLoaded,
   kCount
 };
 
@@ -664,9 +662,6 @@ inline constexpr CatalogueRow kCatalogue[] = {
     {TextId::kPageDropZone, "ここにファイルをドロップしてください", "Drop files here"},
     {TextId::kPageInspectButton, "内容確認", "Inspect"},
     {TextId::kPageSavedAs, "{name} として保存しました", "saved as {name}"},
-    {TextId::kPageLoading, "準備中です…", "Loading..."},
-    {TextId::kPageCoreNotLoaded, "暗号化の処理を読み込めませんでした。",
-     "The encryption engine could not be loaded."},
 };
 
 namespace text_catalogue_detail {

@@ -11,8 +11,6 @@ namespace {
 constexpr PageTextRow kPageTexts[] = {
     {"title", TextId::kMainWindowTitle},
     {"offline", TextId::kPageOfflineLine},
-    {"loading", TextId::kPageLoading},
-    {"coreNotLoaded", TextId::kPageCoreNotLoaded},
 
     {"encryptMode", TextId::kEncryptMode},
     {"decryptMode", TextId::kDecryptMode},
