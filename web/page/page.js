@@ -123,7 +123,7 @@
     name.textContent = file.name;
     const words = document.createElement('span');
     words.className = 'words';
-    row.append(name, words);
+    row.append(name, ' ', words);
     element('results').append(row);
     return row;
   }
@@ -200,7 +200,7 @@
   // output piece as its own Blob in `pieces`; `progress(bytesDone)` after each piece. Stops at
   // the first piece the conversion refuses (its outcome then says why).
   async function feed(conversion, file, start, pieces, progress) {
-    const pieceSize = Math.min(kLargestPiece, page.core.maxPiece);
+    const pieceSize = Math.min(kLargestPiece, page.core.maxPiece || kLargestPiece);
     for (let at = start; at < file.size; at += pieceSize) {
       const end = Math.min(file.size, at + pieceSize);
       const output = conversion.put(await readBytes(file, at, end));
@@ -286,8 +286,9 @@
     const total = page.files.reduce((sum, file) => sum + file.size, 0) || 1;
     let doneBefore = 0;
     const outcomes = [];
-    for (const file of page.files) {
-      const row = addResultRow(file);
+    const rows = page.files.map(addResultRow);
+    for (const [index, file] of page.files.entries()) {
+      const row = rows[index];
       const reason = skipReason(file);
       let result;
       if (reason) {
