@@ -313,18 +313,18 @@
     if (page.busy) return;
     setState('running');
     clearOutput();
-    const run = checkRun();
-    if (run.refusal) {
-      showMessage(text(run.refusal));
-      setState('done');
-      return;
-    }
     setBusy(true);
+    let run = null;
     try {
+      run = checkRun();
+      if (run.refusal) {
+        showMessage(text(run.refusal));
+        return;
+      }
       const outcomes = await runFiles(run);
       element('summary').textContent = summaryText(outcomes);
     } finally {
-      run.password.fill(0);
+      if (run && run.password) run.password.fill(0);
       setBusy(false);
       setState('done');
     }
