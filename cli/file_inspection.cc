@@ -1,5 +1,7 @@
 #include "cli/file_inspection.h"
 
+#include <utility>
+
 #include "cli/date_stamp.h"
 #include "engine/header_verdict.h"
 #include "engine/psw_format.h"
@@ -18,18 +20,22 @@ bool Opens(TextOpens opens) {
 }  // namespace
 
 FileInspection InspectFile(Env& env, const std::string& path, const InspectionKeys& keys) {
-  FileInspection report;
-  report.path = path;
   PswSource source = OpenPswSource(env, path, keys.header_key);
   if (!source.ok()) {
+    FileInspection report;
+    report.path = path;
     // An empty file is one more file shorter than a header.
-    report.error =
-        source.fault == SourceFault::kEmpty ? "shorter than a .psw header" : source.cause;
+    report.error = source.fault == SourceFault::kEmpty ? kShorterThanHeaderCause : source.cause;
     return report;
   }
   source.file.reset();
-  const FileHeader& header = source.header;
-  const std::int64_t file_size = source.info.size;
+  return InspectHeader(path, source.header, source.info.size, keys);
+}
+
+FileInspection InspectHeader(std::string path, const FileHeader& header, std::int64_t file_size,
+                             const InspectionKeys& keys) {
+  FileInspection report;
+  report.path = std::move(path);
   switch (JudgeHeader(header, file_size)) {
     case HeaderFit::kExact:
       break;

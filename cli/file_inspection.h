@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/psw_format.h"
 #include "platform/env.h"
 #include "platform/secure_wipe.h"
 
@@ -43,5 +44,10 @@ struct FileInspection {
 // than a header, whose header does not open under the header key, or whose size is not the one
 // its header implies, comes back with the cause in `error`.
 FileInspection InspectFile(Env& env, const std::string& path, const InspectionKeys& keys);
+
+// The same questions asked of a header already read and unsealed, of a file of `file_size`
+// bytes (at least a header's): what InspectFile answers once the header is in hand.
+FileInspection InspectHeader(std::string path, const FileHeader& header, std::int64_t file_size,
+                             const InspectionKeys& keys);
 
 }  // namespace kestrune

@@ -11,12 +11,14 @@
 #include "batch/run_checks.h"
 #include "cli/date_stamp.h"
 #include "cli/file_inspection.h"
+#include "cli/inspection_cells.h"
 #include "cli/json_text.h"
 #include "cli/password_input.h"
 #include "cli/text_table.h"
 #include "engine/psw_format.h"
 #include "engine/text.h"
 #include "keys/master_key_store.h"
+#include "ui/window/language_choice.h"
 #include "ui/window/text_catalogue.h"
 
 namespace kestrune {
@@ -24,8 +26,8 @@ namespace {
 
 // The table's words come from text_catalogue.h (the window's where it has them: its deadline
 // box, its master key button, its password boxes, its summary's expired and not-authorised
-// counts); --json keeps its English keys and values whatever the language.
-constexpr char kNothing[] = "-";
+// counts; cli/inspection_cells.h); --json keeps its English keys and values whatever the
+// language.
 
 // The walk's display calls have nowhere to go; folders that cannot be listed are remembered
 // with the place in the list where their files would have come.
@@ -55,16 +57,16 @@ bool Listed(const FileInspection& report, const CliOptions& options) {
   return !report.days_left || *report.days_left <= *options.expiring_within;
 }
 
-std::string_view PasswordWord(PasswordAnswer answer, bool json) {
+std::string_view JsonPasswordWord(PasswordAnswer answer) {
   switch (answer) {
     case PasswordAnswer::kYes:
-      return json ? "yes" : Text(TextId::kYesAnswer);
+      return "yes";
     case PasswordAnswer::kWrong:
-      return json ? "wrong" : Text(TextId::kNotAuthorisedLabel);
+      return "wrong";
     case PasswordAnswer::kExpired:
-      return json ? "expired" : Text(TextId::kExpiredLabel);
+      return "expired";
   }
-  return kNothing;
+  return kNoAnswerCell;
 }
 
 std::string JsonBool(std::optional<bool> value) {
@@ -85,7 +87,7 @@ std::string JsonLine(const FileInspection& report) {
           JsonBool(read ? std::optional<bool>(report.master_key_recorded) : std::nullopt);
   line += ",\"master_key_opens\":" + JsonBool(read ? report.master_key_opens : std::nullopt);
   line += ",\"password_opens\":" + (read && report.password_opens
-                                        ? JsonString(PasswordWord(*report.password_opens, true))
+                                        ? JsonString(JsonPasswordWord(*report.password_opens))
                                         : std::string("null"));
   line += ",\"error\":" + (read ? std::string("null") : JsonString(report.error));
   line += "}";
@@ -94,26 +96,22 @@ std::string JsonLine(const FileInspection& report) {
 
 std::vector<std::string> TableRow(const FileInspection& report) {
   if (report.failed()) {
-    return {kNothing,
-            kNothing,
-            kNothing,
-            kNothing,
-            kNothing,
-            kNothing,
+    return {kNoAnswerCell,
+            kNoAnswerCell,
+            kNoAnswerCell,
+            kNoAnswerCell,
+            kNoAnswerCell,
+            kNoAnswerCell,
             WithoutControlCharacters(report.path) + ": " + WithoutControlCharacters(report.error)};
   }
-  const auto yes_or_no = [](bool yes) {
-    return std::string(Text(yes ? TextId::kYesAnswer : TextId::kNoAnswer));
-  };
-  return {
-      FormatThousands(report.original_size),
-      report.deadline ? DashedDateStamp(*report.deadline) : std::string(Text(TextId::kNoneAnswer)),
-      report.days_left ? std::to_string(*report.days_left) : kNothing,
-      yes_or_no(report.master_key_recorded),
-      report.master_key_opens ? yes_or_no(*report.master_key_opens)
-                              : std::string(Text(TextId::kNotSetAnswer)),
-      report.password_opens ? std::string(PasswordWord(*report.password_opens, false)) : kNothing,
-      WithoutControlCharacters(report.path)};
+  InspectionCells cells = CellsOf(report, ProcessLanguage());
+  return {std::move(cells.size),
+          std::move(cells.deadline),
+          std::move(cells.days_left),
+          std::move(cells.master_key_recorded),
+          std::move(cells.master_key_opens),
+          std::move(cells.password),
+          WithoutControlCharacters(report.path)};
 }
 
 void WriteTable(std::ostream& out, const std::vector<FileInspection>& reports) {

@@ -8,7 +8,7 @@
 #include <optional>
 #include <utility>
 
-#include "engine/header_verdict.h"
+#include "engine/conversion_verdicts.h"
 #include "engine/progress_rule.h"
 #include "engine/psw_source.h"
 #include "engine/psw_stream.h"
@@ -24,19 +24,6 @@ constexpr std::uint32_t kOutputPermissionBits = 0775;
 
 // Pieces larger than this are never read at once, whatever the write buffer.
 constexpr std::size_t kLargestReadPiece = std::size_t{16} << 20;
-
-FileOutcome OutcomeOf(SourceFault fault) {
-  switch (fault) {
-    case SourceFault::kEmpty:
-      return FileOutcome::kPassedOver;
-    case SourceFault::kShorterThanHeader:
-      return FileOutcome::kNotProtected;
-    case SourceFault::kNone:
-    case SourceFault::kUnreadable:
-      break;
-  }
-  return FileOutcome::kReadError;
-}
 
 // One file on its way from source to output: the opened source, the output's writer, and
 // the steps both directions share. Every path out of it counts exactly one outcome. The
@@ -206,24 +193,9 @@ class FileConversion final : public ByteSink {
 
  private:
   std::optional<FileReport> ReportFault(StreamFault fault) {
-    switch (fault) {
-      case StreamFault::kNone:
-        return std::nullopt;
-      case StreamFault::kSinkRefused:
-        return Report(FileOutcome::kWriteError, write_status_.message());
-      case StreamFault::kMoreThanRecorded:
-        return Report(FileOutcome::kReadError, "the file changed size while it was read");
-      case StreamFault::kFewerThanRecorded:
-        return Report(FileOutcome::kReadError, "the file became shorter while it was read");
-      case StreamFault::kTailMissing:
-        return Report(FileOutcome::kReadError, "the file ends before its last bytes");
-      case StreamFault::kTailDamaged:
-        return Report(FileOutcome::kReadError, "the file's last block is damaged");
-      case StreamFault::kBytesAfterLastChunk:
-        // No tail recorded, yet bytes follow the last chunk: counted as a failed write.
-        return Report(FileOutcome::kWriteError, "unexpected bytes after the last chunk");
-    }
-    return Report(FileOutcome::kReadError, "unknown conversion fault");
+    std::optional<FileReport> report = ReportOfStreamFault(fault, write_status_.message());
+    if (!report) return std::nullopt;
+    return Report(report->outcome, std::move(report->cause));
   }
 
   const ConversionContext& context_;
@@ -298,9 +270,9 @@ FileReport EncryptFile(const SourceInFolder& source, const EncryptInputs& inputs
                        const ConversionContext& context) {
   const std::string& source_path = source.path;
   FileConversion conversion(context, source);
-  if (!FitsTextField(inputs.password.view()) || !FitsTextField(inputs.master_key.view())) {
-    return conversion.Report(FileOutcome::kRefused,
-                             "the password does not fit the header (over 31 bytes or a zero byte)");
+  if (std::optional<FileReport> refusal =
+          RefuseEncryption(inputs.password.view(), inputs.master_key.view())) {
+    return conversion.Report(refusal->outcome, std::move(refusal->cause));
   }
   if (IsOnSkipList(source_path)) {
     return conversion.Report(FileOutcome::kPassedOver, "one of the program's own files");
@@ -368,23 +340,11 @@ FileReport DecryptFile(const SourceInFolder& source, const DecryptInputs& inputs
   if (!opened.ok()) return conversion.Report(OutcomeOf(opened.fault), opened.cause);
 
   const FileHeader& header = opened.header;
-  if (!HeaderHoldsFile(header, conversion.source_info().size)) {
-    return conversion.Report(FileOutcome::kNotProtected,
-                             "not a .psw file sealed under this installation's header key");
+  if (std::optional<FileReport> refusal = RefuseDecryption(
+          header, conversion.source_info().size, inputs.typed_text.view(), inputs.today)) {
+    return conversion.Report(refusal->outcome, std::move(refusal->cause));
   }
   const std::int64_t chunks = header.original_size / static_cast<std::int64_t>(kChunkBytes);
-
-  // Whether the password or the master key opened it, the body is under the file's password.
-  switch (WhatTextOpens(header, inputs.typed_text.view(), inputs.today)) {
-    case TextOpens::kPassword:
-    case TextOpens::kMasterKey:
-      break;
-    case TextOpens::kPasswordExpired:
-      return conversion.Report(FileOutcome::kExpired, "the decryption deadline has passed");
-    case TextOpens::kNothing:
-      return conversion.Report(FileOutcome::kNotAuthorised,
-                               "neither the password nor the master key matches");
-  }
   if (auto failure = conversion.StartOutput(output_path)) return *failure;
   PswDecryptStream stream(header);
   if (auto failure = conversion.ConvertChunks(chunks, stream)) return *failure;

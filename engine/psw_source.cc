@@ -25,7 +25,7 @@ OpenedSource OpenChecked(const StatName& stat_name, const OpenName& open_name) {
   if (named.kind != FileInfo::Kind::kRegular) {
     return Failed(SourceFault::kUnreadable, "not a regular file (a link, folder or device)");
   }
-  if (named.size == 0) return Failed(SourceFault::kEmpty, "empty file");
+  if (named.size == 0) return Failed(SourceFault::kEmpty, kEmptyFileCause);
   OpenedSource source;
   if (Status status = open_name(&source.file); !status.ok()) {
     return Failed(SourceFault::kUnreadable, "cannot open: " + status.reason());
@@ -33,7 +33,7 @@ OpenedSource OpenChecked(const StatName& stat_name, const OpenName& open_name) {
   if (Status status = source.file->Stat(&source.info); !status.ok()) {
     return Failed(SourceFault::kUnreadable, "cannot read the file's size: " + status.reason());
   }
-  if (source.info.size == 0) return Failed(SourceFault::kEmpty, "empty file");
+  if (source.info.size == 0) return Failed(SourceFault::kEmpty, kEmptyFileCause);
   return source;
 }
 
@@ -44,7 +44,7 @@ PswSource WithHeader(OpenedSource opened, std::string_view header_key) {
   if (!source.ok()) return source;
   if (source.info.size < static_cast<std::int64_t>(kHeaderBytes)) {
     source.fault = SourceFault::kShorterThanHeader;
-    source.cause = "shorter than a .psw header";
+    source.cause = kShorterThanHeaderCause;
     return source;
   }
   SealedHeader sealed{};
@@ -59,7 +59,7 @@ PswSource WithHeader(OpenedSource opened, std::string_view header_key) {
     }
     if (got == 0) {
       source.fault = SourceFault::kShorterThanHeader;
-      source.cause = "shorter than a .psw header";
+      source.cause = kShorterThanHeaderCause;
       break;
     }
     filled += got;

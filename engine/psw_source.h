@@ -22,6 +22,10 @@ enum class SourceFault {
   kShorterThanHeader,  // fewer bytes than a .psw header (PswSource only)
 };
 
+// The causes of kEmpty and kShorterThanHeader.
+inline constexpr char kEmptyFileCause[] = "empty file";
+inline constexpr char kShorterThanHeaderCause[] = "shorter than a .psw header";
+
 struct OpenedSource {
   SourceFault fault = SourceFault::kNone;
   std::string cause;  // why, when fault is not kNone

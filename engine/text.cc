@@ -176,6 +176,34 @@ std::size_t FindTextNoCase(std::string_view text, std::string_view pattern, Code
   return kNoPosition;
 }
 
+Utf8Scalar FirstUtf8Scalar(std::string_view text) {
+  if (text.empty()) return {0, 0};
+  const auto lead = static_cast<unsigned char>(text[0]);
+  if (lead < 0x80) return {1, lead};
+  std::size_t length = 0;
+  char32_t value = 0;
+  char32_t smallest = 0;
+  if ((lead & 0xE0) == 0xC0) {
+    length = 2, value = lead & 0x1F, smallest = 0x80;
+  } else if ((lead & 0xF0) == 0xE0) {
+    length = 3, value = lead & 0x0F, smallest = 0x800;
+  } else if ((lead & 0xF8) == 0xF0) {
+    length = 4, value = lead & 0x07, smallest = 0x10000;
+  } else {
+    return {0, 0};
+  }
+  if (text.size() < length) return {0, 0};
+  for (std::size_t i = 1; i < length; ++i) {
+    const auto next = static_cast<unsigned char>(text[i]);
+    if ((next & 0xC0) != 0x80) return {0, 0};
+    value = (value << 6) | (next & 0x3F);
+  }
+  if (value < smallest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
+    return {0, 0};
+  }
+  return {length, value};
+}
+
 std::string FormatThousands(std::int64_t value) {
   // Negate in unsigned arithmetic so that INT64_MIN has a magnitude too.
   const std::uint64_t magnitude =

@@ -44,6 +44,16 @@ std::string PathFolderPart(std::string_view path);
 // the pattern is empty or there is no match.
 std::size_t FindTextNoCase(std::string_view text, std::string_view pattern, CodePage code_page);
 
+// The Unicode scalar value of the well-formed UTF-8 sequence at the start of `text` and its
+// length in bytes; a length of 0 when the text is empty or its first byte begins no such
+// sequence (a stray or missing continuation byte, an overlong form, a surrogate, a value above
+// U+10FFFF).
+struct Utf8Scalar {
+  std::size_t length;
+  char32_t value;
+};
+Utf8Scalar FirstUtf8Scalar(std::string_view text);
+
 // Decimal text with comma thousands separators: 1234567 -> "1,234,567", -1234 -> "-1,234".
 std::string FormatThousands(std::int64_t value);
 

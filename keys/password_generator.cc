@@ -6,6 +6,12 @@
 namespace kestrune {
 
 Status GeneratePassword(Env& env, SecretText* password) {
+  return GeneratePassword(
+      [&env](std::uint8_t* bytes, std::size_t size) { return env.RandomBytes(bytes, size); },
+      password);
+}
+
+Status GeneratePassword(const RandomBytesSource& random_bytes, SecretText* password) {
   constexpr std::size_t kAlphabetSize = kPasswordAlphabet.size();
   constexpr std::size_t kAcceptedBelow = 256 / kAlphabetSize * kAlphabetSize;
   std::array<char, kGeneratedPasswordLength> text;
@@ -14,7 +20,7 @@ Status GeneratePassword(Env& env, SecretText* password) {
   Status status;
   while (filled < text.size()) {
     const std::size_t wanted = text.size() - filled;
-    status = env.RandomBytes(random.data(), wanted);
+    status = random_bytes(random.data(), wanted);
     if (!status.ok()) break;
     for (std::size_t i = 0; i < wanted; ++i) {
       if (random[i] < kAcceptedBelow) text[filled++] = kPasswordAlphabet[random[i] % kAlphabetSize];

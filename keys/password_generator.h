@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "platform/env.h"
@@ -23,5 +25,10 @@ inline constexpr std::string_view kPasswordAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXY
 // When the random source fails, returns its failure and leaves *password as it was: no weaker
 // source stands in for it.
 [[nodiscard]] Status GeneratePassword(Env& env, SecretText* password);
+
+// The same with the random bytes from `random_bytes`, which fills its buffer or fails (for a
+// front end with a random source of its own, such as the browser's).
+using RandomBytesSource = std::function<Status(std::uint8_t* bytes, std::size_t size)>;
+[[nodiscard]] Status GeneratePassword(const RandomBytesSource& random_bytes, SecretText* password);
 
 }  // namespace kestrune

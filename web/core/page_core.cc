@@ -1,0 +1,302 @@
+// The offline page's entry points into the engine, compiled to WebAssembly and called from
+// web/page/core_bridge.js, which owns the only copy of these names on the script's side.
+// A PageConversion runs one file through the same streams, verdicts and causes as
+// EncryptFile and DecryptFile; the script feeds it pieces read with File.slice and takes the
+// converted bytes after each call. Everything runs on the page's one thread. Strings returned
+// live until the next call that returns one; key material is wiped when a conversion closes.
+#include <emscripten.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "build_settings.h"
+#include "cli/file_inspection.h"
+#include "cli/inspection_cells.h"
+#include "cli/json_text.h"
+#include "engine/conversion_verdicts.h"
+#include "engine/file_outcome.h"
+#include "engine/psw_format.h"
+#include "engine/psw_source.h"
+#include "engine/psw_stream.h"
+#include "keys/password_generator.h"
+#include "platform/secure_wipe.h"
+#include "web/core/cp932_text.h"
+#include "web/core/page_texts.h"
+
+namespace kestrune {
+namespace {
+
+// The largest piece the script hands over at once.
+constexpr std::size_t kMaxPieceBytes = std::size_t{8} << 20;
+
+// The word the page's results carry for an outcome (data-outcome).
+const char* OutcomeWord(FileOutcome outcome) {
+  switch (outcome) {
+    case FileOutcome::kProcessed:
+      return "processed";
+    case FileOutcome::kPassedOver:
+      return "skipped";
+    case FileOutcome::kNotProtected:
+      return "not-psw";
+    case FileOutcome::kNotAuthorised:
+      return "wrong-password";
+    case FileOutcome::kExpired:
+      return "expired";
+    default:
+      return "error";
+  }
+}
+
+Language LanguageOf(int english) { return english ? Language::kEnglish : Language::kJapanese; }
+
+std::string_view Bytes(const std::uint8_t* bytes, int size) {
+  return {reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size)};
+}
+
+// The string the last call returned.
+const char* Returned(std::string text) {
+  static std::string returned;
+  returned = std::move(text);
+  return returned.c_str();
+}
+
+// Fills `bytes` from the browser's cryptographic source.
+EM_JS(int, FillFromBrowserRandom, (std::uint8_t * bytes, int size), {
+  try {
+    crypto.getRandomValues(HEAPU8.subarray(bytes, bytes + size));
+    return 1;
+  } catch (error) {
+    return 0;
+  }
+});
+
+// One file on its way through a stream; it ends with a report (the outcome and its cause).
+class PageConversion final : public ByteSink {
+ public:
+  explicit PageConversion(FileReport report) : report_(std::move(report)) {}
+  explicit PageConversion(std::unique_ptr<PswBodyStream> stream) : stream_(std::move(stream)) {}
+  ~PageConversion() override {
+    WipeBuffer(input_);
+    WipeBuffer(output_);
+    SecureWipe(header_.data(), header_.size());
+  }
+
+  bool Put(const std::uint8_t* bytes, std::size_t size) override {
+    output_.insert(output_.end(), bytes, bytes + size);
+    return true;
+  }
+
+  std::uint8_t* Input(std::size_t size) {
+    if (size > kMaxPieceBytes) return nullptr;
+    if (input_.size() < size) input_.resize(size);
+    return input_.data();
+  }
+  // Converts the first `size` bytes of the input; false once the conversion has ended.
+  bool Convert(std::size_t size) {
+    output_.clear();
+    if (report_ || size > input_.size()) return false;
+    return Ended(stream_->Put(input_.data(), size, *this));
+  }
+  bool Finish() {
+    output_.clear();
+    if (report_) return false;
+    if (!Ended(stream_->Finish(*this))) return false;
+    report_ = FileReport{FileOutcome::kProcessed, ""};
+    stream_.reset();
+    return true;
+  }
+
+  const std::vector<std::uint8_t>& output() const { return output_; }
+  SealedHeader& header() { return header_; }
+  const std::optional<FileReport>& report() const { return report_; }
+
+ private:
+  static void WipeBuffer(std::vector<std::uint8_t>& buffer) {
+    buffer.resize(buffer.capacity());
+    SecureWipe(buffer.data(), buffer.size());
+  }
+
+  // False, with the report set, when the stream met a fault.
+  bool Ended(StreamFault fault) {
+    std::optional<FileReport> report = ReportOfStreamFault(fault, "");
+    if (!report) return true;
+    report_ = std::move(report);
+    stream_.reset();
+    return false;
+  }
+
+  std::unique_ptr<PswBodyStream> stream_;
+  std::optional<FileReport> report_;
+  std::vector<std::uint8_t> input_;
+  std::vector<std::uint8_t> output_;
+  SealedHeader header_{};
+};
+
+// A header from the first bytes of a .psw file of `file_size` bytes, or why there is none.
+std::optional<FileReport> ReadHeader(const std::uint8_t* head, int head_size, double file_size,
+                                     FileHeader* header) {
+  if (file_size <= 0) return FileReport{OutcomeOf(SourceFault::kEmpty), kEmptyFileCause};
+  if (file_size < static_cast<double>(kHeaderBytes) || head_size < static_cast<int>(kHeaderBytes)) {
+    return FileReport{OutcomeOf(SourceFault::kShorterThanHeader), kShorterThanHeaderCause};
+  }
+  SealedHeader sealed;
+  std::copy(head, head + kHeaderBytes, sealed.begin());
+  *header = UnsealHeader(sealed, build::kDefaultHeaderKey);
+  SecureWipe(sealed.data(), sealed.size());
+  return std::nullopt;
+}
+
+}  // namespace
+}  // namespace kestrune
+
+using kestrune::PageConversion;
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE int kp_max_piece() { return static_cast<int>(kestrune::kMaxPieceBytes); }
+
+EMSCRIPTEN_KEEPALIVE const char* kp_texts(int english) {
+  return kestrune::Returned(kestrune::PageTextsJson(kestrune::LanguageOf(english)));
+}
+
+// The CP932 form of `size` bytes of UTF-8 into `out` (room for 2 * size bytes): its length, or
+// -1 when a character has none.
+EMSCRIPTEN_KEEPALIVE int kp_cp932(const std::uint8_t* text, int size, std::uint8_t* out) {
+  std::string cp932;
+  if (!kestrune::EncodeCp932(kestrune::Bytes(text, size), &cp932)) return -1;
+  std::copy(cp932.begin(), cp932.end(), out);
+  const int length = static_cast<int>(cp932.size());
+  kestrune::SecureWipe(cp932);
+  return length;
+}
+
+EMSCRIPTEN_KEEPALIVE int kp_is_protected_name(const char* name) {
+  return kestrune::IsProtectedPath(name) ? 1 : 0;
+}
+EMSCRIPTEN_KEEPALIVE const char* kp_protected_name(const char* name) {
+  return kestrune::Returned(kestrune::ProtectedPathFor(name));
+}
+EMSCRIPTEN_KEEPALIVE const char* kp_restored_name(const char* name) {
+  return kestrune::Returned(kestrune::RestoredPathFor(name));
+}
+
+// A generated password into `out` (room for its 30 characters): its length, or -1 when the
+// browser gave no random bytes.
+EMSCRIPTEN_KEEPALIVE int kp_generate_password(char* out) {
+  kestrune::SecretText password;
+  const kestrune::Status status = kestrune::GeneratePassword(
+      [](std::uint8_t* bytes, std::size_t size) {
+        return kestrune::FillFromBrowserRandom(bytes, static_cast<int>(size))
+                   ? kestrune::Status::Ok()
+                   : kestrune::Status::Error(kestrune::Status::Code::kOther,
+                                             "the browser gave no random bytes");
+      },
+      &password);
+  if (!status.ok()) return -1;
+  std::copy(password.view().begin(), password.view().end(), out);
+  return static_cast<int>(password.size());
+}
+
+// What the .psw file holds, as inspect says it, in JSON: {"error": cause or null, "size",
+// "deadline", "daysLeft", "masterKeyRecorded"}.
+EMSCRIPTEN_KEEPALIVE const char* kp_inspect(const std::uint8_t* head, int head_size,
+                                            double file_size, const char* today, int english) {
+  using kestrune::JsonString;
+  kestrune::FileHeader header;
+  kestrune::FileInspection report;
+  if (std::optional<kestrune::FileReport> fault =
+          kestrune::ReadHeader(head, head_size, file_size, &header)) {
+    report.error = kestrune::kShorterThanHeaderCause;  // an empty file too, as inspect says
+  } else {
+    const kestrune::InspectionKeys keys{kestrune::build::kDefaultHeaderKey, "", nullptr, today};
+    report = kestrune::InspectHeader("", header, static_cast<std::int64_t>(file_size), keys);
+    kestrune::SecureWipe(&header, sizeof header);
+  }
+  if (report.failed()) return kestrune::Returned("{\"error\":" + JsonString(report.error) + "}");
+  const kestrune::InspectionCells cells = kestrune::CellsOf(report, kestrune::LanguageOf(english));
+  return kestrune::Returned("{\"error\":null,\"size\":" + JsonString(cells.size) +
+                            ",\"deadline\":" + JsonString(cells.deadline) +
+                            ",\"daysLeft\":" + JsonString(cells.days_left) +
+                            ",\"masterKeyRecorded\":" + JsonString(cells.master_key_recorded) +
+                            "}");
+}
+
+// A conversion that encrypts a file of `file_size` bytes under the CP932 `password`, with
+// `deadline` (YYYYMMDD, or empty for none); its header() is the output's first 80 bytes.
+EMSCRIPTEN_KEEPALIVE PageConversion* kp_encrypt(double file_size, const char* deadline,
+                                                const std::uint8_t* password, int password_size) {
+  using namespace kestrune;
+  const std::string_view typed = Bytes(password, password_size);
+  if (file_size <= 0)
+    return new PageConversion(FileReport{OutcomeOf(SourceFault::kEmpty), kEmptyFileCause});
+  if (std::optional<FileReport> refusal = RefuseEncryption(typed, "")) {
+    return new PageConversion(std::move(*refusal));
+  }
+  const std::string_view stamp = *deadline != '\0' ? std::string_view(deadline) : kNoDeadline;
+  FileHeader plain = MakeFileHeader(static_cast<std::int64_t>(file_size), stamp, typed, "");
+  auto stream = std::make_unique<PswEncryptStream>(plain, build::kDefaultHeaderKey);
+  SecureWipe(&plain, sizeof plain);
+  const SealedHeader sealed = stream->sealed_header();
+  auto* conversion = new PageConversion(std::move(stream));
+  conversion->header() = sealed;
+  return conversion;
+}
+
+// A conversion that decrypts the .psw file of `file_size` bytes whose first bytes are `head`,
+// with the CP932 `typed` text, today being `today` (YYYYMMDD). Feed it the bytes after the
+// header.
+EMSCRIPTEN_KEEPALIVE PageConversion* kp_decrypt(const std::uint8_t* head, int head_size,
+                                                double file_size, const std::uint8_t* typed,
+                                                int typed_size, const char* today) {
+  using namespace kestrune;
+  FileHeader header;
+  if (std::optional<FileReport> fault = ReadHeader(head, head_size, file_size, &header)) {
+    return new PageConversion(std::move(*fault));
+  }
+  PageConversion* conversion = nullptr;
+  if (std::optional<FileReport> refusal = RefuseDecryption(
+          header, static_cast<std::int64_t>(file_size), Bytes(typed, typed_size), today)) {
+    conversion = new PageConversion(std::move(*refusal));
+  } else {
+    conversion = new PageConversion(std::make_unique<PswDecryptStream>(header));
+  }
+  SecureWipe(&header, sizeof header);
+  return conversion;
+}
+
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* kp_header(PageConversion* conversion) {
+  return conversion->header().data();
+}
+// Where the script puts the next `size` bytes (at most kp_max_piece()); null when too many.
+EMSCRIPTEN_KEEPALIVE std::uint8_t* kp_input(PageConversion* conversion, int size) {
+  return conversion->Input(static_cast<std::size_t>(size));
+}
+EMSCRIPTEN_KEEPALIVE int kp_put(PageConversion* conversion, int size) {
+  return conversion->Convert(static_cast<std::size_t>(size)) ? 1 : 0;
+}
+EMSCRIPTEN_KEEPALIVE int kp_finish(PageConversion* conversion) {
+  return conversion->Finish() ? 1 : 0;
+}
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* kp_output(PageConversion* conversion) {
+  return conversion->output().data();
+}
+EMSCRIPTEN_KEEPALIVE int kp_output_size(PageConversion* conversion) {
+  return static_cast<int>(conversion->output().size());
+}
+// The outcome's word once the conversion has ended (data-outcome), "" while it goes on.
+EMSCRIPTEN_KEEPALIVE const char* kp_outcome(PageConversion* conversion) {
+  const auto& report = conversion->report();
+  return report ? kestrune::OutcomeWord(report->outcome) : "";
+}
+EMSCRIPTEN_KEEPALIVE const char* kp_cause(PageConversion* conversion) {
+  const auto& report = conversion->report();
+  return kestrune::Returned(report ? report->cause : "");
+}
+EMSCRIPTEN_KEEPALIVE void kp_close(PageConversion* conversion) { delete conversion; }
+
+}  // extern "C"
