@@ -245,12 +245,11 @@
     return convert(file, open, kHeadSize, page.core.restoredName(file.name), progress);
   }
 
-  // The command line's rules of a run: a name of the other kind and an empty file are skipped
-  // without being read.
+  // The command line's rule of a run: a name of the other kind is skipped without being read.
+  // (An empty file is the core's to pass over, with the command line's cause.)
   function skipReason(file) {
     if (page.mode === 'encrypt' && isPsw(file.name)) return 'skippedAlreadyPsw';
     if (page.mode === 'decrypt' && !isPsw(file.name)) return 'skippedNotPsw';
-    if (file.size === 0) return 'outcomePassedOver';
     return null;
   }
 
