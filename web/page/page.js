@@ -197,16 +197,24 @@
   }
 
   // Feeds `conversion` the bytes of `file` from `start` on, a piece at a time, keeping each
-  // output piece as its own Blob in `pieces`; `progress(bytesDone)` after each piece. Stops at
-  // the first piece the conversion refuses (its outcome then says why).
+  // output piece as its own Blob in `pieces`; `progress(bytesDone)` after each piece. The next
+  // piece is read while this one is converted. Stops at the first piece the conversion refuses
+  // (its outcome then says why).
   async function feed(conversion, file, start, pieces, progress) {
     const pieceSize = Math.min(kLargestPiece, page.core.maxPiece || kLargestPiece);
+    const readPiece = (at) => {
+      const reading = readBytes(file, at, Math.min(file.size, at + pieceSize));
+      reading.catch(() => {});  // a read left behind by a refused piece is not an error
+      return reading;
+    };
+    let next = start < file.size ? readPiece(start) : null;
     for (let at = start; at < file.size; at += pieceSize) {
-      const end = Math.min(file.size, at + pieceSize);
-      const output = conversion.put(await readBytes(file, at, end));
+      const bytes = await next;
+      next = at + pieceSize < file.size ? readPiece(at + pieceSize) : null;
+      const output = conversion.put(bytes);
       if (output === null) return false;
       if (output.length !== 0) pieces.push(new Blob([output]));
-      progress(end);
+      progress(at + bytes.length);
     }
     const last = conversion.finish();
     if (last === null) return false;
