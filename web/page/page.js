@@ -73,18 +73,23 @@
     const caption = element('password-caption');
     caption.dataset.text = encrypting ? 'encryptCaption' : 'decryptCaption';
     caption.textContent = text(caption.dataset.text);
-    element('deadline').disabled = !encrypting;
-    element('generate').disabled = !encrypting;
+    enableControls();
   }
 
   function setBusy(busy) {
     page.busy = busy;
+    enableControls();
+  }
+
+  // Nothing can be changed during a run; the generator and the deadline serve encryption only.
+  function enableControls() {
     for (const id of ['mode-encrypt', 'mode-decrypt', 'files', 'password', 'run', 'inspect']) {
-      element(id).disabled = busy;
+      element(id).disabled = page.busy;
     }
-    element('generate').disabled = busy || page.mode !== 'encrypt';
-    element('deadline').disabled = busy || page.mode !== 'encrypt';
-    document.body.classList.toggle('busy', busy);
+    const encryptOnly = page.busy || page.mode !== 'encrypt';
+    element('generate').disabled = encryptOnly;
+    element('deadline').disabled = encryptOnly;
+    document.body.classList.toggle('busy', page.busy);
   }
 
   // ---- What is shown of a run ----
@@ -155,7 +160,8 @@
     } else if (result.wordKey) {
       words.textContent = text(result.wordKey);
     } else {
-      words.textContent = outcomeLine(kOutcomeWords[result.outcome], result.cause);
+      const wordKey = kOutcomeWords[result.outcome] || 'outcomeReadError';
+      words.textContent = outcomeLine(wordKey, result.cause);
     }
   }
 
