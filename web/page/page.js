@@ -20,6 +20,7 @@
     texts: null,         // the page's words in its language
     englishTexts: null,  // the outcome words the lower layers' causes may begin with
     mode: 'encrypt',
+    modeChosen: false,  // a mode button was pressed: the selection no longer picks the mode
     files: [],
     busy: false,
   };
@@ -111,11 +112,22 @@
     element('all-bar').value = allShare;
   }
 
+  // A new selection. Until a mode button is pressed, the mode follows it as in the window: only
+  // .psw files mean decryption, anything else encryption.
   function takeFiles(files) {
     if (page.busy) return;
     page.files = Array.from(files);
     element('file-count').value = thousands(page.files.length);
     clearOutput();
+    if (!page.modeChosen && page.files.length !== 0) {
+      setMode(page.files.every((file) => isPsw(file.name)) ? 'decrypt' : 'encrypt');
+    }
+  }
+
+  function chooseMode(mode) {
+    if (page.busy) return;
+    page.modeChosen = true;
+    setMode(mode);
   }
 
   // One line per file of the run, with the handles scripts read: data-name, data-outcome.
@@ -451,8 +463,8 @@
   }
 
   function listenToControls() {
-    element('mode-encrypt').addEventListener('click', () => setMode('encrypt'));
-    element('mode-decrypt').addEventListener('click', () => setMode('decrypt'));
+    element('mode-encrypt').addEventListener('click', () => chooseMode('encrypt'));
+    element('mode-decrypt').addEventListener('click', () => chooseMode('decrypt'));
     element('generate').addEventListener('click', generatePassword);
     element('run').addEventListener('click', startRun);
     element('inspect').addEventListener('click', inspectFiles);
