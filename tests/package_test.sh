@@ -58,6 +58,7 @@ expected_paths+=(
   /usr/share/man/man1/kestrune.1.gz /usr/share/man/man1/kestrune-cli.1.gz
   /usr/share/bash-completion/completions/kestrune-cli
   /usr/share/doc/kestrune/copyright /usr/share/doc/kestrune/changelog.gz
+  /usr/share/kestrune/kestrune.html
 )
 for path in "${expected_paths[@]}"; do
   grep -qxF "$path" <<<"$paths" || fail "the package does not install $path"
@@ -75,6 +76,13 @@ root="$scratch/root"
 dpkg-deb -x "$deb" "$root"
 share="$root/usr/share"
 desktop-file-validate "$share/applications/kestrune.desktop" || fail "desktop-file-validate"
+# The offline page stands alone: its policy forbids every connection, and it names nothing to
+# load from elsewhere.
+page="$share/kestrune/kestrune.html"
+grep -q "http-equiv=\"Content-Security-Policy\" content=\"default-src 'none';" "$page" ||
+  fail "the page does not forbid every connection"
+! grep -qiE '<(script|link|img|iframe)[^>]* (src|href)=' "$page" ||
+  fail "the page loads something from elsewhere"
 # What the freedesktop format does not know of KDE's service menus: the Service type's MimeType
 # and Actions keys, and the pseudo-type all/allfiles (every file). Any other report fails.
 service_menu="$share/kio/servicemenus/kestrune-open.desktop"

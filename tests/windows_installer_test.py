@@ -2,11 +2,11 @@
 """The Windows installer and the .zip, run and read under Wine in the build's own prefix.
 
   windows_installer_test.py --setup PATH --zip PATH --window-program PATH --cli-program PATH
-                            --version VERSION --wine-run PATH --prefix PATH
+                            --version VERSION --wine-run PATH --prefix PATH [--web-page PATH]
 
 Checks:
   - setup /S installs for this user alone: exactly Kestrune.exe and kestrune-cli.exe (the bytes
-    that were built) and Uninstall.exe in %LOCALAPPDATA%\\Programs\\Kestrune, a Start-menu
+    that were built), the offline page kestrune.html when the build has one, and Uninstall.exe in %LOCALAPPDATA%\\Programs\\Kestrune, a Start-menu
     shortcut to Kestrune.exe, the uninstall entry in HKCU (name, version, publisher, the quoted
     uninstall commands) and none in HKLM; the right-click entry "Kestrune で開く" on every file
     (*) and folder (Directory) in HKCU\\Software\\Classes, its command the installed
@@ -24,7 +24,8 @@ Checks:
   - setup /S /AllUsers installs for every user (%ProgramFiles%, the entry and the right-click
     entry in HKLM, the shortcut in the common Start menu; Wine runs every program elevated) and
     its uninstaller removes it;
-  - the .zip holds exactly the two programs, byte for byte.
+  - the .zip holds exactly the two programs (and the page when the build has one), byte for
+    byte.
 A Master.Key already in the prefix is put back as it was. Exit status 0 when all hold; each
 failure is named on standard error.
 """
@@ -43,7 +44,7 @@ from wine_test_support import check, exit_status, run_with_output_in_files
 
 UNINSTALL_KEY = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Kestrune"
 PROGRAMS = ("Kestrune.exe", "kestrune-cli.exe")
-INSTALLED = sorted([*PROGRAMS, "Uninstall.exe"])
+PAGE = "kestrune.html"
 SHORTCUT = "Microsoft\\Windows\\Start Menu\\Programs\\Kestrune.lnk"
 # The right-click entry's verb on every file and on every folder, below a hive's classes.
 OPEN_VERBS = ("Software\\Classes\\*\\shell\\Kestrune.Open",
@@ -164,11 +165,21 @@ def remove_leftovers(wine, install):
         install.folder.rmdir()
 
 
+def shipped(args):
+    """The files the installer and the .zip carry, each with the file it was made from: the two
+    programs, and the offline page when the build has one."""
+    files = [("Kestrune.exe", args.window_program), ("kestrune-cli.exe", args.cli_program)]
+    if args.web_page:
+        files.append((PAGE, args.web_page))
+    return files
+
+
 def check_installed(args, wine, install, other_install):
     label = install.label
-    check(names_in(install.folder) == INSTALLED,
-          f"{label}: {install.folder} holds exactly {INSTALLED}: {names_in(install.folder)}")
-    for name, built in (("Kestrune.exe", args.window_program), ("kestrune-cli.exe", args.cli_program)):
+    installed = sorted([name for name, _ in shipped(args)] + ["Uninstall.exe"])
+    check(names_in(install.folder) == installed,
+          f"{label}: {install.folder} holds exactly {installed}: {names_in(install.folder)}")
+    for name, built in shipped(args):
         installed = install.folder / name
         check(installed.is_file() and installed.read_bytes() == Path(built).read_bytes(),
               f"{label}: the installed {name} is the one built")
@@ -265,7 +276,7 @@ def check_uninstalled(wine, install, folder_stays, foreign_value_in=None):
     with its key (our default value and our command go)."""
     label = install.label
     left = names_in(install.folder)
-    for name in INSTALLED:
+    for name in (*PROGRAMS, PAGE, "Uninstall.exe"):
         check(not (install.folder / name).exists(), f"{label}: {name} is removed: {left}")
     check(not install.shortcut.exists(), f"{label}: the shortcut is removed")
     check(wine.registry_values(install.key) is None, f"{label}: the uninstall entry is removed")
@@ -369,9 +380,9 @@ def uninstall_while_a_program_runs(args, wine, install):
 def check_zip(args):
     with zipfile.ZipFile(args.zip) as archive:
         names = sorted(archive.namelist())
-        check(names == sorted(PROGRAMS), f"the .zip holds exactly {sorted(PROGRAMS)}: {names}")
-        for name, built in (("Kestrune.exe", args.window_program),
-                            ("kestrune-cli.exe", args.cli_program)):
+        expected = sorted(name for name, _ in shipped(args))
+        check(names == expected, f"the .zip holds exactly {expected}: {names}")
+        for name, built in shipped(args):
             if name in names:
                 check(archive.read(name) == Path(built).read_bytes(),
                       f"the .zip's {name} is the one built")
@@ -382,6 +393,7 @@ def main():
     for option in ("--setup", "--zip", "--window-program", "--cli-program", "--version",
                    "--wine-run", "--prefix"):
         parser.add_argument(option, required=True)
+    parser.add_argument("--web-page", help="the offline page the build ships beside the programs")
     args = parser.parse_args()
     for option in ("setup", "zip", "window_program", "cli_program", "wine_run", "prefix"):
         setattr(args, option, os.path.abspath(getattr(args, option)))

@@ -79,6 +79,10 @@ Section "Kestrune"
   SetOutPath "$INSTDIR"
   File "/oname=Kestrune.exe" "${WINDOW_PROGRAM}"
   File "/oname=kestrune-cli.exe" "${CLI_PROGRAM}"
+  ; The offline page, when the build has one (WEB_PAGE).
+  !ifdef WEB_PAGE
+    File "/oname=kestrune.html" "${WEB_PAGE}"
+  !endif
   WriteUninstaller "$INSTDIR\Uninstall.exe"
   CreateShortcut "$SMPROGRAMS\Kestrune.lnk" "$INSTDIR\Kestrune.exe"
 
@@ -127,6 +131,7 @@ FunctionEnd
 Section "Uninstall"
   Delete "$INSTDIR\Kestrune.exe"
   Delete "$INSTDIR\kestrune-cli.exe"
+  Delete "$INSTDIR\kestrune.html"
   ; A program still running cannot be removed: keep the uninstaller and its entry, so the user
   ; can close it and try again.
   ${If} ${FileExists} "$INSTDIR\Kestrune.exe"

@@ -187,6 +187,12 @@ enum class TextId {
   kMasterKeyNotSetLine,
   kMasterKeyStoreLine,  // {path}
   kMasterKeyNoStoreLine,
+  // The offline page's own words (web/page): what it promises, its drop zone, its inspect
+  // button, a file saved.
+  kPageOfflineLine,
+  kPageDropZone,
+  kPageInspectButton,
+  kPageSavedAs,  // {name}
   kCount
 };
 
@@ -650,6 +656,12 @@ inline constexpr CatalogueRow kCatalogue[] = {
     {TextId::kMasterKeyNoStoreLine,
      "保存先: なし（ProgramData も HOME も XDG_DATA_HOME も絶対パスのフォルダを示していません）",
      "store: none (neither ProgramData nor HOME or XDG_DATA_HOME names an absolute folder)"},
+    {TextId::kPageOfflineLine,
+     "このページはブラウザの中だけで動きます。ファイルはどこにも送信されません。",
+     "This page works inside your browser, offline: no file is sent anywhere."},
+    {TextId::kPageDropZone, "ここにファイルをドロップしてください", "Drop files here"},
+    {TextId::kPageInspectButton, "内容確認", "Inspect"},
+    {TextId::kPageSavedAs, "{name} として保存しました", "saved as {name}"},
 };
 
 namespace text_catalogue_detail {

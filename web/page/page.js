@@ -1,6 +1,500 @@
-"use strict";
-window.KestrunePage = { ready: LoadKestruneCore().then((core) => {
-  window.KestrunePage.core = core;
-  document.body.dataset.state = "ready";
-  return core;
-}) };
+// The offline page: the window's controls in a browser, over the core compiled to WebAssembly
+// (core_bridge.js). Files are read in pieces, converted in memory and handed back as downloads;
+// nothing leaves the browser. The words come from the catalogue through core.texts().
+//
+// For scripts and tests: window.KestrunePage = {ready, core}, and document.body.dataset.state
+// goes loading -> ready -> running -> done (done again after every run or refusal).
+'use strict';
+
+(function () {
+  // At most this much of a file is read, converted and held at once.
+  const kLargestPiece = 4 * 1024 * 1024;
+  // The size of a .psw file's header: decryption takes it apart from the rest.
+  const kHeadSize = 80;
+  // An object URL stays alive this long after its download began, then is revoked.
+  const kUrlLifetimeMs = 60 * 1000;
+
+  const page = {
+    core: null,
+    language: 'ja',
+    texts: null,         // the page's words in its language
+    englishTexts: null,  // the outcome words the lower layers' causes may begin with
+    mode: 'encrypt',
+    modeChosen: false,  // a mode button was pressed: the selection no longer picks the mode
+    files: [],
+    busy: false,
+  };
+
+  function element(id) {
+    return document.getElementById(id);
+  }
+
+  function setState(state) {
+    document.body.dataset.state = state;
+  }
+
+  // ?lang=ja or ?lang=en; otherwise Japanese for a Japanese browser, English for any other.
+  function chooseLanguage() {
+    const asked = new URLSearchParams(window.location.search).get('lang');
+    if (asked === 'ja' || asked === 'en') return asked;
+    return (navigator.language || '').toLowerCase().startsWith('ja') ? 'ja' : 'en';
+  }
+
+  function text(key, values) {
+    const words = page.texts[key];
+    return values ? page.core.formatText(words, values) : words;
+  }
+
+  // 1234567 -> "1,234,567".
+  function thousands(count) {
+    return String(count).replace(/\B(?=(\d{3})+(?!\d))/g, ',');
+  }
+
+  function isPsw(name) {
+    return page.core.isProtectedName(name);
+  }
+
+  // ---- The words on the controls and the mode ----
+
+  function showTexts() {
+    document.documentElement.lang = page.language;
+    document.title = text('title');
+    for (const node of document.querySelectorAll('[data-text]')) {
+      node.textContent = text(node.dataset.text);
+    }
+  }
+
+  function setMode(mode) {
+    if (page.busy) return;
+    page.mode = mode;
+    const encrypting = mode === 'encrypt';
+    document.body.dataset.mode = mode;
+    element('mode-encrypt').setAttribute('aria-pressed', String(encrypting));
+    element('mode-decrypt').setAttribute('aria-pressed', String(!encrypting));
+    const caption = element('password-caption');
+    caption.dataset.text = encrypting ? 'encryptCaption' : 'decryptCaption';
+    caption.textContent = text(caption.dataset.text);
+    enableControls();
+  }
+
+  function setBusy(busy) {
+    page.busy = busy;
+    enableControls();
+  }
+
+  // Nothing can be changed during a run; the generator and the deadline serve encryption only.
+  function enableControls() {
+    for (const id of ['mode-encrypt', 'mode-decrypt', 'files', 'password', 'run', 'inspect']) {
+      element(id).disabled = page.busy;
+    }
+    const encryptOnly = page.busy || page.mode !== 'encrypt';
+    element('generate').disabled = encryptOnly;
+    element('deadline').disabled = encryptOnly;
+    document.body.classList.toggle('busy', page.busy);
+  }
+
+  // ---- What is shown of a run ----
+
+  function clearOutput() {
+    element('message').textContent = '';
+    element('summary').textContent = '';
+    element('results').replaceChildren();
+    element('inspection').replaceChildren();
+    setBars(0, 0);
+  }
+
+  function showMessage(words) {
+    element('message').textContent = words;
+  }
+
+  function setBars(fileShare, allShare) {
+    element('file-bar').value = fileShare;
+    element('all-bar').value = allShare;
+  }
+
+  // A new selection. Until a mode button is pressed, the mode follows it as in the window: only
+  // .psw files mean decryption, anything else encryption.
+  function takeFiles(files) {
+    if (page.busy) return;
+    page.files = Array.from(files);
+    element('file-count').value = thousands(page.files.length);
+    clearOutput();
+    if (!page.modeChosen && page.files.length !== 0) {
+      setMode(page.files.every((file) => isPsw(file.name)) ? 'decrypt' : 'encrypt');
+    }
+  }
+
+  function chooseMode(mode) {
+    if (page.busy) return;
+    page.modeChosen = true;
+    setMode(mode);
+  }
+
+  // One line per file of the run, with the handles scripts read: data-name, data-outcome.
+  function addResultRow(file) {
+    const row = document.createElement('li');
+    row.dataset.name = file.name;
+    row.dataset.outcome = 'working';
+    const name = document.createElement('span');
+    name.className = 'name';
+    name.textContent = file.name;
+    const words = document.createElement('span');
+    words.className = 'words';
+    row.append(name, ' ', words);
+    element('results').append(row);
+    return row;
+  }
+
+  // The cause as the command line shows it: after the outcome's word, which it does not repeat
+  // when the cause (English, from the lower layers) already begins with that word.
+  function outcomeLine(wordKey, cause) {
+    const word = text(wordKey);
+    const englishWord = page.englishTexts[wordKey];
+    let rest = cause || '';
+    if (rest.startsWith(englishWord + ': ')) rest = rest.slice(englishWord.length + 2);
+    return rest ? word + ': ' + rest : word;
+  }
+
+  const kOutcomeWords = {
+    'processed': 'outcomeProcessed',
+    'wrong-password': 'outcomeNotAuthorised',
+    'expired': 'outcomeExpired',
+    'not-psw': 'outcomeNotProtected',
+    'skipped': 'outcomePassedOver',
+    'error': 'outcomeReadError',
+  };
+
+  function finishRow(row, result) {
+    row.dataset.outcome = result.outcome;
+    const words = row.querySelector('.words');
+    if (result.outcome === 'processed') {
+      words.textContent = text('outcomeProcessed') + ': ' + text('savedAs', {name: result.savedAs});
+    } else if (result.wordKey) {
+      words.textContent = text(result.wordKey);
+    } else {
+      const wordKey = kOutcomeWords[result.outcome] || 'outcomeReadError';
+      words.textContent = outcomeLine(wordKey, result.cause);
+    }
+  }
+
+  // The window's summary: the direction's title, the processed count, and each error count
+  // that is not 0, each count right-aligned in three characters.
+  function summaryText(outcomes) {
+    const count = (outcome) => outcomes.filter((each) => each === outcome).length;
+    const lines = [text(page.mode === 'encrypt' ? 'encryptionFinished' : 'decryptionFinished')];
+    const countLine = (label, number) =>
+      text('summaryCountLine', {label: text(label), count: thousands(number).padStart(3)});
+    lines.push(countLine('processedLabel', count('processed')));
+    for (const [label, outcome] of [['notAuthorisedLabel', 'wrong-password'],
+      ['expiredLabel', 'expired'], ['readErrorLabel', 'error']]) {
+      if (count(outcome) !== 0) lines.push(countLine(label, count(outcome)));
+    }
+    return lines.join('\n');
+  }
+
+  // ---- Saving ----
+
+  // Offers the pieces as one download named `name`; the pieces are small Blobs, so the whole
+  // output is never one array in the page's memory.
+  function save(pieces, name) {
+    const url = URL.createObjectURL(new Blob(pieces, {type: 'application/octet-stream'}));
+    const link = document.createElement('a');
+    link.href = url;
+    link.download = name;
+    link.hidden = true;
+    document.body.append(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(url), kUrlLifetimeMs);
+  }
+
+  // ---- Reading and converting ----
+
+  async function readBytes(file, start, end) {
+    return new Uint8Array(await file.slice(start, end).arrayBuffer());
+  }
+
+  // Feeds `conversion` the bytes of `file` from `start` on, a piece at a time, keeping each
+  // output piece as its own Blob in `pieces`; `progress(bytesDone)` after each piece. The next
+  // piece is read while this one is converted. Stops at the first piece the conversion refuses
+  // (its outcome then says why).
+  async function feed(conversion, file, start, pieces, progress) {
+    const pieceSize = Math.min(kLargestPiece, page.core.maxPiece || kLargestPiece);
+    const readPiece = (at) => {
+      const reading = readBytes(file, at, Math.min(file.size, at + pieceSize));
+      reading.catch(() => {});  // a read left behind by a refused piece is not an error
+      return reading;
+    };
+    let next = start < file.size ? readPiece(start) : null;
+    for (let at = start; at < file.size; at += pieceSize) {
+      const bytes = await next;
+      next = at + pieceSize < file.size ? readPiece(at + pieceSize) : null;
+      const output = conversion.put(bytes);
+      if (output === null) return false;
+      if (output.length !== 0) pieces.push(new Blob([output]));
+      progress(at + bytes.length);
+    }
+    const last = conversion.finish();
+    if (last === null) return false;
+    if (last.length !== 0) pieces.push(new Blob([last]));
+    return conversion.outcome === 'processed';
+  }
+
+  // Runs one conversion made by `open` to its end; closes it whatever happens.
+  async function convert(file, open, start, outputName, progress) {
+    let conversion = null;
+    try {
+      conversion = await open();
+      const pieces = conversion.header ? [new Blob([conversion.header])] : [];
+      if (conversion.outcome === null && await feed(conversion, file, start, pieces, progress)) {
+        save(pieces, outputName);
+        return {outcome: 'processed', savedAs: outputName};
+      }
+      return {outcome: conversion.outcome || 'error', cause: conversion.cause};
+    } catch (failure) {
+      return {outcome: 'error', cause: String(failure && failure.message || failure)};
+    } finally {
+      if (conversion) conversion.close();
+    }
+  }
+
+  function encryptFile(file, run, progress) {
+    const open = async () => page.core.encrypt(file.size, run.deadline, run.password);
+    return convert(file, open, 0, page.core.protectedName(file.name), progress);
+  }
+
+  function decryptFile(file, run, progress) {
+    const open = async () => {
+      const head = await readBytes(file, 0, Math.min(kHeadSize, file.size));
+      return page.core.decrypt(head, file.size, run.password, run.today);
+    };
+    return convert(file, open, kHeadSize, page.core.restoredName(file.name), progress);
+  }
+
+  // The command line's rule of a run: a name of the other kind is skipped without being read.
+  // (An empty file is the core's to pass over, with the command line's cause.)
+  function skipReason(file) {
+    if (page.mode === 'encrypt' && isPsw(file.name)) return 'skippedAlreadyPsw';
+    if (page.mode === 'decrypt' && !isPsw(file.name)) return 'skippedNotPsw';
+    return null;
+  }
+
+  // ---- Refusals before a run, in the window's order and words ----
+
+  // {refusal: text key} or {password: CP932 bytes, deadline: 'YYYYMMDD' or null, today}.
+  function checkRun() {
+    const encrypting = page.mode === 'encrypt';
+    const which = (encryptKey, decryptKey) => ({refusal: encrypting ? encryptKey : decryptKey});
+    if (page.files.length === 0) return which('noFilesToEncrypt', 'noFilesToDecrypt');
+    const typed = element('password').value;
+    if (typed === '') return which('noEncryptPassword', 'noDecryptPassword');
+    const password = page.core.cp932(typed);
+    if (password === null) return which('encryptPasswordUnusable', 'decryptPasswordUnusable');
+    const refuse = (refusal) => {
+      password.fill(0);
+      return refusal;
+    };
+    if (password.length > 31) {
+      return refuse(which('encryptPasswordTooLong', 'decryptPasswordTooLong'));
+    }
+    if (password.includes(0)) return refuse({refusal: 'passwordZeroByte'});
+    const today = page.core.today();
+    const chosen = element('deadline').value;  // 'YYYY-MM-DD' or ''
+    const deadline = encrypting && chosen ? chosen.replaceAll('-', '') : null;
+    if (deadline !== null && deadline < today) return refuse({refusal: 'deadlineBeforeToday'});
+    return {password, deadline, today};
+  }
+
+  // ---- The run ----
+
+  async function runFiles(run) {
+    const total = page.files.reduce((sum, file) => sum + file.size, 0) || 1;
+    let doneBefore = 0;
+    const outcomes = [];
+    const rows = page.files.map(addResultRow);
+    for (const [index, file] of page.files.entries()) {
+      const row = rows[index];
+      const reason = skipReason(file);
+      let result;
+      if (reason) {
+        result = {outcome: 'skipped', wordKey: reason};
+      } else {
+        const progress = (bytesDone) => {
+          setBars(bytesDone / file.size, (doneBefore + bytesDone) / total);
+        };
+        setBars(0, doneBefore / total);
+        const convertOne = page.mode === 'encrypt' ? encryptFile : decryptFile;
+        result = await convertOne(file, run, progress);
+      }
+      doneBefore += file.size;
+      setBars(1, doneBefore / total);
+      finishRow(row, result);
+      outcomes.push(result.outcome);
+    }
+    return outcomes;
+  }
+
+  async function startRun() {
+    if (page.busy) return;
+    setState('running');
+    clearOutput();
+    setBusy(true);
+    let run = null;
+    try {
+      run = checkRun();
+      if (run.refusal) {
+        showMessage(text(run.refusal));
+        return;
+      }
+      const outcomes = await runFiles(run);
+      element('summary').textContent = summaryText(outcomes);
+    } finally {
+      if (run && run.password) run.password.fill(0);
+      setBusy(false);
+      setState('done');
+    }
+  }
+
+  // ---- Inspect ----
+
+  function inspectionTable(rows) {
+    const table = document.createElement('table');
+    const head = table.createTHead().insertRow();
+    for (const key of ['sizeHeading', 'deadlineHeading', 'daysLeftHeading', 'recordedHeading',
+      'fileHeading']) {
+      const cell = document.createElement('th');
+      cell.textContent = text(key);
+      head.append(cell);
+    }
+    const body = table.createTBody();
+    for (const cells of rows) {
+      const row = body.insertRow();
+      cells.forEach((value, column) => {
+        const cell = row.insertCell();
+        cell.textContent = value;
+        if (column === 0 || column === 2) cell.className = 'number';
+      });
+    }
+    return table;
+  }
+
+  // A row as `kestrune-cli inspect` words it; a file it cannot read has '-' and its cause.
+  async function inspectionRow(file, today) {
+    const head = await readBytes(file, 0, Math.min(kHeadSize, file.size));
+    const answer = page.core.inspect(head, file.size, today, page.language);
+    if (answer.error) return ['-', '-', '-', '-', file.name + ': ' + answer.error];
+    return [answer.size, answer.deadline, answer.daysLeft, answer.masterKeyRecorded, file.name];
+  }
+
+  async function inspectFiles() {
+    if (page.busy) return;
+    clearOutput();
+    const files = page.files.filter((file) => isPsw(file.name));
+    if (files.length === 0) {
+      showMessage(text('noPswFileToShow'));
+      return;
+    }
+    setBusy(true);
+    try {
+      const today = page.core.today();
+      const rows = [];
+      for (const file of files) {
+        try {
+          rows.push(await inspectionRow(file, today));
+        } catch (failure) {
+          rows.push(['-', '-', '-', '-', file.name + ': ' + String(failure.message || failure)]);
+        }
+      }
+      element('inspection').replaceChildren(inspectionTable(rows));
+    } finally {
+      setBusy(false);
+    }
+  }
+
+  // ---- The password generator ----
+
+  function generatePassword() {
+    const password = page.core.generatePassword();
+    if (password === null) {
+      showMessage(text('cannotGeneratePassword'));
+      return;
+    }
+    element('password').value = password;
+  }
+
+  // ---- Files picked or dropped ----
+
+  // The dropped entries that are files (a dropped folder is left out: the page takes files).
+  function droppedFiles(transfer) {
+    const items = Array.from(transfer.items || []);
+    if (items.length === 0 || typeof items[0].webkitGetAsEntry !== 'function') {
+      return Array.from(transfer.files);
+    }
+    return items.filter((item) => item.kind === 'file')
+        .filter((item) => {
+          const entry = item.webkitGetAsEntry();
+          return !entry || entry.isFile;
+        })
+        .map((item) => item.getAsFile())
+        .filter((file) => file !== null);
+  }
+
+  function listenForFiles() {
+    const picker = element('files');
+    picker.addEventListener('change', () => {
+      takeFiles(picker.files);
+      picker.value = '';  // the next pick is a new selection, also of the same files
+    });
+    const zone = element('drop-zone');
+    document.addEventListener('dragover', (event) => {
+      event.preventDefault();
+      event.dataTransfer.dropEffect = page.busy ? 'none' : 'copy';
+      zone.classList.add('over');
+    });
+    document.addEventListener('dragleave', (event) => {
+      if (event.relatedTarget === null) zone.classList.remove('over');
+    });
+    document.addEventListener('drop', (event) => {
+      event.preventDefault();
+      zone.classList.remove('over');
+      if (event.dataTransfer) takeFiles(droppedFiles(event.dataTransfer));
+    });
+    zone.addEventListener('click', () => picker.click());
+  }
+
+  function listenToControls() {
+    element('mode-encrypt').addEventListener('click', () => chooseMode('encrypt'));
+    element('mode-decrypt').addEventListener('click', () => chooseMode('decrypt'));
+    element('generate').addEventListener('click', generatePassword);
+    element('run').addEventListener('click', startRun);
+    element('inspect').addEventListener('click', inspectFiles);
+    element('password').addEventListener('keydown', (event) => {
+      if (event.key === 'Enter') startRun();
+    });
+    listenForFiles();
+  }
+
+  // ---- Start ----
+
+  async function start() {
+    const core = await LoadKestruneCore();
+    page.core = core;
+    window.KestrunePage.core = core;
+    page.language = chooseLanguage();
+    page.texts = core.texts(page.language);
+    page.englishTexts = core.texts('en');
+    showTexts();
+    setMode('encrypt');
+    listenToControls();
+    setState('ready');
+    return core;
+  }
+
+  const ready = start();
+  window.KestrunePage = {ready, core: null};
+  ready.catch((failure) => {
+    element('core-failed').hidden = false;
+    setState('failed');
+    console.error(failure);
+  });
+})();
