@@ -3,7 +3,9 @@
 // per value from U+0000 to U+10FFFF, surrogates left out, in order, each
 //   XXXX BYTES
 // with the value in upper-case hex (at least four digits) and its CP932 bytes in lower-case hex,
-// or "-" when it has none. The page's own table is compared with this output.
+// or "-" when it has none (nothing after the space when the system turns it into no bytes, as
+// iconv does the tag characters U+E0000 to U+E007F). The page's own table is compared with this
+// output.
 #include <cstdint>
 #include <cstdio>
 #include <string>
