@@ -26,6 +26,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 import urllib.parse
 from pathlib import Path
@@ -230,6 +231,26 @@ SHIFTED_CLOCK = """
 """
 
 
+# Makes the browser refuse to keep output past its first `kept` Blobs made from bytes, as
+# chromium does past its limit on a page's blob memory (about 512 MiB here): the Blob is made,
+# but its bytes cannot be read back, and a download of it saves nothing. Reads of the picked
+# files (slices of a File) go on as before.
+BLOB_MEMORY_LIMIT = """
+(() => {
+  const kept = %d;
+  const systemSlice = Blob.prototype.slice;
+  let made = 0;
+  Blob.prototype.slice = function (...args) {
+    const part = systemSlice.apply(this, args);
+    if (this instanceof File || ++made <= kept) return part;
+    part.arrayBuffer = () => Promise.reject(
+        new DOMException('The requested file could not be read', 'NotReadableError'));
+    return part;
+  };
+})();
+"""
+
+
 class OutcomeTest(PageCase):
     def test_empty_file_is_skipped(self):
         self.make_files(self.folder / "plain", {"empty.txt": 0})
@@ -269,6 +290,22 @@ class OutcomeTest(PageCase):
         self.assertEqual(outcomes, expected_outcomes, "the command line's outcomes")
         for name, cause in causes.items():
             self.assertIn(cause, texts[name], f"{name}: the command line's cause")
+        self.assertEqual(sorted(p.name for p in downloads.iterdir()), [], "nothing saved")
+
+    def test_an_output_the_browser_cannot_keep_is_a_write_error_and_never_saved(self):
+        # 9 MiB: the header and three pieces of output; the browser keeps the first two Blobs.
+        self.make_files(self.folder / "plain", {"large.bin": 9 << 20})
+        limited = BROWSER.cdp("Page.addScriptToEvaluateOnNewDocument",
+                              {"source": BLOB_MEMORY_LIMIT % 2})
+        try:
+            _, texts, downloads = self.page_run("encrypt", [self.folder / "plain" / "large.bin"],
+                                                PASSWORD, expected={"large.bin": "error"})
+        finally:
+            BROWSER.cdp("Page.removeScriptToEvaluateOnNewDocument",
+                        {"identifier": limited["identifier"]})
+        self.assertIn("could not keep the output", texts["large.bin"])
+        self.assertRegex(BROWSER.body_text(), re.compile(r"Write errors\D{0,8}1"))
+        time.sleep(1)
         self.assertEqual(sorted(p.name for p in downloads.iterdir()), [], "nothing saved")
 
     def test_wrong_password_in_the_windows_words(self):

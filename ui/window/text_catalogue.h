@@ -188,11 +188,12 @@ enum class TextId {
   kMasterKeyStoreLine,  // {path}
   kMasterKeyNoStoreLine,
   // The offline page's own words (web/page): what it promises, its drop zone, its inspect
-  // button, a file saved.
+  // button, a file saved, an output the browser could not keep.
   kPageOfflineLine,
   kPageDropZone,
   kPageInspectButton,
   kPageSavedAs,  // {name}
+  kPageOutputNotKept,
   kCount
 };
 
@@ -662,6 +663,11 @@ inline constexpr CatalogueRow kCatalogue[] = {
     {TextId::kPageDropZone, "ここにファイルをドロップしてください", "Drop files here"},
     {TextId::kPageInspectButton, "内容確認", "Inspect"},
     {TextId::kPageSavedAs, "{name} として保存しました", "saved as {name}"},
+    {TextId::kPageOutputNotKept,
+     "ブラウザが変換結果をメモリに保持できず、保存されていません（このページで扱うには大きすぎます"
+     "。元のファイルはそのままです）",
+     "the browser could not keep the output in its memory, so nothing was saved (too large for "
+     "this page; the original is as it was)"},
 };
 
 namespace text_catalogue_detail {

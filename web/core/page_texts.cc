@@ -43,6 +43,8 @@ constexpr PageTextRow kPageTexts[] = {
     {"outcomeNotAuthorised", TextId::kOutcomeNotAuthorised},
     {"outcomeExpired", TextId::kOutcomeExpired},
     {"outcomeReadError", TextId::kOutcomeReadError},
+    {"outcomeWriteError", TextId::kOutcomeWriteError},
+    {"outputNotKept", TextId::kPageOutputNotKept},
     {"skippedAlreadyPsw", TextId::kSkippedAlreadyPsw},
     {"skippedNotPsw", TextId::kSkippedNotPsw},
     {"savedAs", TextId::kPageSavedAs},

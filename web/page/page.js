@@ -172,7 +172,8 @@
     } else if (result.wordKey) {
       words.textContent = text(result.wordKey);
     } else {
-      const wordKey = kOutcomeWords[result.outcome] || 'outcomeReadError';
+      const wordKey = result.writeError ? 'outcomeWriteError'
+                                        : kOutcomeWords[result.outcome] || 'outcomeReadError';
       words.textContent = outcomeLine(wordKey, result.cause);
     }
   }
@@ -186,7 +187,8 @@
       text('summaryCountLine', {label: text(label), count: thousands(number).padStart(3)});
     lines.push(countLine('processedLabel', count('processed')));
     for (const [label, outcome] of [['notAuthorisedLabel', 'wrong-password'],
-      ['expiredLabel', 'expired'], ['readErrorLabel', 'error']]) {
+      ['expiredLabel', 'expired'], ['readErrorLabel', 'error'],
+      ['writeErrorLabel', 'write-error']]) {
       if (count(outcome) !== 0) lines.push(countLine(label, count(outcome)));
     }
     return lines.join('\n');
@@ -206,6 +208,24 @@
     link.click();
     link.remove();
     setTimeout(() => URL.revokeObjectURL(url), kUrlLifetimeMs);
+  }
+
+  // ---- Keeping the output ----
+
+  // Why a file was converted but cannot be saved: the browser did not keep its output.
+  class OutputNotKept extends Error {}
+
+  // Adds a piece of output to `pieces` once the browser has shown it can give the piece back.
+  // A browser keeps a download's bytes in memory of its own, up to a limit (in chromium about
+  // 512 MiB for the whole page): past it, a new Blob is made all the same, but its bytes cannot
+  // be read, and a download of it saves nothing. Such a file is an error, never "saved as".
+  async function keep(pieces, piece) {
+    try {
+      await piece.slice(0, 1).arrayBuffer();
+    } catch (failure) {
+      throw new OutputNotKept(text('outputNotKept') + ' (' + (failure.name || failure) + ')');
+    }
+    pieces.push(piece);
   }
 
   // ---- Reading and converting ----
@@ -231,12 +251,12 @@
       next = at + pieceSize < file.size ? readPiece(at + pieceSize) : null;
       const output = conversion.put(bytes);
       if (output === null) return false;
-      if (output.length !== 0) pieces.push(new Blob([output]));
+      if (output.length !== 0) await keep(pieces, new Blob([output]));
       progress(at + bytes.length);
     }
     const last = conversion.finish();
     if (last === null) return false;
-    if (last.length !== 0) pieces.push(new Blob([last]));
+    if (last.length !== 0) await keep(pieces, new Blob([last]));
     return conversion.outcome === 'processed';
   }
 
@@ -245,14 +265,17 @@
     let conversion = null;
     try {
       conversion = await open();
-      const pieces = conversion.header ? [new Blob([conversion.header])] : [];
+      const pieces = [];
+      if (conversion.header) await keep(pieces, new Blob([conversion.header]));
       if (conversion.outcome === null && await feed(conversion, file, start, pieces, progress)) {
         save(pieces, outputName);
         return {outcome: 'processed', savedAs: outputName};
       }
       return {outcome: conversion.outcome || 'error', cause: conversion.cause};
     } catch (failure) {
-      return {outcome: 'error', cause: String(failure && failure.message || failure)};
+      const cause = String(failure && failure.message || failure);
+      if (failure instanceof OutputNotKept) return {outcome: 'error', cause, writeError: true};
+      return {outcome: 'error', cause};
     } finally {
       if (conversion) conversion.close();
     }
@@ -329,7 +352,8 @@
       doneBefore += file.size;
       setBars(1, doneBefore / total);
       finishRow(row, result);
-      outcomes.push(result.outcome);
+      // A file the browser could not keep counts as a write error, as in the window.
+      outcomes.push(result.writeError ? 'write-error' : result.outcome);
     }
     return outcomes;
   }
