@@ -215,17 +215,37 @@
   // Why a file was converted but cannot be saved: the browser did not keep its output.
   class OutputNotKept extends Error {}
 
-  // Adds a piece of output to `pieces` once the browser has shown it can give the piece back.
-  // A browser keeps a download's bytes in memory of its own, up to a limit (in chromium about
-  // 512 MiB for the whole page): past it, a new Blob is made all the same, but its bytes cannot
-  // be read, and a download of it saves nothing. Such a file is an error, never "saved as".
-  async function keep(pieces, piece) {
-    try {
-      await piece.slice(0, 1).arrayBuffer();
-    } catch (failure) {
-      throw new OutputNotKept(text('outputNotKept') + ' (' + (failure.name || failure) + ')');
+  // The output of one file, as pieces the browser keeps. A browser keeps a download's bytes in
+  // memory of its own, up to a limit (in chromium about 512 MiB for the whole page): past it, a
+  // new Blob is made all the same, but its bytes cannot be read, and a download of it saves
+  // nothing. So each piece is read back (one byte) while the next is converted, and a file
+  // whose output the browser did not keep is an error, never "saved as".
+  class KeptOutput {
+    constructor() {
+      this.pieces = [];
+      this.checks = [];
+      this.failure = null;  // the first piece's failure to be read back
     }
-    pieces.push(piece);
+    add(bytes) {
+      if (bytes.length === 0) return;
+      const piece = new Blob([bytes]);
+      this.pieces.push(piece);
+      this.checks.push(piece.slice(0, 1).arrayBuffer().catch((failure) => {
+        this.failure = this.failure || failure;
+      }));
+    }
+    // Throws OutputNotKept as soon as a piece is known not to be kept.
+    throwIfLost() {
+      if (this.failure === null) return;
+      throw new OutputNotKept(
+          text('outputNotKept') + ' (' + (this.failure.name || this.failure) + ')');
+    }
+    // Every piece read back, or OutputNotKept.
+    async whole() {
+      await Promise.all(this.checks);
+      this.throwIfLost();
+      return this.pieces;
+    }
   }
 
   // ---- Reading and converting ----
@@ -234,11 +254,11 @@
     return new Uint8Array(await file.slice(start, end).arrayBuffer());
   }
 
-  // Feeds `conversion` the bytes of `file` from `start` on, a piece at a time, keeping each
-  // output piece as its own Blob in `pieces`; `progress(bytesDone)` after each piece. The next
+  // Feeds `conversion` the bytes of `file` from `start` on, a piece at a time, adding each
+  // output piece to `output` (a KeptOutput); `progress(bytesDone)` after each piece. The next
   // piece is read while this one is converted. Stops at the first piece the conversion refuses
   // (its outcome then says why).
-  async function feed(conversion, file, start, pieces, progress) {
+  async function feed(conversion, file, start, output, progress) {
     const pieceSize = Math.min(kLargestPiece, page.core.maxPiece || kLargestPiece);
     const readPiece = (at) => {
       const reading = readBytes(file, at, Math.min(file.size, at + pieceSize));
@@ -249,14 +269,15 @@
     for (let at = start; at < file.size; at += pieceSize) {
       const bytes = await next;
       next = at + pieceSize < file.size ? readPiece(at + pieceSize) : null;
-      const output = conversion.put(bytes);
-      if (output === null) return false;
-      if (output.length !== 0) await keep(pieces, new Blob([output]));
+      const converted = conversion.put(bytes);
+      if (converted === null) return false;
+      output.add(converted);
+      output.throwIfLost();
       progress(at + bytes.length);
     }
     const last = conversion.finish();
     if (last === null) return false;
-    if (last.length !== 0) await keep(pieces, new Blob([last]));
+    output.add(last);
     return conversion.outcome === 'processed';
   }
 
@@ -265,10 +286,10 @@
     let conversion = null;
     try {
       conversion = await open();
-      const pieces = [];
-      if (conversion.header) await keep(pieces, new Blob([conversion.header]));
-      if (conversion.outcome === null && await feed(conversion, file, start, pieces, progress)) {
-        save(pieces, outputName);
+      const output = new KeptOutput();
+      if (conversion.header) output.add(conversion.header);
+      if (conversion.outcome === null && await feed(conversion, file, start, output, progress)) {
+        save(await output.whole(), outputName);
         return {outcome: 'processed', savedAs: outputName};
       }
       return {outcome: conversion.outcome || 'error', cause: conversion.cause};
