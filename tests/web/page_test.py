@@ -293,10 +293,11 @@ class OutcomeTest(PageCase):
         self.assertEqual(sorted(p.name for p in downloads.iterdir()), [], "nothing saved")
 
     def test_an_output_the_browser_cannot_keep_is_a_write_error_and_never_saved(self):
-        # 9 MiB: the header and three pieces of output; the browser keeps the first two Blobs.
-        self.make_files(self.folder / "plain", {"large.bin": 9 << 20})
+        # 33 MiB: three Blobs of output (the page gathers 16 MiB in each); the browser keeps the
+        # first alone.
+        self.make_files(self.folder / "plain", {"large.bin": 33 << 20})
         limited = BROWSER.cdp("Page.addScriptToEvaluateOnNewDocument",
-                              {"source": BLOB_MEMORY_LIMIT % 2})
+                              {"source": BLOB_MEMORY_LIMIT % 1})
         try:
             _, texts, downloads = self.page_run("encrypt", [self.folder / "plain" / "large.bin"],
                                                 PASSWORD, expected={"large.bin": "error"})

@@ -7,8 +7,9 @@
 'use strict';
 
 (function () {
-  // At most this much of a file is read, converted and held at once.
-  const kLargestPiece = 4 * 1024 * 1024;
+  // Output is gathered into Blobs of this size: the browser makes larger Blobs faster (16 MiB
+  // ones about twice as fast as 1 MiB ones), and the page holds at most one such piece.
+  const kOutputPieceBytes = 16 * 1024 * 1024;
   // The size of a .psw file's header: decryption takes it apart from the rest.
   const kHeadSize = 80;
   // An object URL stays alive this long after its download began, then is revoked.
@@ -225,10 +226,23 @@
       this.pieces = [];
       this.checks = [];
       this.failure = null;  // the first piece's failure to be read back
+      this.gathered = new Uint8Array(kOutputPieceBytes);
+      this.filled = 0;
     }
     add(bytes) {
-      if (bytes.length === 0) return;
-      const piece = new Blob([bytes]);
+      for (let at = 0; at < bytes.length;) {
+        const taken = Math.min(bytes.length - at, this.gathered.length - this.filled);
+        this.gathered.set(bytes.subarray(at, at + taken), this.filled);
+        this.filled += taken;
+        at += taken;
+        if (this.filled === this.gathered.length) this.keepGathered();
+      }
+    }
+    // The gathered bytes as a Blob of their own (which copies them), read back meanwhile.
+    keepGathered() {
+      if (this.filled === 0) return;
+      const piece = new Blob([this.gathered.subarray(0, this.filled)]);
+      this.filled = 0;
       this.pieces.push(piece);
       this.checks.push(piece.slice(0, 1).arrayBuffer().catch((failure) => {
         this.failure = this.failure || failure;
@@ -240,11 +254,17 @@
       throw new OutputNotKept(
           text('outputNotKept') + ' (' + (this.failure.name || this.failure) + ')');
     }
-    // Every piece read back, or OutputNotKept.
+    // Every piece kept and read back, or OutputNotKept.
     async whole() {
+      this.keepGathered();
       await Promise.all(this.checks);
       this.throwIfLost();
       return this.pieces;
+    }
+    // The gathered bytes (plain text when decrypting) wiped.
+    clear() {
+      this.gathered.fill(0);
+      this.filled = 0;
     }
   }
 
@@ -254,26 +274,28 @@
     return new Uint8Array(await file.slice(start, end).arrayBuffer());
   }
 
-  // Feeds `conversion` the bytes of `file` from `start` on, a piece at a time, adding each
-  // output piece to `output` (a KeptOutput); `progress(bytesDone)` after each piece. The next
-  // piece is read while this one is converted. Stops at the first piece the conversion refuses
-  // (its outcome then says why).
+  // Feeds `conversion` the bytes of `file` from `start` on as the browser's stream of the file
+  // brings them (it reads ahead while a piece is converted), adding the output to `output` (a
+  // KeptOutput); `progress(bytesDone)` after each piece. Stops at the first piece the
+  // conversion refuses (its outcome then says why).
   async function feed(conversion, file, start, output, progress) {
-    const pieceSize = Math.min(kLargestPiece, page.core.maxPiece || kLargestPiece);
-    const readPiece = (at) => {
-      const reading = readBytes(file, at, Math.min(file.size, at + pieceSize));
-      reading.catch(() => {});  // a read left behind by a refused piece is not an error
-      return reading;
-    };
-    let next = start < file.size ? readPiece(start) : null;
-    for (let at = start; at < file.size; at += pieceSize) {
-      const bytes = await next;
-      next = at + pieceSize < file.size ? readPiece(at + pieceSize) : null;
-      const converted = conversion.put(bytes);
-      if (converted === null) return false;
-      output.add(converted);
-      output.throwIfLost();
-      progress(at + bytes.length);
+    const reader = file.slice(start).stream().getReader();
+    let ended = false;
+    try {
+      let taken = start;
+      for (;;) {
+        const {done, value} = await reader.read();
+        if (done) break;
+        const converted = conversion.put(value);
+        if (converted === null) return false;
+        output.add(converted);
+        output.throwIfLost();
+        taken += value.length;
+        progress(taken);
+      }
+      ended = true;
+    } finally {
+      if (!ended) reader.cancel().catch(() => {});
     }
     const last = conversion.finish();
     if (last === null) return false;
@@ -284,9 +306,10 @@
   // Runs one conversion made by `open` to its end; closes it whatever happens.
   async function convert(file, open, start, outputName, progress) {
     let conversion = null;
+    let output = null;
     try {
       conversion = await open();
-      const output = new KeptOutput();
+      output = new KeptOutput();
       if (conversion.header) output.add(conversion.header);
       if (conversion.outcome === null && await feed(conversion, file, start, output, progress)) {
         save(await output.whole(), outputName);
@@ -299,6 +322,7 @@
       return {outcome: 'error', cause};
     } finally {
       if (conversion) conversion.close();
+      if (output) output.clear();
     }
   }
 
