@@ -101,7 +101,7 @@ def chromium_peaks(browser):
 
 
 # The engine alone inside the page, on bytes already in memory: the page's core fed pieces of
-# core.maxPiece, as the page feeds a file's, with no file read and no download. Resolves to
+# core.maxPiece (the most it takes at once), with no file read and no download. Resolves to
 # [seconds to encrypt, seconds to decrypt, whether the bytes came back].
 CORE_ONLY = """
 const [mebibytes, done] = arguments;
