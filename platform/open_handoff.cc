@@ -2,7 +2,10 @@
 // and the sender's paths made absolute.
 #include "platform/open_handoff.h"
 
+#include <functional>
 #include <map>
+#include <optional>
+#include <string_view>
 #include <utility>
 
 #include "platform/path_syntax.h"
