@@ -252,6 +252,13 @@ class Env {
   virtual std::optional<std::string> GetEnvironment(const std::string& name) = 0;
   // The running program's own file, or empty when the system does not say.
   virtual std::string ProgramPath() = 0;
+  // The working folder relative paths are read against, absolute and as the system reports it
+  // (POSIX: getcwd's answer): for an empty `drive` the process's own; on Windows, for
+  // a drive such as "C:" (WorkingFolderDrive, path_syntax.h), that drive's: the process's own
+  // when it is the current drive, else the one the system keeps for the drive (the variable
+  // "=C:"), else its root. POSIX has no drives: any other `drive` fails. Fails, saying why,
+  // when the folder cannot be read (POSIX: it has been removed, say); never answers a guess.
+  [[nodiscard]] virtual Status WorkingFolder(std::string_view drive, std::string* folder) = 0;
   // The system's own folder for data shared by every user of the machine, where the system
   // names one (Windows: the known folder ProgramData); none elsewhere.
   virtual std::optional<std::string> MachineDataFolder() = 0;

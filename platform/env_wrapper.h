@@ -67,6 +67,9 @@ class EnvWrapper : public Env {
     return target_->GetEnvironment(name);
   }
   std::string ProgramPath() override { return target_->ProgramPath(); }
+  Status WorkingFolder(std::string_view drive, std::string* folder) override {
+    return target_->WorkingFolder(drive, folder);
+  }
   std::optional<std::string> MachineDataFolder() override { return target_->MachineDataFolder(); }
   LocalDate Today() override { return target_->Today(); }
   LocalDateTime Now() override { return target_->Now(); }

@@ -6,7 +6,8 @@
 // named after the user's SID and session, whose security admits the user alone; the sender
 // checks that the pipe's server runs as the same user before it sends.
 // A message is the paths in UTF-8, each ended by a NUL; the end of the stream ends it. Only
-// paths ever cross, never a password.
+// paths ever cross, never a password, and only absolute ones: the sender joins a relative path
+// to its own working folder first (AbsoluteOpenPaths), and the window drops any other.
 // Thread rule: a listener lives on one thread (the window's); sending blocks its caller.
 #pragma once
 
@@ -50,8 +51,15 @@ struct OpenHandoffRetry {
   int interval_ms = 100;
 };
 
-// Sends `paths` to the listening window of this user, trying again while there is none. True
-// once the whole message has been handed over.
+// `paths` as a second start hands them over: each relative one joined, as text, to the working
+// folder the sender reads it against (JoinToWorkingFolder, path_syntax.h), the others as they
+// are. Fails, naming the cause, when such a working folder cannot be read: the caller then
+// sends nothing, never a path joined to a guess.
+[[nodiscard]] Status AbsoluteOpenPaths(Env& env, const std::vector<std::string>& paths,
+                                       std::vector<std::string>* absolute);
+
+// Sends `paths` (made absolute by AbsoluteOpenPaths) to the listening window of this user,
+// trying again while there is none. True once the whole message has been handed over.
 bool SendOpenHandoff(Env& env, const std::vector<std::string>& paths, OpenHandoffRetry retry = {});
 
 #if defined(_WIN32)

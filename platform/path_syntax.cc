@@ -36,4 +36,18 @@ std::string JoinPath(std::string_view base, std::string_view tail) {
   return joined;
 }
 
+std::string JoinToWorkingFolder(std::string_view working_folder, std::string_view path) {
+  const std::optional<std::string_view> drive = WorkingFolderDrive(path);
+  if (!drive) return std::string(path);
+  if (IsPathSeparatorByte(path.front())) {
+    // "\x": the working folder's drive or share, then the path as typed.
+    std::string_view root = working_folder.substr(0, PathRootLength(working_folder));
+    if (!root.empty() && IsPathSeparatorByte(root.back())) root.remove_suffix(1);
+    return std::string(root) + std::string(path);
+  }
+  const std::string_view rest = path.substr(drive->size());
+  if (rest.empty()) return std::string(working_folder);
+  return JoinPath(working_folder, rest);
+}
+
 }  // namespace kestrune

@@ -21,15 +21,19 @@ class SingleInstance {
 };
 
 // The guard for this process, or null when another instance holds it or it cannot be had;
-// start-up then ends silently. POSIX: without a runtime folder, ~/.cache/kestrune is made
-// (0700) when missing and must be a folder of the user's own that no one else may write to.
+// start-up then ends silently. POSIX: in place of the runtime folder, ~/.cache/kestrune is
+// made (0700) when missing and must be a folder of the user's own that no one else may write
+// to.
 [[nodiscard]] std::unique_ptr<SingleInstance> AcquireSingleInstance(Env& env);
 
 #if !defined(_WIN32)
 inline constexpr char kRuntimeFolderVariable[] = "XDG_RUNTIME_DIR";
 
-// $XDG_RUNTIME_DIR/Kestrune.lock when that variable holds an absolute path, otherwise
-// $HOME/.cache/kestrune/Kestrune.lock; none when neither variable holds one.
+// $XDG_RUNTIME_DIR/Kestrune.lock when that variable holds an absolute path naming a folder (not
+// a link) of the user's own that no one else may write to, otherwise
+// $HOME/.cache/kestrune/Kestrune.lock (a runtime folder that others could write to would let
+// them take the lock's or the socket's name first); none when neither will do. The open
+// hand-off's socket sits beside it, so both ends of the hand-off follow the same rule.
 std::optional<std::string> SingleInstanceLockPath(Env& env);
 #endif
 

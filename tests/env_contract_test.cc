@@ -17,6 +17,7 @@
 #include "tests/support/cli_process.h"
 #include "tests/support/env_reading.h"
 #include "tests/support/fault_env.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/support/temp_folder.h"
 
 namespace kestrune {
@@ -341,6 +342,22 @@ TEST_P(EnvContractTest, ALockedSecondNameLeavesTheFirstReplaceable) {
   EXPECT_TRUE(removed);
   EXPECT_FALSE(env_->PathExists(kept));
   EXPECT_EQ(Read(final_name), "new");
+}
+
+// The working folder is the process's own, absolute, and follows a change of it: a name
+// joined to it reaches the file in the folder the process is in.
+TEST_P(EnvContractTest, WorkingFolderIsTheOneTheProcessIsIn) {
+  testing::ScopedEnvironment environment;
+  for (const char* name : {"a", "b"}) {
+    std::filesystem::create_directory(folder_ / name);
+    Write(JoinPath(folder_ / name, "marker"), name);
+    environment.SetWorkingFolder(folder_.path() / name);
+    std::string read;
+    const Status status = env_->WorkingFolder("", &read);
+    ASSERT_TRUE(status.ok()) << status.message();
+    EXPECT_TRUE(IsAbsolutePath(read)) << read;
+    EXPECT_EQ(Read(JoinPath(read, "marker")), name);
+  }
 }
 
 // Syncing an existing folder succeeds (on Windows it does nothing; see env.h).

@@ -15,7 +15,9 @@
 #include <future>
 #include <thread>
 
+#include "platform/path_syntax.h"
 #include "tests/support/fault_env.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/support/temp_folder.h"
 
 #if defined(_WIN32)
@@ -132,6 +134,37 @@ TEST_F(OpenHandoffTest, AMessageOverTheCapIsNeitherSentNorTaken) {
   EXPECT_EQ(DecodeOpenHandoff(std::string(kMaxOpenHandoffBytes + 1, '\0')), std::nullopt);
   EXPECT_EQ(DecodeOpenHandoff(std::string("a\0b", 3)), std::nullopt);  // cut short
   EXPECT_EQ(DecodeOpenHandoff(std::string("a\0\0", 3)), (std::vector<std::string>{"a", ""}));
+}
+
+// A sender's paths: each relative one joined to the working folder it is read against,
+// absolute ones as they are; when that folder cannot be read, none at all, and paths that need
+// no working folder go without it.
+TEST_F(OpenHandoffTest, ASendersRelativePathsAreJoinedToItsOwnWorkingFolder) {
+  testing::ScopedEnvironment environment;
+  environment.SetWorkingFolder(folder_.path());
+  std::string here;
+  ASSERT_TRUE(env_.WorkingFolder("", &here).ok());
+  const std::string absolute = folder_ / "a.txt";
+  std::vector<std::string> given = {"notes.txt", absolute, "report.docx ", "../x"};
+  std::vector<std::string> expected = {JoinPath(here, "notes.txt"), absolute,
+                                       JoinPath(here, "report.docx "), JoinPath(here, "../x")};
+#if defined(_WIN32)
+  given.push_back(here.substr(0, 2) + "y");  // drive-relative, on the current drive
+  expected.push_back(JoinPath(here, "y"));
+#endif
+  std::vector<std::string> made;
+  ASSERT_TRUE(AbsoluteOpenPaths(env_, given, &made).ok());
+  EXPECT_EQ(made, expected);
+
+  made = {"untouched"};
+  env_.faults().working_folder =
+      FaultSwitch::FromNth(env_.calls(FaultOperation::kWorkingFolder) + 1);
+  const Status status = AbsoluteOpenPaths(env_, {absolute, "notes.txt"}, &made);
+  EXPECT_TRUE(status.IsNotFound()) << status.message();
+  EXPECT_NE(status.message().find("working folder"), std::string::npos) << status.message();
+  EXPECT_EQ(made, std::vector<std::string>{"untouched"});
+  ASSERT_TRUE(AbsoluteOpenPaths(env_, {absolute}, &made).ok());
+  EXPECT_EQ(made, std::vector<std::string>{absolute});
 }
 
 #if !defined(_WIN32)

@@ -7,10 +7,14 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/env.h"
 #include "platform/path_syntax.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/support/temp_folder.h"
 
 namespace kestrune {
@@ -112,6 +116,64 @@ TEST(PosixEnvTest, SystemNamesFollowTheRoot) {
       {"etc/passwd", false}, {"/", false},     {"C:\\Windows", false},
   };
   for (const Case& c : cases) EXPECT_EQ(MayBeSystemPath(c.path), c.system) << c.path;
+}
+
+// A second start's relative path joined to its working folder by text alone: one separator
+// between, no "." or ".." folded, no blank trimmed, and names that are drive forms elsewhere
+// ("C:x", "\\x") only names here. Absolute and empty paths need no working folder.
+TEST(PosixEnvTest, RelativePathsJoinTheWorkingFolderAsText) {
+  struct Case {
+    const char* folder;
+    const char* path;
+    const char* joined;  // nullptr: the path needs no working folder and stays as it is
+  };
+  const Case cases[] = {
+      {"/home/u", "notes.txt", "/home/u/notes.txt"},
+      {"/home/u", "report.docx ", "/home/u/report.docx "},
+      {"/home/u", "../x", "/home/u/../x"},
+      {"/home/u", ".", "/home/u/."},
+      {"/home/u", "./a//b/", "/home/u/./a//b/"},
+      {"/home/u", "C:x", "/home/u/C:x"},
+      {"/home/u", "\\x", "/home/u/\\x"},
+      {"/home/u/", "x", "/home/u/x"},
+      {"/", "etc/passwd", "/etc/passwd"},
+      {"/home/u", "/etc/x", nullptr},
+      {"/home/u", "", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.folder) + " + " + c.path);
+    const std::optional<std::string_view> drive = WorkingFolderDrive(c.path);
+    if (c.joined == nullptr) {
+      EXPECT_EQ(drive, std::nullopt);
+      EXPECT_EQ(JoinToWorkingFolder(c.folder, c.path), c.path);
+    } else {
+      EXPECT_EQ(drive, std::string_view());
+      EXPECT_EQ(JoinToWorkingFolder(c.folder, c.path), c.joined);
+    }
+  }
+  // Once joined, a path typed in "/" is seen for the system path it is.
+  EXPECT_TRUE(MayBeSystemPath(JoinToWorkingFolder("/", "etc/passwd")));
+}
+
+// A working folder that has been removed cannot be read: a failure that says so, never "/" or
+// an empty path; and there are no drives to ask about.
+TEST(PosixEnvTest, ARemovedWorkingFolderIsAFailureNeverAGuess) {
+  testing::TempFolder folder;
+  std::filesystem::create_directory(folder / "gone");
+  testing::ScopedEnvironment environment;
+  environment.SetWorkingFolder(folder / "gone");
+  std::string read;
+  ASSERT_TRUE(DefaultEnv()->WorkingFolder("", &read).ok());
+  EXPECT_EQ(read, folder / "gone");
+
+  std::filesystem::remove(folder / "gone");
+  read = "untouched";
+  const Status status = DefaultEnv()->WorkingFolder("", &read);
+  EXPECT_TRUE(status.IsNotFound()) << status.message();
+  EXPECT_EQ(status.message(), "read the working folder: No such file or directory");
+  EXPECT_EQ(read, "untouched");
+  EXPECT_FALSE(DefaultEnv()->WorkingFolder("C:", &read).ok());
+  EXPECT_EQ(read, "untouched");
 }
 
 // SyncFolder and a file system's handle really flush: a missing folder fails, and a handle

@@ -6,7 +6,10 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
+#include "platform/open_handoff.h"
 #include "platform/path_variables.h"
 #include "tests/support/fault_env.h"
 #include "tests/support/temp_folder.h"
@@ -57,9 +60,10 @@ TEST_F(SingleInstanceTest, SecondProcessIsRefusedUntilTheFirstLetsGo) {
 TEST_F(SingleInstanceTest, LockPathFollowsTheRuntimeFolderElseTheHomeCache) {
   env_.faults().environment[kHomeVariable] = "/home/someone";
   const std::string in_home = "/home/someone/.cache/kestrune/Kestrune.lock";
+  const std::string runtime = folder_.path().string();
   const std::pair<Variable, std::string> cases[] = {
-      {"/run/user/1000", "/run/user/1000/Kestrune.lock"},
-      {"/run/user/1000/", "/run/user/1000/Kestrune.lock"},
+      {runtime, runtime + "/Kestrune.lock"},
+      {runtime + "/", runtime + "/Kestrune.lock"},
       {"run/user/1000", in_home},  // relative: ignored
       {"", in_home},
       {std::nullopt, in_home},
@@ -72,6 +76,47 @@ TEST_F(SingleInstanceTest, LockPathFollowsTheRuntimeFolderElseTheHomeCache) {
   env_.faults().environment[kHomeVariable] = std::nullopt;
   EXPECT_EQ(SingleInstanceLockPath(env_), std::nullopt);
   EXPECT_EQ(AcquireSingleInstance(env_), nullptr);
+}
+
+// A runtime folder that is not the user's own private folder is passed over for the home cache,
+// for the lock and the hand-off's socket alike: one others may write to (where another user
+// could have put something in the lock's place, which today would look like a running
+// instance), a link (also written with a final '/'), another user's, and a missing one.
+TEST_F(SingleInstanceTest, ARuntimeFolderThatIsNotTheUsersOwnIsPassedOverForTheHomeCache) {
+  env_.faults().environment[kHomeVariable] = folder_ / "home";
+  std::filesystem::create_directory(folder_ / "home");
+  const std::string cache = folder_ / "home/.cache/kestrune";
+
+  const std::string shared = folder_ / "shared";
+  std::filesystem::create_directory(shared);
+  ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+  std::filesystem::create_directory(shared + "/Kestrune.lock");  // planted by someone else
+  const std::string private_folder = folder_ / "private";
+  std::filesystem::create_directory(private_folder);
+  ASSERT_EQ(::chmod(private_folder.c_str(), 0700), 0);
+  const std::string link = folder_ / "link";
+  std::filesystem::create_directory_symlink(private_folder, link);
+  std::vector<std::string> runtime_folders = {shared, link, link + "/", folder_ / "missing"};
+  if (::geteuid() == 0) {
+    const std::string foreign = folder_ / "foreign";
+    std::filesystem::create_directory(foreign);
+    ASSERT_EQ(::chmod(foreign.c_str(), 0700), 0);
+    ASSERT_EQ(::chown(foreign.c_str(), 4242, 4242), 0);
+    runtime_folders.push_back(foreign);
+  }
+
+  for (const std::string& runtime : runtime_folders) {
+    SCOPED_TRACE(runtime);
+    env_.faults().environment[kRuntimeFolderVariable] = runtime;
+    EXPECT_EQ(SingleInstanceLockPath(env_), cache + "/Kestrune.lock");
+    EXPECT_EQ(OpenHandoffSocketPath(env_), cache + "/Kestrune.socket");
+    std::unique_ptr<SingleInstance> first = AcquireSingleInstance(env_);
+    ASSERT_NE(first, nullptr) << "never taken for another instance";
+    EXPECT_TRUE(std::filesystem::is_regular_file(cache + "/Kestrune.lock"));
+    EXPECT_FALSE(AnotherProcessAcquires(env_)) << "the guard still holds";
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(private_folder)) << "nothing made through the link";
+  EXPECT_TRUE(std::filesystem::is_directory(shared + "/Kestrune.lock"));
 }
 
 // Without a runtime folder the lock is never in a shared folder: ~/.cache/kestrune is made
@@ -129,11 +174,6 @@ TEST_F(SingleInstanceTest, RefusesALockFileThatIsNotOurOwnRegularFile) {
   testing::WriteFile(path, {});
   ASSERT_EQ(::chown(path.c_str(), 4242, 4242), 0);
   EXPECT_EQ(AcquireSingleInstance(env_), nullptr) << "another owner";
-}
-
-TEST_F(SingleInstanceTest, NoRuntimeFolderMeansNoGuard) {
-  env_.faults().environment[kRuntimeFolderVariable] = folder_ / "missing";
-  EXPECT_EQ(AcquireSingleInstance(env_), nullptr);
 }
 
 }  // namespace

@@ -15,8 +15,10 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/file_conversion.h"
@@ -29,6 +31,7 @@
 #include "platform/windows/wide_text.h"
 #include "tests/support/cli_process.h"
 #include "tests/support/env_reading.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/support/temp_folder.h"
 
 namespace kestrune {
@@ -578,6 +581,99 @@ TEST(WindowsPathTest, SystemNamesFollowADriveRoot) {
       {"/usr/bin/x", false},
   };
   for (const Case& c : cases) EXPECT_EQ(MayBeSystemPath(c.path), c.system) << c.path;
+}
+
+// A second start's relative paths joined to the working folder by text alone: a name after the
+// folder, "\x" after the folder's drive or share, "C:x" after drive C's own folder; nothing
+// folded or trimmed. Paths that are absolute, empty or begin "\\" without a whole share need
+// no working folder and stay as they are.
+TEST(WindowsPathTest, RelativePathsJoinTheirWorkingFolderAsText) {
+  struct Case {
+    const char* folder;  // the working folder WorkingFolderDrive names
+    const char* path;
+    const char* drive;  // nullptr: the path needs no working folder and stays as it is
+    const char* joined;
+  };
+  const Case cases[] = {
+      {"C:\\work", "notes.txt", "", "C:\\work\\notes.txt"},
+      {"C:\\work", "report.docx ", "", "C:\\work\\report.docx "},
+      {"C:\\work", "name.", "", "C:\\work\\name."},
+      {"C:\\work", "..\\x", "", "C:\\work\\..\\x"},
+      {"C:\\work", ".", "", "C:\\work\\."},
+      {"C:\\work", "a/b", "", "C:\\work\\a/b"},
+      {"C:\\", "notes.txt", "", "C:\\notes.txt"},
+      {"C:\\work", "\\x", "", "C:\\x"},
+      {"C:\\work", "/x/..", "", "C:/x/.."},
+      {"\\\\server\\share\\dir", "\\x", "", "\\\\server\\share\\x"},
+      {"\\\\server\\share\\dir", "x", "", "\\\\server\\share\\dir\\x"},
+      {"C:\\work", "C:x", "C:", "C:\\work\\x"},
+      {"C:\\work", "C:..\\x", "C:", "C:\\work\\..\\x"},
+      {"D:\\data", "d:report.docx ", "d:", "D:\\data\\report.docx "},
+      {"D:\\data", "D:", "D:", "D:\\data"},
+      {"D:\\", "D:x", "D:", "D:\\x"},
+      {"C:\\", "Windows\\x", "", "C:\\Windows\\x"},
+      {"C:\\work", "C:\\abs", nullptr, "C:\\abs"},
+      {"C:\\work", "\\\\server\\share\\x", nullptr, "\\\\server\\share\\x"},
+      {"C:\\work", "\\\\server", nullptr, "\\\\server"},
+      {"C:\\work", "\\\\?\\C:\\x", nullptr, "\\\\?\\C:\\x"},
+      {"C:\\work", "", nullptr, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.folder) + " + " + c.path);
+    const std::optional<std::string_view> drive = WorkingFolderDrive(c.path);
+    if (c.drive == nullptr) {
+      EXPECT_EQ(drive, std::nullopt);
+    } else {
+      EXPECT_EQ(drive, std::string_view(c.drive));
+    }
+    EXPECT_EQ(JoinToWorkingFolder(c.folder, c.path), c.joined);
+  }
+  // Once joined, a path typed in "C:\" is seen for the system path it is.
+  EXPECT_TRUE(MayBeSystemPath(JoinToWorkingFolder("C:\\", "Windows\\x")));
+}
+
+// Each drive's working folder: the current drive's is the process's own, another drive's is
+// the one its variable "=D:" keeps (as cmd sets it), or its root without one; what is no drive
+// fails.
+TEST_F(WindowsEnvTest, EachDriveHasItsOwnWorkingFolder) {
+  const auto native = [](const std::string& utf8) {
+    std::wstring wide;
+    EXPECT_TRUE(Utf8ToWide(utf8, &wide)) << utf8;
+    return fs::path(wide);
+  };
+  testing::ScopedEnvironment environment;
+  environment.SetWorkingFolder(native(folder_));
+  std::string own;
+  ASSERT_TRUE(env_.WorkingFolder("", &own).ok());
+  EXPECT_TRUE(fs::equivalent(native(own), native(folder_))) << own;
+  std::string current_drive = own.substr(0, 2);
+  for (int letter_case = 0; letter_case < 2; ++letter_case) {
+    current_drive[0] = static_cast<char>(current_drive[0] ^ 0x20);
+    std::string read;
+    ASSERT_TRUE(env_.WorkingFolder(current_drive, &read).ok()) << current_drive;
+    EXPECT_EQ(read, own) << current_drive;
+  }
+
+  const char other = (current_drive[0] | 0x20) == 'q' ? 'R' : 'Q';
+  const std::string other_drive = {other, ':'};
+  const std::wstring variable = {L'=', static_cast<wchar_t>(other), L':'};
+  wchar_t saved[MAX_PATH] = {};
+  const bool had_variable = ::GetEnvironmentVariableW(variable.c_str(), saved, MAX_PATH) > 0;
+  const std::string kept = other_drive + "\\kept by cmd\\日本";
+  ASSERT_TRUE(::SetEnvironmentVariableW(variable.c_str(), native(kept).c_str()));
+  std::string read;
+  EXPECT_TRUE(env_.WorkingFolder(other_drive, &read).ok());
+  EXPECT_EQ(read, kept);
+  ASSERT_TRUE(::SetEnvironmentVariableW(variable.c_str(), nullptr));
+  EXPECT_TRUE(env_.WorkingFolder(other_drive, &read).ok());
+  EXPECT_EQ(read, other_drive + "\\");
+  if (had_variable) ::SetEnvironmentVariableW(variable.c_str(), saved);
+
+  read = "untouched";
+  for (const char* not_a_drive : {"1:", "C", "CC:", "C:\\", "\\"}) {
+    EXPECT_FALSE(env_.WorkingFolder(not_a_drive, &read).ok()) << not_a_drive;
+  }
+  EXPECT_EQ(read, "untouched");
 }
 
 TEST(WindowsPathTest, LongPathFormIsAbsoluteWithBackslashes) {

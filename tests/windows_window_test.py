@@ -20,7 +20,10 @@ Needs an X server (DISPLAY; ./test runs it under tools/with-xvfb). Checks:
   - a second start without --open, while the window is open, ends with status 0 and changes
     nothing; `Kestrune.exe --open A B C` then hands its three files to the open window, whose
     selection they become as one drop (file count 3, the first in the path box), and ends with
-    status 0.
+    status 0;
+  - `Kestrune.exe --open notes.txt` typed in a console in another folder than the window's
+    selects that folder's notes.txt, not the window's; so does `--open Z:memo.txt` from a
+    console on another drive (the drive's own working folder).
 The prefix's Master.Key and file-type entries are put back as they were. Exit status 0 when
 all hold; each failure is named on standard error.
 """
@@ -73,17 +76,17 @@ class Wine:
 
     # The window's output goes nowhere and the others' to files, never pipes (see
     # run_with_output_in_files).
-    def start(self, program, *args, language=None):
+    def start(self, program, *args, language=None, cwd=None):
         environment = dict(self.environment)
         if language is not None:
             environment["KESTRUNE_LANG"] = language
         return subprocess.Popen([self.wine_run, str(self.prefix), program, *args],
                                 env=environment, stdin=subprocess.DEVNULL,
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, cwd=cwd)
 
-    def run(self, program, *args, timeout=120):
+    def run(self, program, *args, timeout=120, cwd=None):
         return run_with_output_in_files([self.wine_run, str(self.prefix), program, *args],
-                                        env=self.environment, timeout=timeout)
+                                        env=self.environment, timeout=timeout, cwd=cwd)
 
     def probe(self, *args, timeout=120):
         result = self.run(self.probe_exe, *args, timeout=timeout)
@@ -286,6 +289,17 @@ def read_text_until(wine, control, wanted, seconds):
         time.sleep(0.2)
 
 
+def read_text_until_exactly(wine, control, wanted, seconds):
+    """The control's text, unstripped, once it is `wanted`, or its last text when `seconds` have
+    passed."""
+    deadline = time.monotonic() + seconds
+    while True:
+        text = wine.probe("text", MAIN_TITLE, str(control))[1]
+        if text == wanted or time.monotonic() > deadline:
+            return text
+        time.sleep(0.2)
+
+
 def open_hand_off(wine, work):
     folder = work / "hand-off"
     folder.mkdir()
@@ -318,6 +332,41 @@ def open_hand_off(wine, work):
           "the handed-over files are untouched")
 
 
+def relative_hand_off(wine, work):
+    """`Kestrune.exe --open notes.txt` typed in a console in folder B, while the window runs
+    in folder A, both holding a notes.txt and a memo.txt: the window selects B's notes.txt.
+    Then `--open Z:memo.txt` from a console whose current drive is C: after leaving B on Z:
+    (cmd keeps Z:'s folder in the variable "=Z:"): B's memo.txt."""
+    folder_a, folder_b = work / "relative-A", work / "relative-B"
+    names = ("notes.txt", "memo.txt")
+    for folder in (folder_a, folder_b):
+        folder.mkdir()
+        for name in names:
+            (folder / name).write_bytes(f"{folder.name}/{name}".encode())
+
+    window = wine.start(wine.window, cwd=folder_a)
+    check(wine.probe("wait", MAIN_TITLE, "30000")[0] == 0, "the window opens in folder A")
+    program = windows_path(wine.window)
+    in_b = ["cd", "/d", windows_path(folder_b), "&&"]
+    for label, commands, name in (
+            ("notes.txt from B", in_b + [program, "--open", "notes.txt"], "notes.txt"),
+            ("Z:memo.txt from drive C:, Z: left in B",
+             in_b + ["c:", "&&", program, "--open", "Z:memo.txt"], "memo.txt")):
+        second = wine.run("cmd", "/c", *commands, timeout=60, cwd=work)
+        check(second.returncode == 0, f"{label}: the second start ends with 0 "
+              f"(got {second.returncode})")
+        expected = windows_path(folder_b / name)
+        path_box = read_text_until_exactly(wine, PATH_EDIT, expected, 20)
+        check(path_box == expected, f"{label}: the window selects B's file {expected!r}, "
+              f"not one in its own folder: {path_box!r}")
+        check(wine.probe("text", MAIN_TITLE, str(FILE_COUNT))[1].strip() == "1",
+              f"{label}: one file is selected")
+    close_window(wine, window, "relative hand-off")
+    check(all((folder / name).read_bytes() == f"{folder.name}/{name}".encode()
+              for folder in (folder_a, folder_b) for name in names),
+          "the files of both folders are untouched")
+
+
 def main():
     parser = argparse.ArgumentParser()
     for name in ("--linux-cli", "--window", "--probe", "--wine-run", "--prefix"):
@@ -340,6 +389,7 @@ def main():
             run_in_english(wine, work)
             open_command(wine, next(encrypted.rglob("*.psw")))
             open_hand_off(wine, work)
+            relative_hand_off(wine, work)
     finally:
         if wine.machine_key().is_file():
             wine.machine_key().unlink()

@@ -41,14 +41,14 @@ def tree_bytes(root):
     }
 
 
-def run_with_output_in_files(command, env=None, timeout=300):
+def run_with_output_in_files(command, env=None, timeout=300, cwd=None):
     """Runs a Windows program (through tools/wine-run) and waits for it alone. Its output goes
     through files, not pipes: a program Wine starts on the way (explorer.exe for the desktop,
     the prefix's services) inherits them and keeps them open, and a pipe would not end while
     it runs."""
     with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
         status = subprocess.run(command, env=env, stdin=subprocess.DEVNULL, stdout=out,
-                                stderr=err, timeout=timeout).returncode
+                                stderr=err, timeout=timeout, cwd=cwd).returncode
         out.seek(0)
         err.seek(0)
         return subprocess.CompletedProcess(command, status, out.read(), err.read())

@@ -737,6 +737,24 @@ class PosixEnv final : public Env {
     return path;
   }
 
+  Status WorkingFolder(std::string_view drive, std::string* folder) override {
+    if (!drive.empty()) {
+      return Status::OnPath(Code::kNotFound, "read the working folder of", drive,
+                            "this system has no drives");
+    }
+    // Sized by getcwd itself, so a folder deeper than PATH_MAX is read whole or not at all.
+    char* const path = ::getcwd(nullptr, 0);
+    if (path == nullptr) return PosixError(errno).On("read", "the working folder");
+    std::string read(path);
+    std::free(path);
+    // Older C libraries answer "(unreachable)/..." for a folder outside the process's root.
+    if (!IsAbsolutePath(read)) {
+      return Status::OnPath(Code::kNotFound, "read", "the working folder", "not reachable");
+    }
+    *folder = std::move(read);
+    return Status::Ok();
+  }
+
   LocalDate Today() override { return Now().date; }
 
   LocalDateTime Now() override {

@@ -13,8 +13,24 @@ namespace {
 
 constexpr char kLockName[] = "Kestrune.lock";
 
-// The folder the lock lives in: the session's runtime folder, or else the user's cache
-// folder, which is made and checked before use.
+// True when `folder` is a folder (not a link) of the effective user's that no one else may
+// write to.
+bool IsPrivateFolder(const std::string& folder) {
+  struct stat info {};
+  return ::lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+         info.st_uid == ::geteuid() && (info.st_mode & 022) == 0;
+}
+
+// `path` without separators at its end ("/" stays): a final separator would make lstat follow
+// a link.
+std::string WithoutFinalSeparators(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+// The folder the lock lives in: the session's runtime folder when it is the user's own private
+// folder, or else the user's cache folder, which is made and checked before use. The lock's
+// holder and the hand-off's sender both find it here, so both ends agree.
 struct LockFolder {
   std::string path;
   bool in_home = false;
@@ -22,7 +38,8 @@ struct LockFolder {
 
 std::optional<LockFolder> FindLockFolder(Env& env) {
   if (std::optional<std::string> runtime = AbsolutePathVariable(env, kRuntimeFolderVariable)) {
-    return LockFolder{*runtime, false};
+    std::string folder = WithoutFinalSeparators(std::move(*runtime));
+    if (IsPrivateFolder(folder)) return LockFolder{std::move(folder), false};
   }
   if (std::optional<std::string> home = AbsolutePathVariable(env, kHomeVariable)) {
     return LockFolder{JoinPath(*home, ".cache/kestrune"), true};
@@ -32,14 +49,6 @@ std::optional<LockFolder> FindLockFolder(Env& env) {
 
 bool MakeFolderIfMissing(const std::string& folder) {
   return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
-}
-
-// True when `folder` is a folder (not a link) of the effective user's that no one else may
-// write to.
-bool IsPrivateFolder(const std::string& folder) {
-  struct stat info {};
-  return ::lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
-         info.st_uid == ::geteuid() && (info.st_mode & 022) == 0;
 }
 
 // The POSIX guard: the lock on the file.

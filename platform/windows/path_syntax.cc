@@ -56,6 +56,15 @@ std::size_t PathRootLength(std::string_view path) {
   return 0;
 }
 
+std::optional<std::string_view> WorkingFolderDrive(std::string_view path) {
+  if (path.empty() || IsAbsolutePath(path)) return std::nullopt;
+  if (path.size() >= 2 && IsPathSeparatorByte(path[0]) && IsPathSeparatorByte(path[1])) {
+    return std::nullopt;
+  }
+  if (path.size() >= 2 && IsDriveLetter(path[0]) && path[1] == ':') return path.substr(0, 2);
+  return std::string_view();
+}
+
 std::span<const std::string_view> SystemTopLevelNames() {
   static constexpr std::array<std::string_view, 3> kNames = {"Boot", "Windows", "bootmgr"};
   return kNames;

@@ -18,6 +18,7 @@
 #include <iterator>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "platform/env.h"
 #include "platform/path_syntax.h"
@@ -690,6 +691,41 @@ class WindowsEnv final : public Env {
       }
       path.resize(path.size() * 2);
     }
+  }
+
+  Status WorkingFolder(std::string_view drive, std::string* folder) override {
+    std::wstring drive_name;
+    if (!drive.empty()) {
+      const char letter = drive[0];
+      if (drive.size() != 2 || drive[1] != ':' ||
+          !((letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z'))) {
+        return Status::OnPath(Status::Code::kNotFound, "read the working folder of", drive,
+                              "not a drive");
+      }
+      drive_name = {static_cast<wchar_t>(letter), L':'};
+    }
+    // "C:" alone is that drive's working folder: the system looks it up (the current folder,
+    // the variable "=C:", or the root). No typed name goes through it, so none is folded or
+    // trimmed: JoinToWorkingFolder adds the name as text.
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+      const auto size = static_cast<DWORD>(path.size());
+      const DWORD length = drive_name.empty()
+                               ? ::GetCurrentDirectoryW(size, path.data())
+                               : ::GetFullPathNameW(drive_name.c_str(), size, path.data(), nullptr);
+      if (length == 0) return LastWindowsError().On("read", "the working folder");
+      if (length < path.size()) {
+        path.resize(length);
+        break;
+      }
+      path.resize(length);
+    }
+    // A lone surrogate keeps its own bytes: a replacement character would name another folder.
+    std::string read = WideToUtf8(path, LoneSurrogates::kKept);
+    // A drive's folder may come back ending in a separator (Wine: "C:\work\"): the same folder.
+    if (read.size() > PathRootLength(read) && IsPathSeparatorByte(read.back())) read.pop_back();
+    *folder = std::move(read);
+    return Status::Ok();
   }
 
   std::optional<std::string> MachineDataFolder() override {

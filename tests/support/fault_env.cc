@@ -590,6 +590,13 @@ std::optional<std::string> FaultEnv::MachineDataFolder() {
   return target()->MachineDataFolder();
 }
 
+Status FaultEnv::WorkingFolder(std::string_view drive, std::string* folder) {
+  if (Fires(FaultOperation::kWorkingFolder, faults_.working_folder)) {
+    return Injected(Status::Code::kNotFound, "read", "the working folder", "working folder");
+  }
+  return target()->WorkingFolder(drive, folder);
+}
+
 Status FaultEnv::RandomBytes(std::uint8_t* bytes, std::size_t size) {
   if (Fires(FaultOperation::kRandomBytes, faults_.random_bytes)) {
     return Injected(Status::Code::kOther, "no random source");

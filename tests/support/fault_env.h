@@ -16,6 +16,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/env.h"
@@ -71,9 +72,10 @@ enum class FaultOperation {
   kLockFile,
   kRunProgram,
   kRandomBytes,
+  kWorkingFolder,
 };
 inline constexpr std::size_t kFaultOperationCount =
-    static_cast<std::size_t>(FaultOperation::kRandomBytes) + 1;
+    static_cast<std::size_t>(FaultOperation::kWorkingFolder) + 1;
 
 struct Faults {
   FaultSwitch open_source;    // OpenSource fails (as if access were denied)
@@ -110,6 +112,7 @@ struct Faults {
   FaultSwitch lock_file;           // TryLockFile fails with kHeld (as if held elsewhere)
   FaultSwitch run_program;         // RunProgram fails without starting the program
   FaultSwitch random_bytes;        // RandomBytes fails (as if the system had no random source)
+  FaultSwitch working_folder;      // WorkingFolder fails (as if the folder had been removed)
   int open_source_delay_ms = 0;    // OpenSource waits this long first (a slow disk)
   int list_folder_delay_ms = 0;    // ListFolder waits this long first (a slow disk)
   std::optional<LocalDate> today;  // the date Today() and Now() answer
@@ -170,6 +173,7 @@ class FaultEnv final : public EnvWrapper {
   std::size_t OpenFileBudget() override;
   std::optional<std::string> GetEnvironment(const std::string& name) override;
   std::optional<std::string> MachineDataFolder() override;
+  Status WorkingFolder(std::string_view drive, std::string* folder) override;
   LocalDate Today() override;
   LocalDateTime Now() override;
   std::int64_t MonotonicMilliseconds() override;

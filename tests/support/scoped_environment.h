@@ -1,9 +1,10 @@
-// ScopedEnvironment: environment variables and the umask changed for one test, each put back
-// as it was when the object goes. Tests that use it run on one thread, and nothing else reads
-// or changes those settings while the object lives.
+// ScopedEnvironment: environment variables, the umask and the working folder changed for one
+// test, each put back as it was when the object goes. Tests that use it run on one thread, and
+// nothing else reads or changes those settings while the object lives.
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -24,10 +25,13 @@ class ScopedEnvironment {
   // Sets the variables of DataFolderVariables(base).
   void PlaceDataFolderBelow(const std::string& base);
   void SetUmask(std::uint32_t mask);
+  // Makes `folder` the process's working folder.
+  void SetWorkingFolder(const std::filesystem::path& folder);
 
  private:
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
   std::optional<std::uint32_t> saved_umask_;
+  std::optional<std::filesystem::path> saved_working_folder_;
 };
 
 // The variables that put the data folder below `base` on this system: XDG_DATA_HOME, with

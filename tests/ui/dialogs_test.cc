@@ -22,6 +22,7 @@
 #include "keys/master_key_store.h"
 #include "platform/open_handoff.h"
 #include "platform/single_instance.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/support/test_keys.h"
 #include "tests/ui/window_harness.h"
 #include "ui/qt/master_key_dialog.h"
@@ -358,6 +359,65 @@ class DialogsTest : public QObject {
     QCOMPARE(harness.Find<QLineEdit>("pathEdit")->text(), files[1]);
     QCOMPARE(QString::fromStdString(harness.worker.target_list()[1]), files[2]);
     QVERIFY(harness.messages.messages.empty());
+  }
+
+  // `kestrune --open notes.txt` typed in folder B while the window runs in folder A, both
+  // holding a notes.txt: the window selects B's, the file the user named where they typed it
+  // (the window's own folder would give A's), and `--open .` selects B's tree, not A's. Nothing
+  // is run.
+  void ASecondStartsRelativePathsAreReadWhereItWasStarted() {
+    const QByteArray program = qgetenv("KESTRUNE_WINDOW_PROGRAM");
+    QVERIFY(!program.isEmpty());
+    WindowHarness harness;
+    const std::filesystem::path runtime = harness.temp / "runtime";
+    std::filesystem::create_directory(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    harness.env.faults().environment["XDG_RUNTIME_DIR"] = runtime.string();
+    const std::unique_ptr<SingleInstance> guard = AcquireSingleInstance(harness.env);
+    QVERIFY(guard != nullptr);
+    const std::unique_ptr<OpenHandoffListener> listener = ListenForOpenHandoff(harness.env);
+    QVERIFY(listener != nullptr);
+    harness.open_handoff = listener.get();
+    const std::string folder_a = harness.temp / "A", folder_b = harness.temp / "B";
+    std::filesystem::create_directory(folder_a);
+    std::filesystem::create_directory(folder_b);
+    kestrune::testing::WriteText(folder_a + "/notes.txt", "A's notes");
+    kestrune::testing::WriteText(folder_a + "/other.txt", "A's other");
+    kestrune::testing::WriteText(folder_b + "/notes.txt", "B's notes");
+    kestrune::testing::ScopedEnvironment process;
+    process.SetWorkingFolder(folder_a);  // the window's working folder
+    harness.Open();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime.string()));
+    environment.insert("XDG_DATA_HOME", QString::fromStdString(harness.temp / "data"));
+    environment.insert("XDG_CONFIG_HOME", QString::fromStdString(harness.temp / "config"));
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    const auto open_from_b = [&](const QString& path) {
+      QProcess second;
+      second.setProcessEnvironment(environment);
+      second.setWorkingDirectory(QString::fromStdString(folder_b));
+      second.start(QString::fromUtf8(program), {"--open", path});
+      QVERIFY(second.waitForFinished(10000));
+      QCOMPARE(second.exitCode(), 0);
+      QCOMPARE(second.readAllStandardError(), QByteArray());
+    };
+
+    open_from_b("notes.txt");
+    const QString b_notes = QString::fromStdString(folder_b + "/notes.txt");
+    QTRY_COMPARE_WITH_TIMEOUT(harness.Find<QLineEdit>("pathEdit")->text(), b_notes, 5000);
+    QCOMPARE(harness.Find<QLineEdit>("fileCount")->text(), QString("1"));
+    QCOMPARE(harness.worker.target_list().count(), 1);
+    QCOMPARE(ReadText(harness.worker.target_list()[0]), std::string("B's notes"));
+
+    open_from_b(".");
+    QTRY_COMPARE_WITH_TIMEOUT(harness.Find<QLineEdit>("pathEdit")->text(),
+                              QString::fromStdString(folder_b + "/."), 5000);
+    QVERIFY(harness.WaitForIdle());
+    QCOMPARE(harness.Find<QLineEdit>("fileCount")->text(), QString("1"));
+    QCOMPARE(ReadText(harness.worker.target_list()[0]), std::string("B's notes"));
+    QVERIFY(harness.messages.messages.empty());
+    QCOMPARE(ReadText(folder_a + "/notes.txt"), std::string("A's notes"));
+    QCOMPARE(ReadText(folder_b + "/notes.txt"), std::string("B's notes"));
   }
 
   // `kestrune PATH PASSWORD`: once the window has taken the password, the command line other

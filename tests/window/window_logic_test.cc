@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 
 #include "keys/data_folder.h"
 #include "keys/master_key_store.h"
@@ -51,7 +52,7 @@ class WindowLogicTest : public ::testing::Test {
                         OpenHandoffListener* open_handoff = nullptr) {
     logic_ = std::make_unique<MainWindowLogic>(
         host_, MainWindowSettings{env_, worker_, masterKey, kTestHeaderKey, std::move(arguments),
-                                  nullptr, open_handoff});
+                                  &diagnostics_, open_handoff});
     logic_->OnInitDialog();
     return *logic_;
   }
@@ -67,6 +68,7 @@ class WindowLogicTest : public ::testing::Test {
   BatchWorker worker_{env_};
   MasterKeyInForce masterKey;
   FakeWindowHost host_;
+  std::ostringstream diagnostics_;  // the window's standard error
   std::unique_ptr<MainWindowLogic> logic_;
 };
 
@@ -476,6 +478,47 @@ TEST_F(WindowLogicTest, OpenedPathsArrivingCloseTogetherMakeOneSelection) {
   EXPECT_EQ(worker_.target_list().count(), 1);
   EXPECT_EQ(Control(ControlId::kPathEdit).text, b);
   EXPECT_EQ(window.run_mode(), RunMode::kDecrypt);
+  EXPECT_TRUE(host_.messages.empty());
+}
+
+// A handed-over path that is not absolute (from a sender that did not make it so) would be read
+// against this window's working folder, not the one it was typed in: it is dropped, one line on
+// standard error each, and the message's absolute paths still make the selection. One in a
+// system folder raises the system-file notice, as a drop of it does.
+TEST_F(WindowLogicTest, AHandedOverPathThatIsNotAbsoluteIsDroppedWithALine) {
+  const std::string a = temp_ / "a.txt";
+  WriteFile(a, Bytes{1});
+  ScriptedHandoff handoff;
+  MainWindowLogic& window = Open({}, &handoff);
+  handoff.arrived = {{"notes.txt", a, "C:notes.txt"}};
+  ASSERT_TRUE(host_.Fire(window, WindowTimer::kOpenHandoffPoll));
+  ASSERT_TRUE(host_.Fire(window, WindowTimer::kOpenGathering));
+  ASSERT_EQ(worker_.target_list().count(), 1);
+  EXPECT_EQ(worker_.target_list()[0], a);
+  EXPECT_EQ(Control(ControlId::kPathEdit).text, a);
+  EXPECT_EQ(Control(ControlId::kFileCount).text, "1");
+  EXPECT_EQ(diagnostics_.str(),
+            "kestrune: a handed-over path that is not absolute was dropped: \"notes.txt\"\n"
+            "kestrune: a handed-over path that is not absolute was dropped: \"C:notes.txt\"\n");
+
+  // Nothing absolute left: no selection at all, and the line stays one line.
+  diagnostics_.str("");
+  handoff.arrived = {{"x\ny"}};
+  ASSERT_TRUE(host_.Fire(window, WindowTimer::kOpenHandoffPoll));
+  EXPECT_FALSE(host_.TimerRunning(WindowTimer::kOpenGathering));
+  EXPECT_EQ(worker_.target_list()[0], a);
+  EXPECT_EQ(diagnostics_.str(),
+            "kestrune: a handed-over path that is not absolute was dropped: \"x?y\"\n");
+
+  const std::string root = PreferredPathSeparator() == '/' ? "/" : "C:\\";
+  const std::string system_file =
+      root + std::string(SystemTopLevelNames()[0]) + PreferredPathSeparator() + "x";
+  handoff.arrived = {{system_file}};
+  ASSERT_TRUE(host_.Fire(window, WindowTimer::kOpenHandoffPoll));
+  ASSERT_TRUE(host_.Fire(window, WindowTimer::kOpenGathering));
+  EXPECT_EQ(Control(ControlId::kPathEdit).text, system_file);
+  ASSERT_EQ(host_.notices.size(), 1u);
+  EXPECT_EQ(host_.notices[0].second.text, Ja(TextId::kSystemFileNotice));
   EXPECT_TRUE(host_.messages.empty());
 }
 

@@ -9,13 +9,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iostream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/header_key.h"
 #include "keys/master_key_store.h"
 #include "platform/open_handoff.h"
+#include "platform/path_syntax.h"
 #include "platform/single_instance.h"
 #include "tests/support/fault_env.h"
 #include "tests/support/temp_folder.h"
@@ -145,8 +148,19 @@ TEST(HoldsPasswordTest, OnlyThePlainFormWithTwoArguments) {
   EXPECT_FALSE(HoldsPassword({"--open", "/a", "/b"}));
 }
 
-// A second start given `--open` hands its paths to the running window's listener and still
-// starts nothing; one given the plain form hands nothing over.
+// What the listener has been given, polled until a message has come or a second has passed.
+std::vector<std::vector<std::string>> ArrivedAtListener(Env& env, OpenHandoffListener& listener) {
+  std::vector<std::vector<std::string>> arrived;
+  for (int poll = 0; poll < 100 && arrived.empty(); ++poll) {
+    arrived = listener.TakeArrivedPaths();
+    if (arrived.empty()) env.SleepForMilliseconds(10);
+  }
+  return arrived;
+}
+
+// A second start given `--open` hands its paths to the running window's listener, a relative
+// one joined to the second start's own working folder, and still starts nothing; one given the
+// plain form hands nothing over.
 TEST_F(WindowSessionTest, ASecondStartWithOpenHandsItsPathsOverAndOnlyThen) {
   const std::unique_ptr<SingleInstance> first = AcquireSingleInstance(env_);
   ASSERT_NE(first, nullptr);
@@ -163,14 +177,42 @@ TEST_F(WindowSessionTest, ASecondStartWithOpenHandsItsPathsOverAndOnlyThen) {
   EXPECT_TRUE(opening.steps.empty());
 
   // Each sender has written all and closed before its session returned.
-  std::vector<std::vector<std::string>> arrived;
-  for (int poll = 0; poll < 100 && arrived.empty(); ++poll) {
-    arrived = listener->TakeArrivedPaths();
-    if (arrived.empty()) env_.SleepForMilliseconds(10);
-  }
-  EXPECT_EQ(arrived, (std::vector<std::vector<std::string>>{{temp_ / "a", "b c"}}));
+  std::string working_folder;
+  ASSERT_TRUE(env_.WorkingFolder("", &working_folder).ok());
+  EXPECT_EQ(
+      ArrivedAtListener(env_, *listener),
+      (std::vector<std::vector<std::string>>{{temp_ / "a", JoinPath(working_folder, "b c")}}));
   EXPECT_TRUE(listener->TakeArrivedPaths().empty());
   EXPECT_FALSE(std::filesystem::exists(temp_ / "data"));
+}
+
+// A second start that cannot read its working folder hands nothing over, not even its absolute
+// paths, and says why on standard error; one whose paths are all absolute needs no working
+// folder and hands them over.
+TEST_F(WindowSessionTest, ASecondStartThatCannotReadItsWorkingFolderHandsNothingOver) {
+  const std::unique_ptr<SingleInstance> first = AcquireSingleInstance(env_);
+  ASSERT_NE(first, nullptr);
+  const std::unique_ptr<OpenHandoffListener> listener = ListenForOpenHandoff(env_);
+  ASSERT_NE(listener, nullptr);
+  env_.faults().working_folder = FaultSwitch::FromNth(1);
+
+  std::ostringstream standard_error;
+  std::streambuf* const saved = std::cerr.rdbuf(standard_error.rdbuf());
+  FakeSessionHost relative(env_, {"--open", temp_ / "a", "notes.txt"});
+  EXPECT_EQ(RunWindowSession(env_, relative), 0);
+  const std::string said_on_relative = standard_error.str();
+  FakeSessionHost absolute(env_, {"--open", temp_ / "b"});
+  EXPECT_EQ(RunWindowSession(env_, absolute), 0);
+  std::cerr.rdbuf(saved);
+
+  EXPECT_EQ(said_on_relative,
+            "kestrune: nothing was handed to the open window: read the working folder: injected "
+            "fault: working folder\n");
+  EXPECT_EQ(standard_error.str(), said_on_relative) << "the absolute paths went without a word";
+  // The absolute start's message comes alone: the first sent none.
+  EXPECT_EQ(ArrivedAtListener(env_, *listener),
+            (std::vector<std::vector<std::string>>{{temp_ / "b"}}));
+  EXPECT_TRUE(relative.steps.empty());
 }
 
 }  // namespace

@@ -23,8 +23,15 @@ int RunWindowSession(Env& env, WindowSessionHost& host) {
   if (!instance) {
     const std::optional<std::vector<std::string>> opened =
         OpenCommandPaths(host.ArgumentsAsGiven());
+    if (!opened || opened->empty()) return 0;
+    // Relative paths mean this process's folder, never the window's.
+    std::vector<std::string> absolute;
+    if (const Status made = AbsoluteOpenPaths(env, *opened, &absolute); !made.ok()) {
+      std::cerr << "kestrune: nothing was handed to the open window: " << made.message() << '\n';
+      return 0;
+    }
     // Whether the window took them or none was found, the second start ends quietly.
-    if (opened && !opened->empty()) (void)SendOpenHandoff(env, *opened);
+    (void)SendOpenHandoff(env, absolute);
     return 0;
   }
   const std::unique_ptr<OpenHandoffListener> open_handoff = ListenForOpenHandoff(env);

@@ -1,6 +1,8 @@
 // RunWindowSession: the window program's one start-up sequence, for every host. In this order:
 // the single-instance guard (a second start ends at once and silently, after handing its paths
-// to the running window when it was given `--open PATH...`), the open hand-off's listener, the
+// to the running window when it was given `--open PATH...`: relative ones joined to its own
+// working folder, and none at all, said on standard error, when it cannot read that folder),
+// the open hand-off's listener, the
 // toolkit, the header key and the master key, the worker, the main window run until it closes,
 // the target list freed, the toolkit ended. A WindowSessionHost supplies only what is its
 // toolkit's own.
