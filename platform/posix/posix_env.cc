@@ -419,11 +419,16 @@ Status StatAt(int folder_fd, const char* name, int flags, FileInfo* info) {
 }
 
 Status AddOwnerReadWriteAt(int folder_fd, const char* name) {
+  const Status link = Status::Error(Status::Code::kIsLink, "is a symbolic link");
   struct stat st;
   if (::fstatat(folder_fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return PosixError(errno);
-  if (S_ISLNK(st.st_mode)) return Status::Error(Status::Code::kIsLink, "is a symbolic link");
-  if (::fchmodat(folder_fd, name, (st.st_mode & 07777) | S_IRUSR | S_IWUSR, 0) != 0) {
-    return PosixError(errno);
+  if (S_ISLNK(st.st_mode)) return link;
+  // Never through a link put in the name's place since: glibc changes the file it opened
+  // without following a link (O_PATH), and refuses a link, which Linux gives no mode
+  // (EOPNOTSUPP; also its answer where /proc is missing).
+  const mode_t mode = (st.st_mode & 07777) | S_IRUSR | S_IWUSR;
+  if (::fchmodat(folder_fd, name, mode, AT_SYMLINK_NOFOLLOW) != 0) {
+    return errno == EOPNOTSUPP ? link : PosixError(errno);
   }
   return Status::Ok();
 }
