@@ -668,7 +668,8 @@ inline constexpr CatalogueRow kCatalogue[] = {
      "This page works inside your browser, offline: no file is sent anywhere."},
     {TextId::kPageDropZone, "ここにファイルをドロップしてください", "Drop files here"},
     {TextId::kPageInspectButton, "内容確認", "Inspect"},
-    {TextId::kPageSavedAs, "{name} として保存しました", "saved as {name}"},
+    {TextId::kPageSavedAs, "{name} として保存しました（名前はブラウザが変えることがあります）",
+     "saved as {name} (the browser may change the name)"},
     {TextId::kPageOutputNotKept,
      "ブラウザが変換結果をメモリに保持できず、保存されていません（このページで扱うには大きすぎます"
      "。元のファイルはそのままです）",
