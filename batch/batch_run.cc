@@ -37,6 +37,8 @@ int RunBatch(Env& env, const TargetList& targets, BatchCounters& counters,
   const std::int32_t count = targets.count();
   ProgressRule overall(count);
   counters = BatchCounters{};
+  // A folder a scan could not read or enter is named by the scan; its files stay unconverted.
+  counters.readErrorCount = targets.folders_not_walked();
   context.SetOverallPosition(0);
   std::int32_t remaining = count;
   // No output of this run replaces another output of this run.

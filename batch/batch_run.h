@@ -50,8 +50,9 @@ struct BatchSettings {
 
 // For each entry: a ".psw" path (ASCII case ignored) is decrypted in decrypt mode, any other
 // entry encrypted in encrypt mode, and entries of the other kind are passed by without a
-// display or a count. Sets the counters to 0 first. The count box counts down from N (shown
-// after each converted entry), the path box shows each converted entry's base name, and the
+// display or a count. Sets the counters to 0 first, then counts each folder the list's scans
+// did not walk (TargetList::folders_not_walked) as a read error. The count box counts down from N
+// (shown after each converted entry), the path box shows each converted entry's base name, and the
 // bars follow ProgressRule over the entries; both bars end at 0. Small files are made durable
 // in groups (DurableGroup): their sources go, and their outcomes are counted and reported,
 // when their group settles, always in list order and before RunBatch returns. When the

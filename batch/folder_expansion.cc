@@ -23,11 +23,12 @@ class FolderScan {
       : env_(env), targets_(targets), context_(context), root_length_(root_length) {}
 
   // Walks the open `folder`, reached by the text `path`. Subfolders are opened through it,
-  // never through a link, so a folder swapped for a link meanwhile is not entered.
+  // never through a link nor into another mount, so a folder swapped for a link meanwhile, or
+  // a file system mounted below, is not entered.
   void Walk(Folder& folder, const std::string& path) {
     std::vector<FolderEntry> entries;
     if (Status status = folder.List(&entries); !status.ok()) {
-      context_.FolderUnreadable(path, status);
+      NotWalked(path, status);
       return;
     }
     const std::string prefix = EndsWithSeparator(path) ? path : path + PreferredPathSeparator();
@@ -37,7 +38,7 @@ class FolderScan {
       if (entry.kind == FileInfo::Kind::kFolder) {
         std::unique_ptr<Folder> subfolder;
         if (Status status = folder.OpenSubfolder(entry.name, &subfolder); !status.ok()) {
-          context_.FolderUnreadable(prefix + entry.name, status);
+          NotWalked(prefix + entry.name, status);
           continue;
         }
         Walk(*subfolder, prefix + entry.name);
@@ -56,6 +57,12 @@ class FolderScan {
   }
 
   void ShowFinalCount() { ShowCount(true); }
+
+  // A folder the walk could not list or enter: named once, and a read error of the run.
+  void NotWalked(const std::string& path, const Status& status) {
+    targets_.AddFolderNotWalked();
+    context_.FolderUnreadable(path, status);
+  }
 
  private:
   void ShowCount(bool final) {
@@ -89,11 +96,11 @@ bool ScansAsFolder(Env& env, const std::string& path) {
 
 void ScanFolder(Env& env, const std::string& folder, TargetList& targets, WorkerContext& context) {
   std::unique_ptr<Folder> root;
+  FolderScan scan(env, targets, context, folder.size());
   if (Status status = env.OpenFolder(folder, &root); !status.ok()) {
-    context.FolderUnreadable(folder, status);
+    scan.NotWalked(folder, status);
     return;
   }
-  FolderScan scan(env, targets, context, folder.size());
   const std::int32_t count_before = targets.count();
   scan.Walk(*root, folder);
   if (targets.count() != count_before) scan.ShowFinalCount();

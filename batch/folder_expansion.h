@@ -23,8 +23,10 @@ inline constexpr std::int64_t kScanDisplayIntervalMs = 50;
 // never through a symbolic link, and recorded with its identity (ScannedFolder) so that a run can
 // tell it was replaced. Hidden files are taken; links, FIFOs, sockets and devices are no targets,
 // nor are the output writer's temporary files and kept copies (IsWriterFileName). A folder that
-// cannot be opened or listed adds nothing (the context hears of it). Once the list is full the
-// walk adds nothing more, and the same when the context asks to stop. A folder without files
+// cannot be opened or listed, and a folder on another mount than its parent (a file system or
+// bind mount below `folder`: Folder::OpenSubfolder's kMountPoint), adds nothing: the context
+// hears of it (FolderUnreadable) and the list counts it (AddFolderNotWalked). Once the list is full
+// the walk adds nothing more, and the same when the context asks to stop. A folder without files
 // leaves the count alone.
 void ScanFolder(Env& env, const std::string& folder, TargetList& targets, WorkerContext& context);
 

@@ -16,6 +16,10 @@ Status TargetFolders::Descend(const std::string& name) {
       return Status::Error(status.code(), "the folder " + folder + " is no longer a folder (" +
                                               status.reason() + "); it is not followed");
     }
+    if (status.IsMountPoint()) {
+      return Status::Error(
+          status.code(), "the folder " + folder + " is " + status.reason() + "; it is not entered");
+    }
     return Status::Error(status.code(),
                          "cannot open the folder " + folder + ": " + status.reason());
   }

@@ -1,11 +1,11 @@
 // TargetFolders: reaches the folder of each TargetList entry for a run, so that the conversion
 // works by name inside a folder it holds open. From the entry's root (the folder the user named
 // as it stands, links included; for an entry no scan added, its own folder) each folder below is
-// opened from its parent's handle, never through a symbolic link, and the last one must be the
-// folder the scan listed (ScannedFolder). So a folder swapped for a link, or replaced, between
-// the scan and the run is never followed: the entry is a read error and nothing outside its
-// root is touched. The chain of folders last reached stays open, so the next entry of the same
-// folder costs nothing more.
+// opened from its parent's handle, never through a symbolic link nor into another mount, and the
+// last one must be the folder the scan listed (ScannedFolder). So a folder swapped for a link,
+// replaced, or mounted over between the scan and the run is never followed: the entry is a read
+// error and nothing outside its root is touched. The chain of folders last reached stays open, so
+// the next entry of the same folder costs nothing more.
 // Thread rule: one thread (the worker). The Env must outlive it; the folders it hands out are
 // shared and live as long as their last holder.
 #pragma once

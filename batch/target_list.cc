@@ -9,6 +9,7 @@ void TargetList::ClearTargetList() {
   std::vector<ScannedFolder>().swap(scanned_folders_);
   present_ = false;
   was_cut_ = false;
+  folders_not_walked_ = 0;
 }
 
 void TargetList::ResetTargetList() {

@@ -41,6 +41,9 @@ class TargetList {
   std::int32_t AddScannedFolder(const ScannedFolder& folder);
   // AppendTarget for a file found in the scanned folder `scanned_folder`.
   bool AppendScannedTarget(std::string_view path, std::int32_t scanned_folder);
+  // Records a folder a scan did not walk (it could not be read, or it is another mount): a run
+  // over the list counts each as a read error.
+  void AddFolderNotWalked() { ++folders_not_walked_; }
 
   std::int32_t count() const { return static_cast<std::int32_t>(items_.size()); }
   bool empty() const { return items_.empty(); }
@@ -49,6 +52,8 @@ class TargetList {
   std::int32_t capacity() const { return capacity_; }
   // True when a file was refused because the list was full, since the last reset.
   bool was_cut() const { return was_cut_; }
+  // The folders scans did not walk since the last reset (AddFolderNotWalked).
+  std::int32_t folders_not_walked() const { return folders_not_walked_; }
   // The first entry, or null when the list is absent or empty.
   const std::string* FirstEntry() const { return items_.empty() ? nullptr : &items_.front(); }
   const std::string& operator[](std::int32_t index) const {
@@ -69,6 +74,7 @@ class TargetList {
   std::vector<ScannedFolder> scanned_folders_;
   bool present_ = false;
   bool was_cut_ = false;
+  std::int32_t folders_not_walked_ = 0;
 };
 
 }  // namespace kestrune

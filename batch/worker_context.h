@@ -31,7 +31,9 @@ class WorkerContext : public FileProgress {
     (void)path;
     (void)report;
   }
-  // A folder of a scan that could not be listed; it adds nothing.
+  // A folder of a scan that could not be listed, or was not entered because it is another
+  // mount (status.IsMountPoint()); it adds nothing, and a run over the list counts it as a read
+  // error.
   virtual void FolderUnreadable(const std::string& path, const Status& status) {
     (void)path;
     (void)status;

@@ -81,8 +81,10 @@ class ConvertDisplay final : public TerminalDisplay {
     any_failure = any_failure || report.IsFailure();
   }
   void FolderUnreadable(const std::string& path, const Status& status) override {
+    const TextId words =
+        status.IsMountPoint() ? TextId::kFolderNotEntered : TextId::kCannotReadFolder;
     Message(std::string(kCliName) + ": " + path + ": " +
-            FormatText(TextId::kCannotReadFolder, {{"cause", status.reason()}}));
+            FormatText(words, {{"cause", status.reason()}}));
     any_failure = true;
   }
 

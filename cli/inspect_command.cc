@@ -41,7 +41,8 @@ class ScanRecorder final : public WorkerContext {
   void FolderUnreadable(const std::string& path, const Status& status) override {
     FileInspection report;
     report.path = path;
-    report.error = "cannot read the folder: " + status.reason();
+    report.error = (status.IsMountPoint() ? "folder not entered: " : "cannot read the folder: ") +
+                   status.reason();
     unreadable.emplace_back(targets_.count(), std::move(report));
   }
 

@@ -32,6 +32,13 @@ bool IsWide(std::uint32_t code) {
          (code >= 0x1F900 && code <= 0x1F9FF) || (code >= 0x20000 && code <= 0x3FFFD);
 }
 
+// The controls that change the direction text is shown in (embeddings, overrides, isolates
+// and marks): a name holding one could show another name, or reorder the rest of its line.
+bool IsBidirectionalControl(std::uint32_t code) {
+  return (code >= 0x202A && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069) ||
+         code == 0x200E || code == 0x200F || code == 0x061C;
+}
+
 bool IsCombining(std::uint32_t code) {
   return (code >= 0x0300 && code <= 0x036F) || (code >= 0x3099 && code <= 0x309A) ||
          (code >= 0xFE00 && code <= 0xFE0F) || code == 0x200B || code == 0x200D;
@@ -54,9 +61,10 @@ std::string WithoutControlCharacters(std::string_view text) {
   shown.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
     const auto [code, length] = DecodeAt(text, i);
-    // A lone byte 0x80-0x9F is no character of UTF-8 (it may be part of another encoding's).
-    const bool c1 = length == 2 && code >= 0x80 && code <= 0x9F;
-    if (code < 0x20 || code == 0x7F || c1) {
+    // C1 as UTF-8 (U+0080-U+009F) or as a lone byte 0x80-0x9F, which a terminal reading 8-bit
+    // controls takes for one (0x9B: CSI) and which is no character of UTF-8.
+    const bool c1 = code >= 0x80 && code <= 0x9F;
+    if (code < 0x20 || code == 0x7F || c1 || IsBidirectionalControl(code)) {
       shown.push_back('?');
     } else {
       shown.append(text.substr(i, length));

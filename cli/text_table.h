@@ -17,8 +17,10 @@ namespace kestrune {
 // combining marks, 1 for anything else (a byte that is not valid UTF-8 included).
 std::size_t DisplayWidth(std::string_view text);
 
-// `text` with every control character (C0, DEL, and C1 as UTF-8) shown as one '?', so that a
-// crafted file name can neither move the cursor, erase a line nor start an escape sequence.
+// `text` with every control character (C0, DEL, C1 as UTF-8 or as a lone byte 0x80-0x9F) and
+// every bidirectional control (U+202A-U+202E, U+2066-U+2069, U+200E, U+200F, U+061C) shown as
+// one '?', so that a crafted file name can neither move the cursor, erase a line, start an
+// escape sequence nor show its characters in another order.
 std::string WithoutControlCharacters(std::string_view text);
 
 class TextTable {

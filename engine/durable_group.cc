@@ -134,6 +134,14 @@ FileReport RemoveSourceAfterCommit(Env& env, OutputWriter& writer, const std::st
     return {FileOutcome::kReadError,
             "the file was replaced or changed while it was read; it is left as it is"};
   }
+  // Deleting this name would leave the content readable under the other (a source with other
+  // names is never converted, so the link was made during the run).
+  if (now.link_count > 1) {
+    writer.Revert();
+    return {FileOutcome::kReadError,
+            "the file was given another name (a hard link) while it was converted; it is left "
+            "as it is"};
+  }
   // The owner may lack write access to a stubborn file: the retry after a denial grants it
   // (u+rw only) first.
   Status removed = RetryWhileHeld(

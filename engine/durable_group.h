@@ -106,7 +106,9 @@ class DurableGroup {
 // held: kProcessed, or kDeleteError with the output reverted. `writer` must be committed. When
 // the name no longer names the file as it was read (`as_read`: another file put in its place,
 // or the file changed since), nothing is deleted and the output is reverted: kReadError, since
-// deleting would lose a file that was never converted.
+// deleting would lose a file that was never converted. The same when the file has another name
+// now (a hard link made during the run), which deleting this one would leave readable; a link
+// made between this check and the delete still is.
 FileReport RemoveSourceAfterCommit(Env& env, OutputWriter& writer, const std::string& source_name,
                                    const FileInfo& as_read);
 

@@ -68,7 +68,11 @@ struct FileAccess {
 // One entry of a folder listing ("." and ".." are never listed).
 struct FolderEntry {
   std::string name;
-  FileInfo::Kind kind = FileInfo::Kind::kOther;  // a symbolic link is kLink, never followed
+  // A symbolic link is kLink, never followed. A folder another file system is mounted on is
+  // kFolder, which Folder::OpenSubfolder refuses as another mount (kMountPoint). Windows: the
+  // same for a volume mount point, a junction or a symbolic link to a folder (a name surrogate);
+  // any other reparse point (a cloud file's placeholder, a deduplicated file) is kLink.
+  FileInfo::Kind kind = FileInfo::Kind::kOther;
 };
 
 // A source opened for reading. Not shared between threads.
@@ -190,8 +194,12 @@ class Folder {
       bool* removed) = 0;
   // A handle on the file system holding this folder, as Env::OpenFileSystem.
   [[nodiscard]] virtual Status OpenFileSystem(std::unique_ptr<FileSystemHandle>* handle) = 0;
-  // Opens the subfolder `name` without following a link (nor, on Windows, any reparse point).
-  // Fails with kNotFolder when the name is a link or anything but a folder.
+  // Opens the subfolder `name` without following a link (nor, on Windows, any reparse point),
+  // and never leaves this folder's mount. Fails with kNotFolder when the name is a link or
+  // anything but a folder, and with kMountPoint when it is another mount: POSIX, a folder whose
+  // device, or mount id (statx, where the kernel gives it), differs from this folder's (another
+  // file system, a bind mount, a btrfs subvolume); Windows, a volume mount point, a junction or
+  // a symbolic link to a folder.
   [[nodiscard]] virtual Status OpenSubfolder(const std::string& name,
                                              std::unique_ptr<Folder>* folder) = 0;
 };

@@ -34,6 +34,10 @@ class [[nodiscard]] Status {
     // A lock taken without waiting (Env::TryLockFile, TryLockExistingFile) has another holder:
     // another run, or a live writer's file. Not a brief state to wait out, as kInUse may be.
     kHeld,
+    // A folder a walk does not enter because it is another mount: another file system (or
+    // another mount of one) mounted below the folder walked, or on Windows a volume mount
+    // point or a junction or symbolic link to a folder.
+    kMountPoint,
     kOther
   };
 
@@ -64,6 +68,7 @@ class [[nodiscard]] Status {
   bool IsLink() const { return code_ == Code::kIsLink; }
   bool IsInUse() const { return code_ == Code::kInUse; }
   bool IsHeld() const { return code_ == Code::kHeld; }
+  bool IsMountPoint() const { return code_ == Code::kMountPoint; }
   bool IsAccessDenied() const { return code_ == Code::kAccessDenied; }
   // The whole text: the call and its path(s) where it has them, then the reason, e.g.
   // "write /home/a/.kestrune-0123456789abcdef.tmp: No space left on device"; empty when ok.

@@ -1,7 +1,9 @@
 // The command line meeting what only POSIX file systems make: names holding control
 // characters, and mount points (made in a mount namespace of the test's own).
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -104,6 +106,67 @@ TEST(CliMountPointTest, TheRootOfAMountedFileSystemIsRefusedBeforeThePassword) {
   EXPECT_THAT(output, HasSubstr("inside: 0\n"));
   EXPECT_THAT(output, Not(ContainsRegex("[Pp]assword")));
   EXPECT_THAT(output, HasSubstr(".\n./sub\n./sub/in.txt.psw\n./top.txt\n"));
+}
+
+// True when the kernel tells mounts apart by id (statx's STATX_MNT_ID, Linux 5.8 on), so that
+// a bind mount of a folder of the same file system is told from that file system.
+bool KernelGivesMountIds(const std::string& path) {
+  struct statx st {};
+  return ::statx(AT_FDCWD, path.c_str(), 0, STATX_MNT_ID, &st) == 0 &&
+         (st.stx_mask & STATX_MNT_ID) != 0;
+}
+
+// How many times `part` occurs in `text`.
+std::size_t Occurrences(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+// Below the folder the real program is handed, a tmpfs of the test's own and, where the kernel
+// gives mount ids, a bind mount of a sibling folder (the same device, another mount) are never
+// entered: the folder's own file is converted, the mounts' files stay as they were, each mount
+// is named once, and the exit status is 1 with each counted as a read error. The bind mount is
+// also a root the command line refuses.
+TEST(CliMountPointTest, MountsBelowTheFolderAreNamedOnceAndNeverEntered) {
+  testing::TempFolder folder;
+  for (const char* name : {"tree/mounted", "tree/bound", "sibling", "data"}) {
+    std::filesystem::create_directories(folder / name);
+  }
+  WriteFile(folder / "tree/plain.txt", {1, 2, 3});
+  WriteFile(folder / "sibling/beside.txt", {4, 5, 6});
+  const bool bind = KernelGivesMountIds(folder.path().string());
+  const std::string script = R"(
+    mount -t tmpfs kestrune-test "$1/mounted" || exit 77
+    printf secret > "$1/mounted/top.txt" && mkdir "$1/mounted/sub" && printf inner > "$1/mounted/sub/in.txt"
+    if [ "$5" = bind ]; then mount --bind "$3" "$1/bound" || exit 78; fi
+    export XDG_DATA_HOME="$4" KESTRUNE_LANG=en; unset ProgramData
+    printf "pw
+" | "$2" encrypt --password-stdin "$1"; echo "tree: $?"
+    "$2" encrypt "$1/bound" </dev/null; echo "bound: $?"
+    cd "$1" && find . | sort)";
+  const auto [status, output] = RunInOwnMountNamespace(
+      script, {folder / "tree", testing::CliProgramPath(), folder / "sibling", folder / "data",
+               bind ? "bind" : "no-bind"});
+  if (status == 77) GTEST_SKIP() << "no tmpfs can be mounted here: " << output;
+  if (status == 78) GTEST_SKIP() << "no folder can be bind-mounted here: " << output;
+  ASSERT_EQ(status, 0) << output;
+  const std::string not_entered =
+      ": folder not entered: a mount point (another file system, or a bind mount)\n";
+  EXPECT_EQ(Occurrences(output, folder / "tree/mounted"), 1u) << output;
+  EXPECT_THAT(output, HasSubstr("kestrune-cli: " + (folder / "tree/mounted") + not_entered));
+  EXPECT_THAT(output, HasSubstr("tree: 1\n"));
+  EXPECT_THAT(output, HasSubstr("Read errors [  " + std::string(bind ? "2" : "1") + "]"));
+  EXPECT_THAT(output, HasSubstr("./mounted/sub/in.txt\n./mounted/top.txt\n./plain.txt.psw\n"));
+  if (bind) {
+    EXPECT_EQ(Occurrences(output, folder / "tree/bound"), 2u) << "the walk's line, the refusal";
+    EXPECT_THAT(output, HasSubstr("kestrune-cli: " + (folder / "tree/bound") + not_entered));
+    EXPECT_THAT(output, HasSubstr("bound: 2\n"));
+    EXPECT_THAT(output, HasSubstr(".\n./bound\n./bound/beside.txt\n./mounted\n"));
+  }
+  EXPECT_EQ(testing::ReadFile(folder / "sibling/beside.txt"), testing::Bytes({4, 5, 6}));
 }
 
 }  // namespace

@@ -86,17 +86,26 @@ TEST_F(FolderTree, ATrailingSeparatorGivesTheSameEntries) {
   for (const std::string& entry : without) EXPECT_EQ(entry.find(doubled), std::string::npos);
 }
 
-TEST_F(FolderTree, AnUnreadableFolderAddsNothingAndIsNamed) {
-  FaultEnv env(&env_);
-  env.faults().list_folder = FaultSwitch::FromNth(2);  // every folder below the root
-  targets_.ResetTargetList();
-  ScanFolder(env, root_, targets_, context_);
-  for (const std::string& entry : Entries(targets_)) {
-    EXPECT_EQ(fs::path(entry).parent_path().string(), root_) << entry;
+// A folder that cannot be listed and one that is another mount are alike for the walk: nothing
+// of them is taken, each is named once, and the list counts it for the run's read errors.
+TEST_F(FolderTree, AnUnreadableOrMountedFolderAddsNothingAndIsNamed) {
+  for (FaultSwitch Faults::*fault : {&Faults::list_folder, &Faults::mounted_folder}) {
+    FaultEnv env(&env_);
+    // Every folder below the root: listed from the second on, entered from the first on.
+    env.faults().*fault = FaultSwitch::FromNth(fault == &Faults::list_folder ? 2 : 1);
+    RecordingContext context;
+    targets_.ResetTargetList();
+    ScanFolder(env, root_, targets_, context);
+    for (const std::string& entry : Entries(targets_)) {
+      EXPECT_EQ(fs::path(entry).parent_path().string(), root_) << entry;
+    }
+    EXPECT_EQ(targets_.count(), root_files_);
+    // sub, empty and ".hidden folder"; sub/deeper is never reached.
+    EXPECT_EQ(context.unreadable.size(), 3u);
+    EXPECT_EQ(targets_.folders_not_walked(), 3);
   }
-  EXPECT_EQ(targets_.count(), root_files_);
-  // sub, empty and ".hidden folder"; sub/deeper is never reached.
-  EXPECT_EQ(context_.unreadable.size(), 3u);
+  targets_.ResetTargetList();
+  EXPECT_EQ(targets_.folders_not_walked(), 0);
 }
 
 TEST_F(FolderTree, AFullListEndsTheWalkAndShowsTheExactCount) {

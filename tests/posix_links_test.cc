@@ -1,9 +1,19 @@
-// The core meeting what only POSIX file systems make freely: symbolic links and FIFOs. The
-// Windows counterparts (reparse points, folders as sources, the program's own spellings) are
-// in windows_env_test.cc.
+// The core meeting what only POSIX file systems make freely: symbolic links (one of them swapped
+// in under a call) and FIFOs. The Windows counterparts (reparse points, folders as sources, the
+// program's own spellings) are in windows_env_test.cc.
+#include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "batch/folder_expansion.h"
 #include "engine/abandoned_writer_files.h"
@@ -95,6 +105,81 @@ TEST(RebuildPosixTest, ALinkToAFolderCountsAsTheFolder) {
   EXPECT_EQ(scan_root, folder / "link");
   ASSERT_EQ(targets.count(), 1);
   EXPECT_EQ(targets[0], folder / "link/one");
+}
+
+// The child's answers in AddOwnerReadWriteRace.
+enum RaceEnd : int { kTargetUntouched = 0, kTargetChanged = 1, kNoRace = 2, kSetupFailed = 3 };
+
+// In a child process, as `user` when given (root passes every permission check; the race is
+// run as an ordinary user), Folder::AddOwnerReadWrite on "name" in `folder` again and again,
+// until `target` (0400, the target of the link that takes turns with a file in the name's place)
+// shows any other mode. Ends with a RaceEnd; never returns.
+[[noreturn]] void AddOwnerReadWriteRace(const std::string& folder, const std::string& target,
+                                        const passwd* user) {
+  if (user != nullptr && (::setgroups(0, nullptr) != 0 || ::setgid(user->pw_gid) != 0 ||
+                          ::setuid(user->pw_uid) != 0)) {
+    ::_exit(kSetupFailed);
+  }
+  std::unique_ptr<Folder> opened;
+  if (!DefaultEnv()->OpenFolder(folder, &opened).ok()) ::_exit(kSetupFailed);
+  int changed_file = 0;
+  int refused_link = 0;
+  const auto start = std::chrono::steady_clock::now();
+  while (std::chrono::steady_clock::now() - start < std::chrono::seconds(1)) {
+    const Status status = opened->AddOwnerReadWrite("name");
+    changed_file += status.ok() ? 1 : 0;
+    refused_link += status.IsLink() ? 1 : 0;
+    struct stat st {};
+    if (::stat(target.c_str(), &st) != 0 || (st.st_mode & 07777) != 0400) ::_exit(kTargetChanged);
+  }
+  ::_exit(changed_file > 0 && refused_link > 0 ? kTargetUntouched : kNoRace);
+}
+
+// A symbolic link put in a name's place between AddOwnerReadWrite's check and its change (here
+// by a thread that swaps the name, as fast as it can, between a file and a link to another file
+// of the same user) is never followed: the link's target keeps its mode.
+TEST(AddOwnerReadWritePosixTest, ALinkSwappedInAfterTheCheckIsNeverFollowed) {
+  testing::TempFolder temp;
+  const passwd* nobody = ::geteuid() == 0 ? ::getpwnam("nobody") : nullptr;
+  if (::geteuid() == 0 && nobody == nullptr) GTEST_SKIP() << "no user nobody to run as";
+  const std::string folder = temp / "work";
+  const std::string target = temp / "work/target";
+  std::filesystem::create_directory(folder);
+  testing::WriteFile(folder + "/name", {1});
+  testing::WriteFile(target, {2});
+  std::filesystem::create_symlink(target, folder + "/spare");
+  for (const std::string name : {"name", "target"}) {
+    ASSERT_EQ(::chmod((folder + "/" + name).c_str(), 0400), 0);
+  }
+  if (nobody != nullptr) {
+    ASSERT_EQ(::chmod(temp.path().c_str(), 0711), 0);
+    for (const std::string name : {"", "/name", "/target", "/spare"}) {
+      ASSERT_EQ(::lchown((folder + name).c_str(), nobody->pw_uid, nobody->pw_gid), 0) << name;
+    }
+  }
+
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) AddOwnerReadWriteRace(folder, target, nobody);
+  std::atomic<bool> done{false};
+  int swaps = 0;
+  std::thread swapper([&] {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    while (!done.load() && ::renameat2(fd, "name", fd, "spare", RENAME_EXCHANGE) == 0) {
+      ++swaps;
+    }
+    ::close(fd);
+  });
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  done.store(true);
+  swapper.join();
+  ASSERT_GT(swaps, 0) << "the file system swaps no names (RENAME_EXCHANGE)";
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_NE(WEXITSTATUS(status), kSetupFailed);
+  EXPECT_NE(WEXITSTATUS(status), kTargetChanged) << "a link swapped in was followed";
+  EXPECT_EQ(WEXITSTATUS(status), kTargetUntouched) << "both the file and the link were met";
+  EXPECT_EQ(testing::ModeOf(target), 0400u);
 }
 
 }  // namespace

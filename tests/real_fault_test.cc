@@ -232,6 +232,12 @@ Bytes Replace(const std::string& folder) {
   return replacement;
 }
 
+// Another name for the file, as `ln` gives: its content, readable under that name, stays.
+Bytes Link(const std::string& folder) {
+  fs::create_hard_link(folder + "/doc", folder + "/other-name");
+  return testing::ReadFile(folder + "/doc");
+}
+
 Bytes Grow(const std::string& folder) {
   Bytes grown = testing::ReadFile(folder + "/doc");
   grown.insert(grown.end(), 10, 0x55);
@@ -266,7 +272,9 @@ INSTANTIATE_TEST_SUITE_P(
         UnderTheRunCase{"ReplacedWhileRead", 1, Replace, "the file was replaced or changed"},
         UnderTheRunCase{"ReplacedAfterItsLastRead", 2, Replace, "the file was replaced or changed"},
         UnderTheRunCase{"GrowsWhileRead", 1, Grow, "the file changed size while it was read"},
-        UnderTheRunCase{"GrowsAfterItsLastRead", 2, Grow, "the file was replaced or changed"}),
+        UnderTheRunCase{"GrowsAfterItsLastRead", 2, Grow, "the file was replaced or changed"},
+        UnderTheRunCase{"LinkedAfterItsLastRead", 2, Link,
+                        "the file was given another name (a hard link) while it was converted"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RealFaultTest, ASourceDeletedUnderTheBatch) {

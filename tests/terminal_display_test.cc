@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "cli/text_table.h"
 #include "tests/support/fault_env.h"
 #include "tests/support/scoped_language.h"
 
@@ -117,6 +118,34 @@ TEST_F(TerminalDisplayTest, PlainLinesOffATerminal) {
             "kestrune-cli: 42% done\n"
             "kestrune-cli: 100% done\nfirst message\nsecond part\n");
   EXPECT_THAT(err_.str(), Not(HasSubstr("\x1b")));
+}
+
+// What every line the command line writes does to a name it did not make: each control
+// character and each bidirectional control becomes one '?', everything else stays byte for
+// byte (bytes that are no UTF-8 among it, but C1's).
+TEST(WithoutControlCharactersTest, ControlsAndDirectionChangesAreShownAsQuestionMarks) {
+  const struct {
+    const char* name;
+    const char* shown;
+  } cases[] = {
+      {"plain name.txt", "plain name.txt"},
+      {"日本語の名前.txt", "日本語の名前.txt"},
+      {"a\x1b[2K\rb\tc\x7f", "a?[2K?b?c?"},
+      {"C1 in UTF-8: \xC2\x80 \xC2\x9B", "C1 in UTF-8: ? ?"},
+      {"lone C1: \x80 \x9B \x9F", "lone C1: ? ? ?"},
+      {"other lone bytes: \xA0 \xFF, cut \xE2\x80", "other lone bytes: \xA0 \xFF, cut \xE2?"},
+      {"no-break space \xC2\xA0 stays", "no-break space \xC2\xA0 stays"},
+      // U+202E RIGHT-TO-LEFT OVERRIDE: "evil\u202Etxt.exe" would show as "evilexe.txt".
+      {"evil\xE2\x80\xAEtxt.exe", "evil?txt.exe"},
+      // U+202A-U+202D, U+2066-U+2069, U+200E, U+200F, U+061C.
+      {"\xE2\x80\xAA\xE2\x80\xAB\xE2\x80\xAC\xE2\x80\xAD", "????"},
+      {"\xE2\x81\xA6\xE2\x81\xA7\xE2\x81\xA8\xE2\x81\xA9", "????"},
+      {"\xE2\x80\x8E\xE2\x80\x8F\xD8\x9C", "???"},
+      // Their neighbours are no controls: U+2029, U+202F, U+2065, U+206A, U+200D, U+061B.
+      {"\xE2\x80\xA9\xE2\x80\xAF\xE2\x81\xA5\xE2\x81\xAA\xE2\x80\x8D\xD8\x9B",
+       "\xE2\x80\xA9\xE2\x80\xAF\xE2\x81\xA5\xE2\x81\xAA\xE2\x80\x8D\xD8\x9B"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(WithoutControlCharacters(c.name), c.shown) << c.name;
 }
 
 }  // namespace

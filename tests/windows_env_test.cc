@@ -28,6 +28,7 @@
 #include "platform/windows/command_line.h"
 #include "platform/windows/long_path.h"
 #include "platform/windows/owned_handle.h"
+#include "platform/windows/reparse_point.h"
 #include "platform/windows/wide_text.h"
 #include "tests/support/cli_process.h"
 #include "tests/support/env_reading.h"
@@ -171,7 +172,40 @@ bool MakeJunction(const std::string& junction, const std::string& target) {
          IsReparsePoint(junction);
 }
 
-TEST_F(WindowsEnvTest, ReparsePointsAreListedAsLinksAndNeverFollowed) {
+// Which reparse points a walk names as another mount it does not enter (listed as folders, then
+// refused by OpenSubfolder) and which it leaves as they are today (listed as links: no folder
+// to enter, no target). The tags are winnt.h's.
+TEST(ReparsePointTest, MountsAndNameSurrogatesAreFoldersTheWalkNamesTheRestAreLinks) {
+  constexpr std::uint32_t kDirectory = FILE_ATTRIBUTE_DIRECTORY;
+  constexpr std::uint32_t kReparse = FILE_ATTRIBUTE_REPARSE_POINT;
+  const struct {
+    const char* what;
+    std::uint32_t attributes;
+    std::uint32_t tag;
+    bool mount;
+    FileInfo::Kind listed;
+  } cases[] = {
+      {"plain folder", kDirectory, 0, false, FileInfo::Kind::kFolder},
+      {"plain file", FILE_ATTRIBUTE_ARCHIVE, 0, false, FileInfo::Kind::kRegular},
+      {"junction or volume mount point", kDirectory | kReparse, 0xA0000003, true,
+       FileInfo::Kind::kFolder},
+      {"symbolic link to a folder", kDirectory | kReparse, 0xA000000C, true,
+       FileInfo::Kind::kFolder},
+      {"WSL symbolic link in a folder's place", kDirectory | kReparse, 0xA000001D, true,
+       FileInfo::Kind::kFolder},
+      {"symbolic link to a file", kReparse, 0xA000000C, true, FileInfo::Kind::kLink},
+      {"cloud placeholder folder", kDirectory | kReparse, 0x9000001A, false, FileInfo::Kind::kLink},
+      {"cloud placeholder file", kReparse, 0x9000301A, false, FileInfo::Kind::kLink},
+      {"deduplicated file", kReparse, 0x80000013, false, FileInfo::Kind::kLink},
+      {"app execution alias", kReparse, 0x8000001B, false, FileInfo::Kind::kLink},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsMountReparseTag(c.tag), c.mount) << c.what;
+    EXPECT_EQ(ListedKind(c.attributes, c.tag), c.listed) << c.what;
+  }
+}
+
+TEST_F(WindowsEnvTest, ReparsePointsAreNeverFollowedAndAJunctionIsAMountNotEntered) {
   ASSERT_TRUE(env_.CreateFolder(Path("target"), 0700).ok());
   WriteFile(Path("target\\inside.txt"), "in");
   WriteFile(Path("file.txt"), "file");
@@ -181,8 +215,13 @@ TEST_F(WindowsEnvTest, ReparsePointsAreListedAsLinksAndNeverFollowed) {
     // CreateSymbolicLinkW reports success while making nothing.
     GTEST_SKIP() << "this system makes no reparse points (error " << ::GetLastError() << ")";
   }
-  EXPECT_EQ(Listed(folder_, FileInfo::Kind::kLink), std::vector<std::string>{"junction"});
-  EXPECT_EQ(Listed(folder_, FileInfo::Kind::kFolder), std::vector<std::string>{"target"});
+  EXPECT_EQ(Listed(folder_, FileInfo::Kind::kFolder),
+            (std::vector<std::string>{"junction", "target"}));
+  std::unique_ptr<Folder> root;
+  ASSERT_TRUE(env_.OpenFolder(folder_, &root).ok());
+  std::unique_ptr<Folder> junction;
+  EXPECT_TRUE(root->OpenSubfolder("junction", &junction).IsMountPoint());
+  EXPECT_EQ(junction, nullptr);
   FileInfo info;
   ASSERT_TRUE(env_.StatPath(Path("junction"), &info).ok());
   EXPECT_EQ(info.kind, FileInfo::Kind::kLink);
@@ -223,7 +262,7 @@ TEST_F(WindowsEnvTest, AHeldFolderStaysWhereItIs) {
   ASSERT_TRUE(env_.CreateFolder(Path("junction"), 0700).ok());
   if (MakeJunction(Path("junction"), Path("target"))) {
     std::unique_ptr<Folder> junction;
-    EXPECT_TRUE(root->OpenSubfolder("junction", &junction).IsNotFolder());
+    EXPECT_TRUE(root->OpenSubfolder("junction", &junction).IsMountPoint());
   }
 
   const bool moved = env_.RenameFile(Path("sub"), Path("moved")).ok();

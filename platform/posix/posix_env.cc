@@ -28,6 +28,7 @@
 
 #include "platform/env.h"
 #include "platform/path_syntax.h"
+#include "platform/posix/mount_identity.h"
 #include "platform/secure_wipe.h"
 #include "platform/standard_thread.h"
 
@@ -418,11 +419,16 @@ Status StatAt(int folder_fd, const char* name, int flags, FileInfo* info) {
 }
 
 Status AddOwnerReadWriteAt(int folder_fd, const char* name) {
+  const Status link = Status::Error(Status::Code::kIsLink, "is a symbolic link");
   struct stat st;
   if (::fstatat(folder_fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return PosixError(errno);
-  if (S_ISLNK(st.st_mode)) return Status::Error(Status::Code::kIsLink, "is a symbolic link");
-  if (::fchmodat(folder_fd, name, (st.st_mode & 07777) | S_IRUSR | S_IWUSR, 0) != 0) {
-    return PosixError(errno);
+  if (S_ISLNK(st.st_mode)) return link;
+  // Never through a link put in the name's place since: glibc changes the file it opened
+  // without following a link (O_PATH), and refuses a link, which Linux gives no mode
+  // (EOPNOTSUPP; also its answer where /proc is missing).
+  const mode_t mode = (st.st_mode & 07777) | S_IRUSR | S_IWUSR;
+  if (::fchmodat(folder_fd, name, mode, AT_SYMLINK_NOFOLLOW) != 0) {
+    return errno == EOPNOTSUPP ? link : PosixError(errno);
   }
   return Status::Ok();
 }
@@ -528,14 +534,15 @@ Status OpenFileSystemAt(int folder_fd, const char* name, const std::string& path
 
 class PosixFolder final : public Folder {
  public:
-  PosixFolder(int fd, std::string path, const FileIdentity& identity)
-      : fd_(fd), path_(std::move(path)), identity_(identity) {}
+  PosixFolder(int fd, std::string path, const MountedIdentity& mounted)
+      : fd_(fd), path_(std::move(path)), mounted_(mounted) {}
   ~PosixFolder() override { ::close(fd_); }
 
   // Opens `name` in the folder `folder_fd` (AT_FDCWD: a path) as a folder. With
-  // `follow_links` false, a symbolic link is refused as kNotFolder, as is anything else.
+  // `follow_links` false, a symbolic link is refused as kNotFolder, as is anything else. With a
+  // `parent`, a folder on another mount than the parent's is refused as kMountPoint.
   static Status Open(int folder_fd, const std::string& name, std::string path, bool follow_links,
-                     std::unique_ptr<Folder>* folder) {
+                     const MountedIdentity* parent, std::unique_ptr<Folder>* folder) {
     const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (follow_links ? 0 : O_NOFOLLOW);
     int fd = ::openat(folder_fd, name.empty() ? "." : name.c_str(), flags);
     if (fd < 0) {
@@ -550,19 +557,24 @@ class PosixFolder final : public Folder {
       return Status::OnPath(Status::Code::kNotFolder, "open the folder", path,
                             link ? "is a symbolic link" : "not a folder");
     }
-    struct stat st;
-    if (::fstat(fd, &st) != 0) {
-      Status status = PosixError(errno).On("stat", path);
+    // What was opened decides, not what the name named before.
+    MountedIdentity mounted;
+    if (int error_number = StatMountAt(fd, "", /*follow_links=*/false, &mounted);
+        error_number != 0) {
       ::close(fd);
-      return status;
+      return PosixError(error_number).On("stat", path);
     }
-    *folder =
-        std::make_unique<PosixFolder>(fd, std::move(path), FileIdentity{st.st_dev, st.st_ino});
+    if (parent != nullptr && OnAnotherMount(*parent, mounted)) {
+      ::close(fd);
+      return Status::OnPath(Status::Code::kMountPoint, "enter the folder", path,
+                            "a mount point (another file system, or a bind mount)");
+    }
+    *folder = std::make_unique<PosixFolder>(fd, std::move(path), mounted);
     return Status::Ok();
   }
 
   const std::string& path() const override { return path_; }
-  const FileIdentity& identity() const override { return identity_; }
+  const FileIdentity& identity() const override { return mounted_.identity; }
 
   Status List(std::vector<FolderEntry>* entries) override {
     return ListAt(fd_, ".", entries).On("list", path_);
@@ -624,7 +636,7 @@ class PosixFolder final : public Folder {
   }
 
   Status OpenSubfolder(const std::string& name, std::unique_ptr<Folder>* folder) override {
-    return Open(fd_, name, JoinPath(path_, name), /*follow_links=*/false, folder);
+    return Open(fd_, name, JoinPath(path_, name), /*follow_links=*/false, &mounted_, folder);
   }
 
  private:
@@ -633,7 +645,7 @@ class PosixFolder final : public Folder {
 
   int fd_;
   std::string path_;
-  FileIdentity identity_;
+  MountedIdentity mounted_;
 };
 
 class PosixEnv final : public Env {
@@ -686,7 +698,7 @@ class PosixEnv final : public Env {
   }
 
   Status OpenFolder(const std::string& path, std::unique_ptr<Folder>* folder) override {
-    return PosixFolder::Open(AT_FDCWD, path, path, /*follow_links=*/true, folder);
+    return PosixFolder::Open(AT_FDCWD, path, path, /*follow_links=*/true, nullptr, folder);
   }
 
   Status CreateFolder(const std::string& path, std::uint32_t permissions) override {

@@ -29,6 +29,7 @@
 #include "platform/windows/long_path.h"
 #include "platform/windows/owned_handle.h"
 #include "platform/windows/process_user.h"
+#include "platform/windows/reparse_point.h"
 #include "platform/windows/system_library.h"
 #include "platform/windows/wide_text.h"
 
@@ -361,7 +362,9 @@ OwnedHandle OpenNullDevice(DWORD access) {
 // the root open). A reparse point (junction, symbolic link) below the root is never opened.
 class WindowsFolder final : public Folder {
  public:
-  // Opens `path` as a folder; with `follow_links` false a reparse point is refused (kNotFolder).
+  // Opens `path` as a folder; with `follow_links` false a reparse point is refused: a volume
+  // mount point, junction or symbolic link as another mount (kMountPoint), any other as
+  // kNotFolder.
   static Status Open(Env& env, std::string path, bool follow_links,
                      std::unique_ptr<Folder>* folder) {
     OwnedHandle handle;
@@ -377,8 +380,14 @@ class WindowsFolder final : public Folder {
       return status.On("stat", path);
     }
     if (info.kind == FileInfo::Kind::kLink) {
+      FILE_ATTRIBUTE_TAG_INFO tag;
+      if (::GetFileInformationByHandleEx(handle.get(), FileAttributeTagInfo, &tag, sizeof tag) &&
+          IsMountReparseTag(tag.ReparseTag)) {
+        return Status::OnPath(Status::Code::kMountPoint, "enter the folder", path,
+                              "a volume mount point, junction or symbolic link to a folder");
+      }
       return Status::OnPath(Status::Code::kNotFolder, "open the folder", path,
-                            "is a symbolic link or junction");
+                            "is a reparse point");
     }
     if (info.kind != FileInfo::Kind::kFolder) {
       return Status::OnPath(Status::Code::kNotFolder, "open the folder", path, "not a folder");
@@ -568,8 +577,8 @@ class WindowsEnv final : public Env {
       if (name == L"." || name == L"..") continue;
       // A lone surrogate stays in the name, so that the file is refused by name later and
       // never taken for one whose name has U+FFFD there.
-      entries->push_back(
-          FolderEntry{WideToUtf8(name, LoneSurrogates::kKept), KindOf(found.dwFileAttributes)});
+      entries->push_back(FolderEntry{WideToUtf8(name, LoneSurrogates::kKept),
+                                     ListedKind(found.dwFileAttributes, found.dwReserved0)});
     } while (::FindNextFileW(search, &found));
     if (const DWORD error = ::GetLastError(); error != ERROR_NO_MORE_FILES) {
       status = WindowsError(error).On("list", path);

@@ -267,7 +267,7 @@ class FaultFolder final : public Folder {
         handle);
   }
   Status OpenSubfolder(const std::string& name, std::unique_ptr<Folder>* folder) override {
-    return env_->OpeningFolder(
+    return env_->OpeningSubfolder(
         Full(name),
         [&](std::unique_ptr<Folder>* opened) { return target_->OpenSubfolder(name, opened); },
         folder);
@@ -374,6 +374,15 @@ Status FaultEnv::OpeningFolder(const std::string& path,
   Status status = call(&target);
   if (status.ok()) *folder = std::make_unique<FaultFolder>(this, std::move(target));
   return status;
+}
+
+Status FaultEnv::OpeningSubfolder(const std::string& path,
+                                  const std::function<Status(std::unique_ptr<Folder>*)>& call,
+                                  std::unique_ptr<Folder>* folder) {
+  if (Fires(FaultOperation::kMountedFolder, faults_.mounted_folder)) {
+    return Injected(Status::Code::kMountPoint, "enter the folder", path, "another mount");
+  }
+  return OpeningFolder(path, call, folder);
 }
 
 Status FaultEnv::Renaming(const std::string& from, const std::string& to, const Call& call) {

@@ -69,6 +69,7 @@ enum class FaultOperation {
   kStartThread,
   kListFolder,
   kOpenFolder,
+  kMountedFolder,
   kLockFile,
   kRunProgram,
   kRandomBytes,
@@ -109,6 +110,7 @@ struct Faults {
   FaultSwitch start_thread;        // StartThread fails
   FaultSwitch list_folder;         // ListFolder fails (as if access were denied)
   FaultSwitch open_folder;         // OpenFolder and Folder::OpenSubfolder fail (access denied)
+  FaultSwitch mounted_folder;      // Folder::OpenSubfolder refuses as another mount (kMountPoint)
   FaultSwitch lock_file;           // TryLockFile fails with kHeld (as if held elsewhere)
   FaultSwitch run_program;         // RunProgram fails without starting the program
   FaultSwitch random_bytes;        // RandomBytes fails (as if the system had no random source)
@@ -201,6 +203,10 @@ class FaultEnv final : public EnvWrapper {
   Status OpeningFolder(const std::string& path,
                        const std::function<Status(std::unique_ptr<Folder>*)>& call,
                        std::unique_ptr<Folder>* folder);
+  // OpeningFolder for Folder::OpenSubfolder, which may also be refused as another mount.
+  Status OpeningSubfolder(const std::string& path,
+                          const std::function<Status(std::unique_ptr<Folder>*)>& call,
+                          std::unique_ptr<Folder>* folder);
   Status Renaming(const std::string& from, const std::string& to, const Call& call);
   Status Linking(const std::string& existing, const std::string& new_name, const Call& call);
   Status Removing(const std::string& path, const Call& call);

@@ -13,6 +13,8 @@ into a fresh folder for each run. CASE names unittest classes or methods (all wh
                  the window's words for a wrong password and a deadline passed
   TextTest       the page's CP932 form of every Unicode scalar value is the Linux program's; the
                  page's language
+  NameTest       file names are shown isolated from the words around them, and the name a file
+                 is offered under with a caution that the browser may change it
   NetworkTest    a whole encrypt and decrypt run asks for nothing over the network
 Exit status 0 when every case passes.
 """
@@ -373,6 +375,49 @@ class TextTest(PageCase):
         self.assertEqual(BROWSER.driver.execute_script("return document.documentElement.lang;"),
                          "ja")
         self.assertIn("処理件数", BROWSER.body_text())
+
+
+# Where a row of #results shows a name: the innermost element holding exactly that text, whether
+# it is isolated from the text around it (a <bdi>, or computed unicode-bidi: isolate), and the
+# row's words.
+NAME_IN_ROW = """
+  const [name, saved] = arguments;
+  const row = document.querySelector('#results').children[0];
+  const holder = (text) => Array.from(row.querySelectorAll('*')).find(
+      (node) => node.children.length === 0 && node.textContent === text);
+  const isolated = (node) => node !== undefined &&
+      (node.localName === 'bdi' || getComputedStyle(node).unicodeBidi === 'isolate');
+  const words = row.querySelector('.words');
+  return {name: isolated(holder(name)), saved: isolated(holder(saved)),
+          savedInWords: holder(saved) !== undefined && words.contains(holder(saved)),
+          words: words.textContent};"""
+
+
+class NameTest(PageCase):
+    def test_names_are_isolated_and_the_offered_name_carries_a_caution(self):
+        # U+202E (RIGHT-TO-LEFT OVERRIDE) and U+2067 (RIGHT-TO-LEFT ISOLATE), never closed: in
+        # the line's own text they would turn the words after the name around, and "‮fdp.exe"
+        # reads as "exe.pdf".
+        name = "invoice‮fdp.exe ⁧x"
+        self.make_files(self.folder / "plain", {name: 100})
+        for lang, caution in (("en", "(the browser may change the name)"),
+                              ("ja", "（名前はブラウザが変えることがあります）")):
+            with self.subTest(lang=lang):
+                _, texts, downloads = self.page_run("encrypt", [self.folder / "plain" / name],
+                                                    PASSWORD, lang=lang,
+                                                    expected={name: "processed"})
+                shown = BROWSER.driver.execute_script(NAME_IN_ROW, name, name + ".psw")
+                self.assertTrue(shown["name"], f"the picked name is isolated: {texts}")
+                self.assertTrue(shown["saved"], f"the offered name is isolated: {shown}")
+                self.assertTrue(shown["savedInWords"], shown)
+                self.assertIn(name + ".psw", shown["words"])
+                self.assertTrue(shown["words"].endswith(caution), shown["words"])
+                # Saved under whatever name the browser chose.
+                deadline = time.monotonic() + 60
+                while not any(not path.name.endswith(".crdownload")
+                              for path in downloads.iterdir()):
+                    self.assertLess(time.monotonic(), deadline, "nothing saved")
+                    time.sleep(0.05)
 
 
 class NetworkTest(PageCase):

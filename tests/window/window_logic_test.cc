@@ -376,6 +376,21 @@ TEST_F(WindowLogicTest, ARunConvertsTheFolderShowsItsProgressAndEndsWithTheSumma
   }
 }
 
+// A folder the scan does not walk (another mount below the chosen folder, or one it cannot
+// read) is a read error in the summary: the window names no folder, so the count must say it.
+TEST_F(WindowLogicTest, AFolderTheScanDidNotWalkIsAReadErrorInTheSummary) {
+  for (const char* name : {"a.txt", "b.txt", "mounted/c.txt"})
+    WriteFile(temp_ / (std::string("docs/") + name), Bytes(700, 7));
+  env_.faults().mounted_folder = FaultSwitch::Nth(1);  // docs/mounted
+  MainWindowLogic& window = Open({temp_ / "docs", "パスワード"});
+  ASSERT_TRUE(host_.RunTimersUntilIdle(window));
+  ASSERT_EQ(host_.messages.size(), 1u);
+  EXPECT_EQ(host_.messages[0],
+            "ファイルの暗号化が終了しました。\n処理件数[  2]件\n読込異常[  1]件");
+  EXPECT_TRUE(std::filesystem::exists(temp_ / "docs/mounted/c.txt"));
+  EXPECT_FALSE(std::filesystem::exists(temp_ / "docs/mounted/c.txt.psw"));
+}
+
 TEST_F(WindowLogicTest, TwoArgumentsTakeThePathInAndRunAtOnceOneArgumentWaits) {
   WriteFile(temp_ / "one/x.txt", Bytes(10, 1));
   MainWindowLogic& window = Open({temp_ / "one", "秘密"});

@@ -165,12 +165,14 @@ enum class TextId {
   kOutcomeStopped,
   kOutcomeFailed,
   // The command line's notes during a run and inspect's: a PATH skipped, a cut list, a folder
-  // that could not be read, a stopped run, a worker that could not start, nothing to show.
+  // that could not be read or was not entered (another mount), a stopped run, a worker that could
+  // not start, nothing to show.
   kSkippedAlreadyPsw,
   kSkippedNotPsw,
   kListCutLeftAsTheyAre,  // {count}
   kListCutNotInspected,   // {count}
   kCannotReadFolder,      // {cause}
+  kFolderNotEntered,      // {cause}
   kStoppedOnRequest,      // {signal}
   kCannotStartWorker,     // {cause}
   kNoPswFileToShow,
@@ -386,8 +388,9 @@ inline constexpr CatalogueRow kCatalogue[] = {
      "ます。元のファイルは、変換した写しが完成してディスクに書き込まれてから削除します。もう\n"
      "一方の名前のファイルがすでにあれば置き換えます。\n"
      "PATH にはファイルかフォルダを指定します。フォルダはその下のすべてのファイルを表します（隠し\n"
-     "ファイルも含みます。シンボリックリンクはたどりません）。すべての PATH で一回の実行となり、\n"
-     "ファイルは最大 1,000,000 件です。\n"
+     "ファイルも含みます。シンボリックリンクはたどりません。その下にマウントされたファイル\n"
+     "システムには入らず、そのことを示します）。すべての PATH で一回の実行となり、ファイルは\n"
+     "最大 1,000,000 件です。\n"
      "encrypt は名前が .psw で終わらない（大文字小文字を問いません）ファイルを、decrypt は .psw\n"
      "で終わるファイルを対象にします。もう一方の種類のファイルを PATH に指定すると、スキップした\n"
      "ことを標準エラー出力に示します。空のファイルは対象外です。\n"
@@ -406,7 +409,8 @@ inline constexpr CatalogueRow kCatalogue[] = {
      "NAME. The original is deleted only once its converted copy is complete and on disk. A file\n"
      "the other name already holds is replaced.\n"
      "A PATH may be a file or a folder; a folder stands for every file below it (hidden files\n"
-     "too; symbolic links are not followed). All PATHs make one run of at most 1,000,000 files.\n"
+     "too; symbolic links are not followed, and a file system mounted below it is named and not\n"
+     "entered). All PATHs make one run of at most 1,000,000 files.\n"
      "encrypt takes the files whose names do not end in .psw (any case), decrypt those that do;\n"
      "a file PATH of the other kind is named on standard error as skipped. Empty files are passed\n"
      "over.\n"
@@ -487,7 +491,7 @@ inline constexpr CatalogueRow kCatalogue[] = {
      "  0  すべてのファイルを変換、スキップ、または対象外にしました。inspect: すべてのファイルを\n"
      "     読み込めました\n"
      "  1  変換できなかったファイルが1つ以上あります（パスワードの誤り、期限切れ、このインスト\n"
-     "     ールの .psw ファイルでない、読込・書込・削除のエラー、読み込めないフォルダ、\n"
+     "     ールの .psw ファイルでない、読込・書込・削除のエラー、読み込めないか入らないフォルダ、\n"
      "     1,000,000 件を超えたファイル）。またはマスターキーを保存できませんでした。inspect:\n"
      "     読み込めないか、このインストールの .psw ファイルでないファイルが1つ以上あります（また\n"
      "     は読み込めないフォルダがあります）\n"
@@ -531,7 +535,7 @@ inline constexpr CatalogueRow kCatalogue[] = {
      "Exit status:\n"
      "  0  every file was converted, skipped or passed over; inspect: every file could be read\n"
      "  1  at least one file was not converted (wrong password, deadline passed, not a .psw file\n"
-     "     of this installation, read, write or delete error, a folder that could not be read,\n"
+     "     of this installation, read, write or delete error, a folder not read or not entered,\n"
      "     files past the 1,000,000th), or the master key could not be stored; inspect: at\n"
      "     least one file could not be read or was not a .psw file of this installation (or a\n"
      "     folder could not be read)\n"
@@ -638,6 +642,8 @@ inline constexpr CatalogueRow kCatalogue[] = {
      "inspected"},
     {TextId::kCannotReadFolder, "フォルダを読み込めません: {cause}",
      "cannot read the folder: {cause}"},
+    {TextId::kFolderNotEntered, "フォルダの中には入りません: {cause}",
+     "folder not entered: {cause}"},
     {TextId::kStoppedOnRequest,
      "要求により中断しました（シグナル {signal}）。変換しなかったファイルはすべて元のままです",
      "stopped on request (signal {signal}); every file not converted is as it was"},
@@ -662,7 +668,8 @@ inline constexpr CatalogueRow kCatalogue[] = {
      "This page works inside your browser, offline: no file is sent anywhere."},
     {TextId::kPageDropZone, "ここにファイルをドロップしてください", "Drop files here"},
     {TextId::kPageInspectButton, "内容確認", "Inspect"},
-    {TextId::kPageSavedAs, "{name} として保存しました", "saved as {name}"},
+    {TextId::kPageSavedAs, "{name} として保存しました（名前はブラウザが変えることがあります）",
+     "saved as {name} (the browser may change the name)"},
     {TextId::kPageOutputNotKept,
      "ブラウザが変換結果をメモリに保持できず、保存されていません（このページで扱うには大きすぎます"
      "。元のファイルはそのままです）",

@@ -131,14 +131,27 @@
     setMode(mode);
   }
 
+  // A file's name, isolated from the text around it: its bidirectional controls and
+  // right-to-left letters neither reorder the words beside it nor show another name.
+  function isolatedName(name, className) {
+    const isolated = document.createElement('bdi');
+    isolated.className = className;
+    isolated.textContent = name;
+    return isolated;
+  }
+
+  // The catalogue's text `key` with its {name} as an isolated name (`className`).
+  function textWithName(key, name, className) {
+    const [before, ...after] = text(key).split('{name}');
+    return [before, isolatedName(name, className), after.join('{name}')];
+  }
+
   // One line per file of the run, with the handles scripts read: data-name, data-outcome.
   function addResultRow(file) {
     const row = document.createElement('li');
     row.dataset.name = file.name;
     row.dataset.outcome = 'working';
-    const name = document.createElement('span');
-    name.className = 'name';
-    name.textContent = file.name;
+    const name = isolatedName(file.name, 'name');
     const words = document.createElement('span');
     words.className = 'words';
     row.append(name, ' ', words);
@@ -169,7 +182,9 @@
     row.dataset.outcome = result.outcome;
     const words = row.querySelector('.words');
     if (result.outcome === 'processed') {
-      words.textContent = text('outcomeProcessed') + ': ' + text('savedAs', {name: result.savedAs});
+      // The name offered: the browser may save under another (a file of that name exists).
+      words.replaceChildren(text('outcomeProcessed') + ': ',
+          ...textWithName('savedAs', result.savedAs, 'saved-name'));
     } else if (result.wordKey) {
       words.textContent = text(result.wordKey);
     } else {
@@ -440,19 +455,29 @@
       const row = body.insertRow();
       cells.forEach((value, column) => {
         const cell = row.insertCell();
-        cell.textContent = value;
+        if (column === cells.length - 1) {
+          cell.append(isolatedName(value.name, 'name'), value.error ? ': ' + value.error : '');
+        } else {
+          cell.textContent = value;
+        }
         if (column === 0 || column === 2) cell.className = 'number';
       });
     }
     return table;
   }
 
-  // A row as `kestrune-cli inspect` words it; a file it cannot read has '-' and its cause.
+  // A row as `kestrune-cli inspect` words it, the file's name and any error last; a file it
+  // cannot read has '-' and its cause.
+  function failedInspectionRow(file, error) {
+    return ['-', '-', '-', '-', {name: file.name, error: error}];
+  }
+
   async function inspectionRow(file, today) {
     const head = await readBytes(file, 0, Math.min(kHeadSize, file.size));
     const answer = page.core.inspect(head, file.size, today, page.language);
-    if (answer.error) return ['-', '-', '-', '-', file.name + ': ' + answer.error];
-    return [answer.size, answer.deadline, answer.daysLeft, answer.masterKeyRecorded, file.name];
+    if (answer.error) return failedInspectionRow(file, answer.error);
+    return [answer.size, answer.deadline, answer.daysLeft, answer.masterKeyRecorded,
+      {name: file.name}];
   }
 
   async function inspectFiles() {
@@ -471,7 +496,7 @@
         try {
           rows.push(await inspectionRow(file, today));
         } catch (failure) {
-          rows.push(['-', '-', '-', '-', file.name + ': ' + String(failure.message || failure)]);
+          rows.push(failedInspectionRow(file, String(failure.message || failure)));
         }
       }
       element('inspection').replaceChildren(inspectionTable(rows));
