@@ -151,8 +151,9 @@ inline FileIdentity IdentityOf(const FileInfo& info) { return {info.device, info
 // followed. Once open, the folder stays the one that was opened: on POSIX the calls are relative
 // to its descriptor, so renaming it or putting a link in its place changes nothing for them; on
 // Windows the calls go by its path, which the held handle (sharing no delete) keeps from being
-// renamed or replaced (Wine does not enforce that). The path text it was reached by is kept for
-// messages and traces, and on Windows for those calls.
+// renamed or replaced, by this process or another (Wine enforces that too), while the names
+// inside stay free. The path text it was reached by is kept for messages and traces, and on
+// Windows for those calls.
 // Thread rule: used by one thread at a time; files and folders opened through it may outlive it.
 class Folder {
  public:

@@ -358,15 +358,21 @@ OwnedHandle OpenNullDevice(DWORD access) {
 // by the folder's path and the name, through the Env's own path calls; what makes them safe
 // is this held handle and the held handles of the folders above it (a run keeps the chain from
 // the root open). A reparse point (junction, symbolic link) below the root is never opened.
+// The handle asks for listing and traversal: the system records an open's sharing only when it
+// asks for data access (reading, writing, executing or deleting), so a handle with attribute
+// access alone would refuse no one a rename. Creating, renaming and removing the names inside
+// stay open to everyone.
 class WindowsFolder final : public Folder {
  public:
+  static constexpr DWORD kFolderHoldAccess = FILE_LIST_DIRECTORY | FILE_TRAVERSE;
+
   // Opens `path` as a folder; with `follow_links` false a reparse point is refused (kNotFolder).
   static Status Open(Env& env, std::string path, bool follow_links,
                      std::unique_ptr<Folder>* folder) {
     OwnedHandle handle;
     const DWORD flags =
         FILE_FLAG_BACKUP_SEMANTICS | (follow_links ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
-    if (Status status = OpenPath(path.empty() ? "." : path, FILE_READ_ATTRIBUTES,
+    if (Status status = OpenPath(path.empty() ? "." : path, kFolderHoldAccess,
                                  FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING, flags, &handle);
         !status.ok()) {
       return status.On("open the folder", path);
