@@ -198,7 +198,7 @@ class WindowsSourceFile final : public SourceFile {
       return status.On("stat", path_);
     }
     *access = FileAccess{info.permissions, std::nullopt, {}};
-    return ReadOwnDaclThroughHandle(handle_.get(), &access->access_list)
+    return ReadDaclThroughHandle(handle_.get(), &access->access_list)
         .On("read the access of", path_);
   }
 
@@ -251,7 +251,7 @@ class WindowsOutputFile final : public OutputFile {
 
   // The read-only bit is left to SetPermissions, once the bytes are written (CreateOutput).
   Status SetAccess(const FileAccess& access) override {
-    return SetOwnDaclThroughHandle(handle_.get(), access.access_list)
+    return SetDaclThroughHandle(handle_.get(), access.access_list)
         .On("set the access of", path_);
   }
 
