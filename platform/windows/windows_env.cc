@@ -251,8 +251,7 @@ class WindowsOutputFile final : public OutputFile {
 
   // The read-only bit is left to SetPermissions, once the bytes are written (CreateOutput).
   Status SetAccess(const FileAccess& access) override {
-    return SetDaclThroughHandle(handle_.get(), access.access_list)
-        .On("set the access of", path_);
+    return SetDaclThroughHandle(handle_.get(), access.access_list).On("set the access of", path_);
   }
 
   Status Close() override {
