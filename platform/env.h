@@ -60,8 +60,8 @@ struct FileAccess {
   std::optional<std::uint32_t> group;
   // The system's own form of the file's access list, empty when the file has none of its own.
   // Linux: the bytes of the system.posix_acl_access attribute. Windows: a self-relative
-  // security descriptor holding the DACL, kept only when it is protected or has explicit
-  // entries (a file that only inherits from its folder has none).
+  // security descriptor holding the whole DACL, its inherited entries made explicit, protected
+  // (empty for a null DACL, or where the file system keeps none).
   std::vector<std::uint8_t> access_list;
 };
 
@@ -112,9 +112,9 @@ class OutputFile {
   // Gives the file `access` (from SourceFile::ReadAccess) in place of what it got when it was
   // made, an access list inherited from its folder included. POSIX: the group where the user
   // may set it (where not, the group class gets no bits, now or from a later SetPermissions),
-  // then the access list or none, then the permission bits. Windows: the DACL, when `access`
-  // has one; without, the file keeps inheriting. Fails rather than leave the file more open
-  // than `access` says.
+  // then the access list or none, then the permission bits. Windows: the DACL, protected, so
+  // nothing its folder hands down is added to it, now or later, when `access` has one; without,
+  // the file keeps inheriting. Fails rather than leave the file more open than `access` says.
   [[nodiscard]] virtual Status SetAccess(const FileAccess& access) = 0;
   [[nodiscard]] virtual Status Close() = 0;
 };
@@ -155,8 +155,9 @@ inline FileIdentity IdentityOf(const FileInfo& info) { return {info.device, info
 // followed. Once open, the folder stays the one that was opened: on POSIX the calls are relative
 // to its descriptor, so renaming it or putting a link in its place changes nothing for them; on
 // Windows the calls go by its path, which the held handle (sharing no delete) keeps from being
-// renamed or replaced (Wine does not enforce that). The path text it was reached by is kept for
-// messages and traces, and on Windows for those calls.
+// renamed or replaced, by this process or another (Wine enforces that too), while the names
+// inside stay free. The path text it was reached by is kept for messages and traces, and on
+// Windows for those calls.
 // Thread rule: used by one thread at a time; files and folders opened through it may outlive it.
 class Folder {
  public:

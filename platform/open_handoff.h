@@ -3,8 +3,9 @@
 // This unit owns the transport only. POSIX: a local stream socket beside the single-instance
 // lock, mode 0600, made by the process holding the lock; a peer of another user is refused by
 // its credentials, and the sender checks the listener's the same way. Windows: a named pipe
-// named after the user's SID and session, whose security admits the user alone; the sender
-// checks that the pipe's server runs as the same user before it sends.
+// named after the user's SID and session, whose security admits the user alone, and only from a
+// program at the window's integrity level or above; the sender checks that the pipe's server
+// runs as the same user before it sends.
 // A message is the paths in UTF-8, each ended by a NUL; the end of the stream ends it. Only
 // paths ever cross, never a password, and only absolute ones: the sender joins a relative path
 // to its own working folder first (AbsoluteOpenPaths), and the window drops any other.
@@ -65,6 +66,11 @@ bool SendOpenHandoff(Env& env, const std::vector<std::string>& paths, OpenHandof
 #if defined(_WIN32)
 // The pipe's name for this process's user and session; empty when the user cannot be read.
 std::wstring OpenHandoffPipeName();
+// The pipe's security descriptor as SDDL for the user `user_sid` and the listener's integrity
+// level `integrity_sid` (S-1-16-N): owned by the user, a protected DACL allowing the user alone,
+// and a mandatory label at that level that refuses writing to a client below it (no write up),
+// so a program at a lower level cannot hand the window paths.
+std::wstring OpenHandoffPipeSecurity(std::wstring_view user_sid, std::wstring_view integrity_sid);
 #else
 // The socket's path: beside the single-instance lock. None when there is no lock folder.
 std::optional<std::string> OpenHandoffSocketPath(Env& env);

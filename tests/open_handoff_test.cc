@@ -4,7 +4,8 @@
 // the socket sits beside the single-instance lock as the user's own with mode 0600, replaces a
 // crashed instance's socket file, is gone with the listener, is never made at a path too long
 // for the socket address; a peer of another user is refused by its credentials. Windows: the
-// pipe's owner and DACL are the user's alone, and a name another made first is never shared.
+// pipe's owner and DACL are the user's alone, its label the window's integrity level (a table,
+// since Wine has no integrity levels), and a name another made first is never shared.
 #include "platform/open_handoff.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,10 @@
 
 #include <aclapi.h>
 #include <sddl.h>
+
+#include <cstring>
+
+#include "platform/windows/process_user.h"
 #else
 #include <pwd.h>
 #include <sys/socket.h>
@@ -281,8 +286,9 @@ TEST_F(OpenHandoffTest, APeerOfAnotherUserIsRefused) {
 
 #else  // Windows
 
-// The pipe admits this user alone: its owner is the user and its DACL, protected from
-// inheritance, holds one entry, which allows the user.
+// The pipe admits this user alone, from the window's integrity level up: its owner is the user,
+// its DACL, protected from inheritance, holds one entry, which allows the user, and its label
+// refuses writing to a client below the window's level.
 TEST_F(OpenHandoffTest, ThePipeAdmitsTheUserAlone) {
   const std::unique_ptr<OpenHandoffListener> listener = ListenForOpenHandoff(env_);
   ASSERT_NE(listener, nullptr);
@@ -298,6 +304,24 @@ TEST_F(OpenHandoffTest, ThePipeAdmitsTheUserAlone) {
                               OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner,
                               nullptr, &dacl, nullptr, &descriptor),
             ERROR_SUCCESS);
+  // Its label is the window's integrity level (the process's own: Wine shows every process at
+  // High, and keeps the label it is given).
+  PACL sacl = nullptr;
+  PSECURITY_DESCRIPTOR labelled = nullptr;
+  ASSERT_EQ(::GetSecurityInfo(client, SE_KERNEL_OBJECT, LABEL_SECURITY_INFORMATION, nullptr,
+                              nullptr, nullptr, &sacl, &labelled),
+            ERROR_SUCCESS);
+  ASSERT_TRUE(sacl != nullptr && sacl->AceCount == 1) << "the pipe carries a label";
+  void* label = nullptr;
+  ASSERT_TRUE(::GetAce(sacl, 0, &label));
+  const auto* mandatory = static_cast<const SYSTEM_MANDATORY_LABEL_ACE*>(label);
+  EXPECT_EQ(mandatory->Header.AceType, SYSTEM_MANDATORY_LABEL_ACE_TYPE);
+  EXPECT_EQ(mandatory->Mask, static_cast<DWORD>(SYSTEM_MANDATORY_LABEL_NO_WRITE_UP));
+  LPWSTR level = nullptr;
+  ASSERT_TRUE(::ConvertSidToStringSidW(const_cast<DWORD*>(&mandatory->SidStart), &level));
+  EXPECT_EQ(std::wstring(level), ProcessIntegritySid(::GetCurrentProcess()));
+  ::LocalFree(level);
+  ::LocalFree(labelled);
   ::CloseHandle(client);
   LPWSTR owner_text = nullptr;
   ASSERT_TRUE(::ConvertSidToStringSidW(owner, &owner_text));
@@ -312,6 +336,74 @@ TEST_F(OpenHandoffTest, ThePipeAdmitsTheUserAlone) {
   EXPECT_TRUE(::EqualSid(const_cast<DWORD*>(&allowed->SidStart), owner));
   ::LocalFree(owner_text);
   ::LocalFree(descriptor);
+}
+
+// The pipe's security for each integrity level a window may run at: the user's alone (the
+// owner, and a protected DACL whose one entry allows the user), and a mandatory label at the
+// window's level that refuses writing to a client below it. Read back from the SDDL, since Wine
+// has no integrity levels (its processes all show High).
+TEST(OpenHandoffPipeSecurityTest, TheLabelIsTheWindowsIntegrityLevel) {
+  const std::wstring user = L"S-1-5-21-1004336348-1177238915-682003330-1001";
+  struct Case {
+    const char* level;
+    std::wstring sid;
+    DWORD rid;
+  };
+  const Case cases[] = {
+      {"Low (a sandboxed program)", L"S-1-16-4096", SECURITY_MANDATORY_LOW_RID},
+      {"Medium (a user's program)", L"S-1-16-8192", SECURITY_MANDATORY_MEDIUM_RID},
+      {"Medium plus", L"S-1-16-8448", SECURITY_MANDATORY_MEDIUM_RID + 0x100},
+      {"High (elevated)", L"S-1-16-12288", SECURITY_MANDATORY_HIGH_RID},
+      {"System", L"S-1-16-16384", SECURITY_MANDATORY_SYSTEM_RID},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.level);
+    const std::wstring sddl = OpenHandoffPipeSecurity(user, c.sid);
+    EXPECT_EQ(sddl, L"O:" + user + L"D:P(A;;GA;;;" + user + L")S:(ML;;NW;;;" + c.sid + L")");
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    ASSERT_TRUE(::ConvertStringSecurityDescriptorToSecurityDescriptorW(
+        sddl.c_str(), SDDL_REVISION_1, &descriptor, nullptr));
+    PSID owner = nullptr;
+    PSID user_sid = nullptr;
+    BOOL present = FALSE;
+    BOOL defaulted = FALSE;
+    ASSERT_TRUE(::ConvertStringSidToSidW(user.c_str(), &user_sid));
+    ASSERT_TRUE(::GetSecurityDescriptorOwner(descriptor, &owner, &defaulted));
+    EXPECT_TRUE(owner != nullptr && ::EqualSid(owner, user_sid));
+
+    PACL dacl = nullptr;
+    ASSERT_TRUE(::GetSecurityDescriptorDacl(descriptor, &present, &dacl, &defaulted));
+    ASSERT_TRUE(present && dacl != nullptr);
+    ASSERT_EQ(dacl->AceCount, 1);
+    void* ace = nullptr;
+    ASSERT_TRUE(::GetAce(dacl, 0, &ace));
+    const auto* allowed = static_cast<const ACCESS_ALLOWED_ACE*>(ace);
+    EXPECT_EQ(allowed->Header.AceType, ACCESS_ALLOWED_ACE_TYPE);
+    EXPECT_TRUE(::EqualSid(const_cast<DWORD*>(&allowed->SidStart), user_sid));
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    ASSERT_TRUE(::GetSecurityDescriptorControl(descriptor, &control, &revision));
+    EXPECT_TRUE(control & SE_DACL_PROTECTED);
+
+    PACL sacl = nullptr;
+    ASSERT_TRUE(::GetSecurityDescriptorSacl(descriptor, &present, &sacl, &defaulted));
+    ASSERT_TRUE(present && sacl != nullptr);
+    ASSERT_EQ(sacl->AceCount, 1);
+    ASSERT_TRUE(::GetAce(sacl, 0, &ace));
+    const auto* label = static_cast<const SYSTEM_MANDATORY_LABEL_ACE*>(ace);
+    EXPECT_EQ(label->Header.AceType, SYSTEM_MANDATORY_LABEL_ACE_TYPE);
+    EXPECT_EQ(label->Mask, static_cast<DWORD>(SYSTEM_MANDATORY_LABEL_NO_WRITE_UP))
+        << "a client below the level may not write, so cannot send";
+    auto* level = const_cast<DWORD*>(&label->SidStart);
+    const SID_IDENTIFIER_AUTHORITY mandatory = SECURITY_MANDATORY_LABEL_AUTHORITY;
+    EXPECT_EQ(std::memcmp(::GetSidIdentifierAuthority(level), &mandatory, sizeof mandatory), 0);
+    ASSERT_EQ(*::GetSidSubAuthorityCount(level), 1);
+    EXPECT_EQ(*::GetSidSubAuthority(level, 0), c.rid);
+    ::LocalFree(user_sid);
+    ::LocalFree(descriptor);
+  }
+  // The window's own level, which its pipe is labelled with.
+  EXPECT_TRUE(ProcessIntegritySid(::GetCurrentProcess()).starts_with(L"S-1-16-"));
 }
 
 // Whoever made the pipe's name first keeps it: the window then offers no hand-off rather than

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -248,34 +249,60 @@ TEST_F(WindowsEnvTest, ReparsePointsAreNeverFollowedAndAJunctionIsAMountNotEnter
   }
 }
 
-// A held folder cannot be renamed away or replaced while it is open, so the names the run
-// joins to its path keep meaning what they meant, and a reparse point below the root is never
-// opened as a folder. (Its identity, and the names inside staying free, are the contract's.)
+// file_holder.exe, another program at the test's files, as this build made it.
+std::string HolderProgramPath() {
+  const std::string built = KESTRUNE_FILE_HOLDER_PATH;
+  return built.starts_with('/') ? "Z:" + built : built;
+}
+
+// Another program (file_holder.exe --rename) renaming `from` to `to`, as Explorer would: 0 when
+// renamed, else the system's error code.
+DWORD RenamedByAnotherProgram(const std::string& from, const std::string& to) {
+  testing::TempFolder output;
+  testing::CliProcess renamer(HolderProgramPath(), {.args = {"--rename", from, to},
+                                                    .environment = {},
+                                                    .file_size_limit = std::nullopt,
+                                                    .capture_folder = output.path().string()});
+  const int status = renamer.Wait();
+  if (status == 0) return 0;
+  const DWORD error = std::strtoul(renamer.out().c_str(), nullptr, 10);
+  return error != 0 ? error : static_cast<DWORD>(-1);
+}
+
+// A folder held by a walk (the root it opened, and a subfolder opened from that) cannot be
+// renamed away or replaced by another program while it is open, so the names the run joins to
+// its path keep meaning what they meant; the names inside stay free. A reparse point below the
+// root is never opened as a folder. (The folder's identity is the contract's.)
 TEST_F(WindowsEnvTest, AHeldFolderStaysWhereItIs) {
-  ASSERT_TRUE(env_.CreateFolder(Path("sub"), 0700).ok());
+  ASSERT_TRUE(env_.CreateFolder(Path("root"), 0700).ok());
+  ASSERT_TRUE(env_.CreateFolder(Path("root\\sub"), 0700).ok());
+  WriteFile(Path("root\\sub\\a.txt"), "a");
   std::unique_ptr<Folder> root;
-  ASSERT_TRUE(env_.OpenFolder(folder_, &root).ok());
+  ASSERT_TRUE(env_.OpenFolder(Path("root"), &root).ok());
   std::unique_ptr<Folder> sub;
   ASSERT_TRUE(root->OpenSubfolder("sub", &sub).ok());
 
-  ASSERT_TRUE(env_.CreateFolder(Path("target"), 0700).ok());
-  ASSERT_TRUE(env_.CreateFolder(Path("junction"), 0700).ok());
-  if (MakeJunction(Path("junction"), Path("target"))) {
+  ASSERT_TRUE(env_.CreateFolder(Path("root\\target"), 0700).ok());
+  ASSERT_TRUE(env_.CreateFolder(Path("root\\junction"), 0700).ok());
+  if (MakeJunction(Path("root\\junction"), Path("root\\target"))) {
     std::unique_ptr<Folder> junction;
     EXPECT_TRUE(root->OpenSubfolder("junction", &junction).IsMountPoint());
   }
 
-  const bool moved = env_.RenameFile(Path("sub"), Path("moved")).ok();
-  const bool under_wine =
-      ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
-  if (moved && under_wine) {
-    // Wine 8 renames a folder whatever its open handles share; there the run's identity check
-    // (the folder reached against the one scanned) is what catches a swap.
-    GTEST_SKIP() << "this system renames a folder held without delete sharing";
-  }
-  EXPECT_FALSE(moved) << "held without delete sharing";
+  EXPECT_EQ(RenamedByAnotherProgram(Path("root\\sub"), Path("root\\moved")),
+            static_cast<DWORD>(ERROR_SHARING_VIOLATION))
+      << "the subfolder, held";
+  EXPECT_EQ(RenamedByAnotherProgram(Path("root"), Path("moved")),
+            static_cast<DWORD>(ERROR_SHARING_VIOLATION))
+      << "the root, held";
+  EXPECT_FALSE(env_.RenameFile(Path("root\\sub"), Path("root\\moved")).ok())
+      << "nor by this program";
+  EXPECT_EQ(RenamedByAnotherProgram(Path("root\\sub\\a.txt"), Path("root\\sub\\b.txt")), 0u)
+      << "a name inside the held folder";
+  EXPECT_EQ(ReadFile(Path("root\\sub\\b.txt")), "a");
   sub.reset();
-  EXPECT_TRUE(env_.RenameFile(Path("sub"), Path("moved")).ok()) << "free once released";
+  EXPECT_EQ(RenamedByAnotherProgram(Path("root\\sub"), Path("root\\moved")), 0u)
+      << "free once released";
 }
 
 // Another program (file_holder.exe) holding the file open, sharing only reading, until the
@@ -283,10 +310,10 @@ TEST_F(WindowsEnvTest, AHeldFolderStaysWhereItIs) {
 class HeldByAnotherProgram {
  public:
   explicit HeldByAnotherProgram(const std::string& path)
-      : holder_(HolderPath(), {.args = {path},
-                               .environment = {},
-                               .file_size_limit = std::nullopt,
-                               .capture_folder = output_.path().string()}) {
+      : holder_(HolderProgramPath(), {.args = {path},
+                                      .environment = {},
+                                      .file_size_limit = std::nullopt,
+                                      .capture_folder = output_.path().string()}) {
     // It says so once it holds the file (or ends when it cannot open it).
     while (holder_.Running() && holder_.out() != "held\n") ::Sleep(20);
   }
@@ -294,11 +321,6 @@ class HeldByAnotherProgram {
   bool holding() { return holder_.Running() && holder_.out() == "held\n"; }
 
  private:
-  static std::string HolderPath() {
-    const std::string built = KESTRUNE_FILE_HOLDER_PATH;
-    return built.starts_with('/') ? "Z:" + built : built;
-  }
-
   testing::TempFolder output_;
   testing::CliProcess holder_;
 };

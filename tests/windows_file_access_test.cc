@@ -1,7 +1,9 @@
-// Outputs get their sources' DACL on Windows: a protected or explicit DACL set on a source is
-// read back from its outputs through GetSecurityInfo, and a source that only inherits from its
-// folder gives outputs that inherit too. Wine 8 keeps no DACL of a file (see SetUp): there the
-// tests say so and skip.
+// Outputs get their sources' whole DACL on Windows, protected, with inherited entries made
+// explicit, so an output never holds what its folder hands down and its source did not.
+// OutputDaclTest holds the descriptor built for an output to tables of source and folder
+// entries (the folder's share taken by Windows's rule for a new file, which Wine does not keep);
+// WindowsFileAccessTest reads real outputs back through GetSecurityInfo. Wine 8 keeps no DACL of
+// a file (see its SetUp): there the second says so and skips.
 #include <windows.h>
 // After windows.h, which they need:
 #include <aclapi.h>
@@ -17,6 +19,7 @@
 
 #include "engine/file_conversion.h"
 #include "platform/env.h"
+#include "platform/windows/file_access.h"
 #include "platform/windows/long_path.h"
 #include "platform/windows/owned_handle.h"
 #include "platform/windows/wide_text.h"
@@ -60,6 +63,23 @@ std::ostream& operator<<(std::ostream& out, const Dacl& dacl) {
   return out;
 }
 
+// The entries of `list` as the system keeps them.
+std::vector<AccessEntry> EntriesOf(PACL list) {
+  std::vector<AccessEntry> entries;
+  for (DWORD index = 0; list != nullptr && index < list->AceCount; ++index) {
+    void* raw = nullptr;
+    EXPECT_TRUE(::GetAce(list, index, &raw));
+    // Allowed and denied entries share one layout.
+    const auto* entry = static_cast<const ACCESS_ALLOWED_ACE*>(raw);
+    wchar_t* sid = nullptr;
+    EXPECT_TRUE(::ConvertSidToStringSidW(const_cast<DWORD*>(&entry->SidStart), &sid));
+    entries.push_back(
+        {entry->Header.AceType, entry->Header.AceFlags, entry->Mask, WideToUtf8(sid)});
+    ::LocalFree(sid);
+  }
+  return entries;
+}
+
 // The file's DACL, read back through a handle with GetSecurityInfo.
 Dacl DaclOf(const std::string& path) {
   OwnedHandle handle(::CreateFileW(Wide(path).c_str(), READ_CONTROL,
@@ -77,17 +97,7 @@ Dacl DaclOf(const std::string& path) {
   DWORD revision = 0;
   EXPECT_TRUE(::GetSecurityDescriptorControl(descriptor, &control, &revision));
   dacl.is_protected = (control & SE_DACL_PROTECTED) != 0;
-  for (DWORD index = 0; list != nullptr && index < list->AceCount; ++index) {
-    void* raw = nullptr;
-    EXPECT_TRUE(::GetAce(list, index, &raw));
-    // Allowed and denied entries share one layout.
-    const auto* entry = static_cast<const ACCESS_ALLOWED_ACE*>(raw);
-    wchar_t* sid = nullptr;
-    EXPECT_TRUE(::ConvertSidToStringSidW(const_cast<DWORD*>(&entry->SidStart), &sid));
-    dacl.entries.push_back(
-        {entry->Header.AceType, entry->Header.AceFlags, entry->Mask, WideToUtf8(sid)});
-    ::LocalFree(sid);
-  }
+  dacl.entries = EntriesOf(list);
   ::LocalFree(descriptor);
   return dacl;
 }
@@ -124,6 +134,127 @@ bool OnlyInherits(const Dacl& dacl) {
     if (!(entry.flags & INHERITED_ACE)) return false;
   }
   return true;
+}
+
+// What an output of `source` holds: the same entries in the same order, none marked inherited,
+// protected.
+Dacl AsOutputOf(Dacl source) {
+  source.is_protected = true;
+  for (AccessEntry& entry : source.entries) entry.flags &= ~INHERITED_ACE;
+  return source;
+}
+
+// A security descriptor made from SDDL text, freed when the object goes.
+class Descriptor {
+ public:
+  explicit Descriptor(const std::string& sddl) {
+    std::wstring wide;
+    EXPECT_TRUE(Utf8ToWide(sddl, &wide));
+    EXPECT_TRUE(::ConvertStringSecurityDescriptorToSecurityDescriptorW(
+        wide.c_str(), SDDL_REVISION_1, &descriptor_, nullptr))
+        << sddl;
+  }
+  ~Descriptor() { ::LocalFree(descriptor_); }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+
+  PSECURITY_DESCRIPTOR get() const { return descriptor_; }
+
+ private:
+  PSECURITY_DESCRIPTOR descriptor_ = nullptr;
+};
+
+// The DACL a descriptor holds; `present` false when it holds none.
+Dacl DaclIn(PSECURITY_DESCRIPTOR descriptor, bool* present = nullptr) {
+  BOOL has = FALSE;
+  BOOL defaulted = FALSE;
+  PACL list = nullptr;
+  EXPECT_TRUE(::GetSecurityDescriptorDacl(descriptor, &has, &list, &defaulted));
+  SECURITY_DESCRIPTOR_CONTROL control = 0;
+  DWORD revision = 0;
+  EXPECT_TRUE(::GetSecurityDescriptorControl(descriptor, &control, &revision));
+  if (present != nullptr) *present = has && list != nullptr;
+  return Dacl{(control & SE_DACL_PROTECTED) != 0, EntriesOf(list)};
+}
+
+// The DACL a new file in a folder whose DACL is `folder` holds once given the output
+// descriptor `given` through SetSecurityInfo (none given: it keeps what it got when it was
+// made), by Windows's rule for a file: a protected DACL is kept as it is; otherwise the given
+// explicit entries come first, then every entry the folder hands to files (OI), marked
+// inherited and no longer inheritable.
+Dacl FileDaclInFolder(const std::vector<std::uint8_t>& given, const Dacl& folder) {
+  Dacl file;
+  if (!given.empty()) {
+    file = DaclIn(const_cast<std::uint8_t*>(given.data()));
+    if (file.is_protected) return file;
+    std::erase_if(file.entries,
+                  [](const AccessEntry& entry) { return entry.flags & INHERITED_ACE; });
+  }
+  for (AccessEntry entry : folder.entries) {
+    if (!(entry.flags & OBJECT_INHERIT_ACE)) continue;
+    entry.flags = INHERITED_ACE;
+    file.entries.push_back(entry);
+  }
+  return file;
+}
+
+// The descriptor built for an output, by what the output then holds in a folder of its own:
+// whatever the folder hands down, the output holds exactly its source's entries (none of them
+// inheritable from then on), and protected, so later changes to the folder's entries do not
+// reach it. A source without a DACL, or with a null one (open to everyone), gives an output that
+// inherits.
+TEST(OutputDaclTest, TheOutputHoldsExactlyItsSourcesEntries) {
+  const std::string me = DefaultEnv()->UserIdText();
+  // A shared folder's entries: everyone reads, and I may do everything.
+  const std::string shared = "D:(A;OICI;FR;;;WD)(A;OICI;FA;;;" + me + ")";
+  struct Case {
+    const char* name;
+    std::string source;
+    std::string folder;
+    std::string expected;  // the output's DACL in that folder, "" for the folder's own
+  };
+  const Case cases[] = {
+      {"moved from a private folder into a shared one: the old folder's entries, still marked "
+       "inherited",
+       "D:(A;ID;FA;;;" + me + ")", shared, "D:P(A;;FA;;;" + me + ")"},
+      {"in place: what its folder gave it", "D:(A;ID;FR;;;WD)(A;ID;FA;;;" + me + ")", shared,
+       "D:P(A;;FR;;;WD)(A;;FA;;;" + me + ")"},
+      {"an explicit entry beside inherited ones", "D:(A;;FR;;;BU)(A;ID;FA;;;" + me + ")", shared,
+       "D:P(A;;FR;;;BU)(A;;FA;;;" + me + ")"},
+      {"explicit entries only, the folder's left out", "D:(A;;FA;;;" + me + ")", shared,
+       "D:P(A;;FA;;;" + me + ")"},
+      {"protected", "D:P(A;;FA;;;" + me + ")(A;;FR;;;BU)", shared,
+       "D:P(A;;FA;;;" + me + ")(A;;FR;;;BU)"},
+      {"denied entries keep their places: explicit, then inherited",
+       "D:(D;;FW;;;BU)(A;;FR;;;BU)(D;ID;FA;;;AN)(A;ID;FA;;;" + me + ")", shared,
+       "D:P(D;;FW;;;BU)(A;;FR;;;BU)(D;;FA;;;AN)(A;;FA;;;" + me + ")"},
+      {"the folder's entries changed since the source got them",
+       "D:(A;ID;FA;;;" + me + ")(A;ID;FR;;;BU)", "D:(A;OICI;FA;;;WD)",
+       "D:P(A;;FA;;;" + me + ")(A;;FR;;;BU)"},
+      {"inheritable entries of the source stay, but a file hands nothing down",
+       "D:(A;OICIID;FA;;;" + me + ")", shared, "D:P(A;OICI;FA;;;" + me + ")"},
+      {"an empty DACL, which lets no one in", "D:", shared, "D:P"},
+      {"no DACL: the output inherits", "O:BA", shared, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Descriptor source(c.source);
+    std::vector<std::uint8_t> given;
+    ASSERT_TRUE(OutputDaclOf(source.get(), &given).ok());
+    const Dacl folder = DaclIn(Descriptor(c.folder).get());
+    EXPECT_EQ(given.empty(), c.expected.empty()) << "a descriptor to give, or none";
+    EXPECT_EQ(FileDaclInFolder(given, folder), c.expected.empty()
+                                                   ? FileDaclInFolder({}, folder)
+                                                   : DaclIn(Descriptor(c.expected).get()));
+  }
+
+  // A null DACL (everyone may do everything; Wine's SDDL parser makes none): nothing to give.
+  SECURITY_DESCRIPTOR open_to_all;
+  ASSERT_TRUE(::InitializeSecurityDescriptor(&open_to_all, SECURITY_DESCRIPTOR_REVISION));
+  ASSERT_TRUE(::SetSecurityDescriptorDacl(&open_to_all, TRUE, nullptr, FALSE));
+  std::vector<std::uint8_t> given;
+  ASSERT_TRUE(OutputDaclOf(&open_to_all, &given).ok());
+  EXPECT_TRUE(given.empty()) << "the output inherits";
 }
 
 class WindowsFileAccessTest : public ::testing::Test {
@@ -176,24 +307,31 @@ TEST_F(WindowsFileAccessTest, ProtectedOrExplicitDaclGoesToTheOutputs) {
     const Dacl source = DaclOf(path);
     ASSERT_EQ(source.is_protected, c.protect) << source;
     ASSERT_FALSE(OnlyInherits(source)) << source;
-    RoundTrip(path, [&](const Dacl& output) { EXPECT_EQ(output, source); });
+    RoundTrip(path, [&](const Dacl& output) { EXPECT_EQ(output, AsOutputOf(source)); });
     ASSERT_TRUE(::DeleteFileW(Wide(path).c_str()));
   }
 }
 
-TEST_F(WindowsFileAccessTest, InheritingSourceGivesInheritingOutputs) {
-  const std::string folder = folder_ / "shared";
-  ASSERT_TRUE(::CreateDirectoryW(Wide(folder).c_str(), nullptr));
-  SetDacl(folder, "D:P(A;OICI;FA;;;" + me_ + ")(A;OICI;FR;;;BU)", true);
-  const std::string path = folder + "\\doc.txt";
-  testing::WriteFile(path, testing::RandomBytes(1000, 2));
+// A file moved within a volume keeps the entries its old folder gave it, still marked
+// inherited: moved from a private folder into a shared one, its outputs are as private as it
+// (the shared folder's entries are not theirs), and they stay so when the folder's entries change.
+TEST_F(WindowsFileAccessTest, AnInheritingSourceGivesItsEntriesNotItsFoldersToTheOutputs) {
+  const std::string private_folder = folder_ / "private";
+  const std::string shared = folder_ / "shared";
+  ASSERT_TRUE(::CreateDirectoryW(Wide(private_folder).c_str(), nullptr));
+  ASSERT_TRUE(::CreateDirectoryW(Wide(shared).c_str(), nullptr));
+  SetDacl(private_folder, "D:P(A;OICI;FA;;;" + me_ + ")", true);
+  SetDacl(shared, "D:P(A;OICI;FA;;;" + me_ + ")(A;OICI;FR;;;WD)", true);
+  testing::WriteFile(private_folder + "\\doc.txt", testing::RandomBytes(1000, 2));
+  const std::string path = shared + "\\doc.txt";
+  ASSERT_TRUE(::MoveFileW(Wide(private_folder + "\\doc.txt").c_str(), Wide(path).c_str()));
   const Dacl source = DaclOf(path);
   ASSERT_TRUE(OnlyInherits(source)) << source;
-  ASSERT_FALSE(source.entries.empty()) << "the folder hands its entries down";
-  RoundTrip(path, [&](const Dacl& output) {
-    EXPECT_TRUE(OnlyInherits(output)) << output;
-    EXPECT_EQ(output, source);
-  });
+  ASSERT_EQ(source.entries.size(), 1u) << "the private folder's entry alone: " << source;
+  RoundTrip(path, [&](const Dacl& output) { EXPECT_EQ(output, AsOutputOf(source)); });
+
+  SetDacl(shared, "D:P(A;OICI;FA;;;" + me_ + ")(A;OICI;FA;;;BU)", true);
+  EXPECT_EQ(DaclOf(path), AsOutputOf(source)) << "the folder's change does not reach it";
 }
 
 }  // namespace

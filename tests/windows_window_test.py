@@ -23,7 +23,12 @@ Needs an X server (DISPLAY; ./test runs it under tools/with-xvfb). Checks:
     status 0;
   - `Kestrune.exe --open notes.txt` typed in a console in another folder than the window's
     selects that folder's notes.txt, not the window's; so does `--open Z:memo.txt` from a
-    console on another drive (the drive's own working folder).
+    console on another drive (the drive's own working folder);
+  - messages any program on the desktop may send, whose parameter the window once took for a
+    pointer (its worker's call, WM_NOTIFY, WM_INITDIALOG; and WM_DROPFILES' handle), sent with
+    0x4141414141414141 to the main window and the master key dialog: after each the window
+    still answers, it shows what it showed, and it closes with status 0. (Wine sends no
+    WM_NOTIFY between processes; main_window_host_test sends it from inside.)
 The prefix's Master.Key and file-type entries are put back as they were. Exit status 0 when
 all hold; each failure is named on standard error.
 """
@@ -58,6 +63,7 @@ ENCRYPT_PASSWORD = 1012
 RUN_BUTTON = 1009
 PASSWORD_CAPTION = 1024
 MASTER_KEY_BUTTON = 1005
+DEADLINE = 1004
 KEY_EDIT = 1010
 KEY_REPEAT_EDIT = 1011
 OK_BUTTON = 1
@@ -367,6 +373,62 @@ def relative_hand_off(wine, work):
           "the files of both folders are untouched")
 
 
+# A parameter no process made: read as a pointer, it crashes the window (or worse).
+BOGUS = "0x4141414141414141"
+WM_NULL, WM_NOTIFY, WM_INITDIALOG, WM_DROPFILES, WM_APP = 0, 0x004E, 0x0110, 0x0233, 0x8000
+
+
+def forged_messages(wine, work):
+    """Another program sends the window the messages whose parameter it once read as a pointer,
+    each with a parameter no process made: the window answers every one, shows what it showed,
+    and still closes with status 0."""
+    folder = work / "forged"
+    folder.mkdir()
+    for name in ("a.txt", "b.txt"):
+        (folder / name).write_bytes(b"plain " + name.encode())
+    window = wine.start(wine.window, windows_path(folder))
+    check(wine.probe("wait", MAIN_TITLE, "30000")[0] == 0, "the window opens on the folder")
+    read_text_until(wine, FILE_COUNT, "2", 30)
+
+    def shown():
+        return [wine.probe("text", MAIN_TITLE, str(control))[1]
+                for control in (FILE_COUNT, PATH_EDIT, PASSWORD_CAPTION)]
+
+    key_before = wine.machine_key().read_bytes() if wine.machine_key().is_file() else None
+    before = shown()
+    check(before[0].strip() == "2", f"the scan finds the folder's two files: {before!r}")
+    forged = (("the worker's call (WM_APP+1)", WM_APP + 1, "0", BOGUS),
+              ("WM_NOTIFY from the deadline picker's id", WM_NOTIFY, str(DEADLINE), BOGUS),
+              ("WM_NOTIFY", WM_NOTIFY, "0", BOGUS),
+              ("WM_INITDIALOG", WM_INITDIALOG, "0", BOGUS),
+              ("WM_DROPFILES", WM_DROPFILES, BOGUS, "0"))
+    def still_answers(title, name):
+        status, _ = wine.probe("send", title, str(WM_NULL), "0", "0")
+        check(status == 0, f"{title} still answers after a forged {name}")
+
+    for name, message, wparam, lparam in forged:
+        wine.probe("send", MAIN_TITLE, str(message), wparam, lparam)
+        still_answers(MAIN_TITLE, name)
+    check(shown() == before, f"the forged messages change nothing the window shows: "
+          f"{before!r} then {shown()!r}")
+
+    wine.probe("click", MAIN_TITLE, str(MASTER_KEY_BUTTON))
+    check(wine.probe("wait", KEY_DIALOG_TITLE, "30000")[0] == 0, "the master key dialog opens")
+    wine.probe("settext", KEY_DIALOG_TITLE, str(KEY_EDIT), MASTER_KEY)
+    for name, message, wparam, lparam in forged[:4]:
+        wine.probe("send", KEY_DIALOG_TITLE, str(message), wparam, lparam)
+        still_answers(KEY_DIALOG_TITLE, name)
+    typed = wine.probe("text", KEY_DIALOG_TITLE, str(KEY_EDIT))[1]
+    check(typed == MASTER_KEY, f"the master key dialog keeps what was typed: {typed!r}")
+    wine.probe("close", KEY_DIALOG_TITLE)
+    check(wine.probe("gone", KEY_DIALOG_TITLE, "30000")[0] == 0, "the master key dialog closes")
+    close_window(wine, window, "forged messages")
+    key_after = wine.machine_key().read_bytes() if wine.machine_key().is_file() else None
+    check(key_after == key_before, "the master key is as it was")
+    check(tree_bytes(folder) == {name: b"plain " + name.encode() for name in ("a.txt", "b.txt")},
+          "the folder's files are untouched")
+
+
 def main():
     parser = argparse.ArgumentParser()
     for name in ("--linux-cli", "--window", "--probe", "--wine-run", "--prefix"):
@@ -390,6 +452,7 @@ def main():
             open_command(wine, next(encrypted.rglob("*.psw")))
             open_hand_off(wine, work)
             relative_hand_off(wine, work)
+            forged_messages(wine, work)
     finally:
         if wine.machine_key().is_file():
             wine.machine_key().unlink()

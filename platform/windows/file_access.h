@@ -1,7 +1,11 @@
-// The DACL of an open file, read and given through its handle, in the form FileAccess carries
-// it: a self-relative security descriptor, kept only when the DACL is protected or has entries
-// of its own. A file that only inherits from its folder carries none, so a file given its
-// access keeps inheriting from its own folder. Stateless; safe from any thread.
+// The DACL of an open file, read through its handle in the form FileAccess carries it, and given
+// to an output through the output's handle: a self-relative security descriptor holding the
+// source's whole DACL, each entry in its place with its inherited mark cleared, and protected.
+// So an output has exactly its source's access, whatever its folder hands down now or later (a
+// file moved within a volume keeps the entries its old folder gave it, still marked inherited,
+// and its folder's may be wider). A file without a DACL (a null DACL, open to everyone, or a file
+// system that keeps none) gives none, and its output inherits, which is never wider. Stateless;
+// safe from any thread.
 #pragma once
 
 #include <windows.h>
@@ -13,11 +17,15 @@
 
 namespace kestrune {
 
-// Needs READ_CONTROL on the handle. *dacl is empty when the file only inherits (or the file
-// system keeps no DACL).
-Status ReadOwnDaclThroughHandle(HANDLE handle, std::vector<std::uint8_t>* dacl);
-// Gives the file the DACL `dacl` holds, protected or not as it was; nothing when it is empty.
+// The descriptor an output of the file whose security descriptor is `source` is given: every
+// entry of its DACL in order, INHERITED_ACE cleared, the DACL protected. Empty when `source` has
+// no DACL or a null one.
+Status OutputDaclOf(PSECURITY_DESCRIPTOR source, std::vector<std::uint8_t>* dacl);
+// OutputDaclOf the open file. Needs READ_CONTROL on the handle. Empty where the system keeps no
+// DACL of a file (Wine).
+Status ReadDaclThroughHandle(HANDLE handle, std::vector<std::uint8_t>* dacl);
+// Gives the file the protected DACL `dacl` holds (from OutputDaclOf); nothing when it is empty.
 // Needs WRITE_DAC (and READ_CONTROL) on the handle.
-Status SetOwnDaclThroughHandle(HANDLE handle, const std::vector<std::uint8_t>& dacl);
+Status SetDaclThroughHandle(HANDLE handle, const std::vector<std::uint8_t>& dacl);
 
 }  // namespace kestrune

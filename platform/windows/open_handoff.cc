@@ -1,7 +1,7 @@
 // The open hand-off on Windows: the named pipe \\.\pipe\Kestrune.open.<user SID>.<session id>,
 // one instance, inbound, made by the process that holds the single-instance mutex (the session
-// id is the mutex's scope). The listener polls it with overlapped I/O, so the window's thread
-// never waits on it.
+// id is the mutex's scope), open to the user alone from the window's integrity level up. The
+// listener polls it with overlapped I/O, so the window's thread never waits on it.
 #include "platform/open_handoff.h"
 
 #include <windows.h>
@@ -159,11 +159,18 @@ std::wstring OpenHandoffPipeName() {
   return L"\\\\.\\pipe\\Kestrune.open." + sid + L"." + std::to_wstring(session);
 }
 
+std::wstring OpenHandoffPipeSecurity(std::wstring_view user_sid, std::wstring_view integrity_sid) {
+  std::wstring sddl = L"O:";
+  sddl.append(user_sid).append(L"D:P(A;;GA;;;").append(user_sid).append(L")");
+  sddl.append(L"S:(ML;;NW;;;").append(integrity_sid).append(L")");
+  return sddl;
+}
+
 std::unique_ptr<OpenHandoffListener> ListenForOpenHandoff(Env&) {
   const std::wstring sid = ProcessUserSid(::GetCurrentProcess());
-  if (sid.empty()) return nullptr;
-  // Owned by the user, and a DACL that grants the user alone (no inherited entries).
-  const std::wstring sddl = L"O:" + sid + L"D:P(A;;GA;;;" + sid + L")";
+  const std::wstring integrity = ProcessIntegritySid(::GetCurrentProcess());
+  if (sid.empty() || integrity.empty()) return nullptr;
+  const std::wstring sddl = OpenHandoffPipeSecurity(sid, integrity);
   PSECURITY_DESCRIPTOR descriptor = nullptr;
   if (!::ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1,
                                                               &descriptor, nullptr)) {

@@ -8,21 +8,34 @@
 
 namespace kestrune {
 
-std::wstring ProcessUserSid(HANDLE process) {
+namespace {
+
+// The SID text of what the token of `process` holds as `kind`, a structure that starts with a
+// SID_AND_ATTRIBUTES (TOKEN_USER, TOKEN_MANDATORY_LABEL); empty when it cannot be read.
+std::wstring TokenSid(HANDLE process, TOKEN_INFORMATION_CLASS kind) {
   HANDLE token = nullptr;
   if (!::OpenProcessToken(process, TOKEN_QUERY, &token)) return {};
   const OwnedHandle owned_token(token);
   DWORD size = 0;
-  ::GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+  ::GetTokenInformation(token, kind, nullptr, 0, &size);
   std::vector<unsigned char> buffer(size);
-  if (size == 0 || !::GetTokenInformation(token, TokenUser, buffer.data(), size, &size)) return {};
+  if (size < sizeof(SID_AND_ATTRIBUTES) ||
+      !::GetTokenInformation(token, kind, buffer.data(), size, &size)) {
+    return {};
+  }
   LPWSTR text = nullptr;
-  if (!::ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid, &text)) {
+  if (!::ConvertSidToStringSidW(reinterpret_cast<SID_AND_ATTRIBUTES*>(buffer.data())->Sid, &text)) {
     return {};
   }
   std::wstring sid(text);
   ::LocalFree(text);
   return sid;
 }
+
+}  // namespace
+
+std::wstring ProcessUserSid(HANDLE process) { return TokenSid(process, TokenUser); }
+
+std::wstring ProcessIntegritySid(HANDLE process) { return TokenSid(process, TokenIntegrityLevel); }
 
 }  // namespace kestrune

@@ -200,7 +200,7 @@ class WindowsSourceFile final : public SourceFile {
       return status.On("stat", path_);
     }
     *access = FileAccess{info.permissions, std::nullopt, {}};
-    return ReadOwnDaclThroughHandle(handle_.get(), &access->access_list)
+    return ReadDaclThroughHandle(handle_.get(), &access->access_list)
         .On("read the access of", path_);
   }
 
@@ -253,8 +253,7 @@ class WindowsOutputFile final : public OutputFile {
 
   // The read-only bit is left to SetPermissions, once the bytes are written (CreateOutput).
   Status SetAccess(const FileAccess& access) override {
-    return SetOwnDaclThroughHandle(handle_.get(), access.access_list)
-        .On("set the access of", path_);
+    return SetDaclThroughHandle(handle_.get(), access.access_list).On("set the access of", path_);
   }
 
   Status Close() override {
@@ -360,8 +359,16 @@ OwnedHandle OpenNullDevice(DWORD access) {
 // by the folder's path and the name, through the Env's own path calls; what makes them safe
 // is this held handle and the held handles of the folders above it (a run keeps the chain from
 // the root open). A reparse point (junction, symbolic link) below the root is never opened.
+// The handle asks for listing and traversal: the system records an open's sharing only when it
+// asks for data access (reading, writing, executing or deleting), so a handle with attribute
+// access alone would refuse no one a rename. Creating, renaming and removing the names inside
+// stay open to everyone.
 class WindowsFolder final : public Folder {
  public:
+  // Listing and traversal hold the folder; attribute reading tells its kind and reparse tag.
+  static constexpr DWORD kFolderHoldAccess =
+      FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES;
+
   // Opens `path` as a folder; with `follow_links` false a reparse point is refused: a volume
   // mount point, junction or symbolic link as another mount (kMountPoint), any other as
   // kNotFolder.
@@ -370,7 +377,7 @@ class WindowsFolder final : public Folder {
     OwnedHandle handle;
     const DWORD flags =
         FILE_FLAG_BACKUP_SEMANTICS | (follow_links ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
-    if (Status status = OpenPath(path.empty() ? "." : path, FILE_READ_ATTRIBUTES,
+    if (Status status = OpenPath(path.empty() ? "." : path, kFolderHoldAccess,
                                  FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING, flags, &handle);
         !status.ok()) {
       return status.On("open the folder", path);

@@ -9,6 +9,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <cwchar>
 #include <functional>
@@ -34,6 +35,7 @@
 #include "ui/win32/clipboard.h"
 #include "ui/win32/main_window.h"
 #include "ui/win32/resource_ids.h"
+#include "ui/win32/window_calls.h"
 #include "ui/win32/window_text.h"
 #include "ui/window/language_choice.h"
 #include "ui/window/notice_logic.h"
@@ -561,6 +563,62 @@ TEST_F(MainWindowHostTest, DroppedFilesReachTheSelectionAndTheMode) {
   EXPECT_EQ(Text(ControlId::kFileCount), "2");
   EXPECT_TRUE(Checked(ControlId::kDecryptMode)) << "protected files select decryption";
   EXPECT_EQ(::GetFocus(), Control(ControlId::kDecryptPassword));
+}
+
+// Any program on the desktop may send the window a message with any number for a parameter:
+// the worker's call, WM_NOTIFY, WM_INITDIALOG and a drop, each sent with a parameter no one made,
+// leave the window as it was (they crashed it when the parameter was followed as a pointer),
+// and a change the user makes in the deadline picker still reaches the logic.
+TEST_F(MainWindowHostTest, ParametersNoOneMadeAreNeverFollowed) {
+  TempFolder files;
+  testing::WriteText(files / "a.txt", "a");
+  OpenWindow();
+  ::SendMessageW(window_->window(), WM_DROPFILES,
+                 reinterpret_cast<WPARAM>(MakeDrop({files / "a.txt"})), 0);
+  const auto shown = [&] {
+    return std::vector<std::string>{Text(ControlId::kPathEdit), Text(ControlId::kFileCount),
+                                    Text(ControlId::kPasswordCaption),
+                                    WindowTextUtf8(window_->window())};
+  };
+  const std::vector<std::string> before = shown();
+  ASSERT_EQ(before[1], "1");
+
+  constexpr auto kNoOnes = static_cast<std::intptr_t>(0x4141414141414141);
+  struct Forged {
+    const char* name;
+    UINT message;
+    WPARAM wparam;
+    LPARAM lparam;
+  };
+  const Forged forged[] = {
+      {"the worker's call", kRunQueuedCallsMessage, 0, kNoOnes},
+      {"WM_NOTIFY naming the deadline picker", WM_NOTIFY, static_cast<WPARAM>(ControlId::kDeadline),
+       kNoOnes},
+      {"WM_NOTIFY", WM_NOTIFY, 0, kNoOnes},
+      {"WM_INITDIALOG", WM_INITDIALOG, 0, kNoOnes},
+      {"WM_DROPFILES", WM_DROPFILES, static_cast<WPARAM>(kNoOnes), 0},
+  };
+  for (const Forged& message : forged) {
+    ::SendMessageW(window_->window(), message.message, message.wparam, message.lparam);
+    EXPECT_EQ(shown(), before) << message.name;
+  }
+  EXPECT_EQ(window_->logic().deadlineStamp(), kNoDeadline);
+
+  // The user's own change: a date ticked and a day stepped up in the picker, whose notification
+  // the window answers by reading the picker.
+  HWND picker = Control(ControlId::kDeadline);
+  SYSTEMTIME day{.wYear = 2031, .wMonth = 5, .wDayOfWeek = 0, .wDay = 14};
+  ASSERT_TRUE(::SendMessageW(picker, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&day)));
+  ::SetFocus(picker);
+  ::SendMessageW(picker, WM_KEYDOWN, VK_RIGHT, 0);
+  ::SendMessageW(picker, WM_KEYDOWN, VK_UP, 0);
+  SYSTEMTIME picked{};
+  ASSERT_EQ(::SendMessageW(picker, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&picked)),
+            GDT_VALID);
+  char stamp[16];
+  std::snprintf(stamp, sizeof stamp, "%04d%02d%02d", picked.wYear, picked.wMonth, picked.wDay);
+  EXPECT_NE(std::string(stamp), "20310514") << "the key stepped a field";
+  EXPECT_EQ(window_->logic().deadlineStamp(), stamp);
 }
 
 TEST_F(MainWindowHostTest, ADroppedFolderIsScannedByTheWorkerAndCounted) {

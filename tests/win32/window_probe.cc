@@ -6,6 +6,12 @@
 //   window_probe answer CAPTION MS     waits for a message box with that caption, prints its
 //                                      text (UTF-8) and presses its OK button
 //   window_probe close TITLE           asks that dialog to close, as its close box does
+//   window_probe send TITLE MESSAGE WPARAM LPARAM
+//                                      sends that dialog the message with these parameters
+//                                      (numbers, 0x for hex), as any program on the desktop
+//                                      may; prints its answer, or fails and prints "error N"
+//                                      when none comes in 10 s (the window gone or hung, or the
+//                                      system would not send it)
 //   window_probe settext TITLE ID TEXT puts TEXT into control ID of that dialog
 //   window_probe click TITLE ID        clicks button ID of that dialog (returns at once, also
 //                                      when the click opens a modal window)
@@ -20,6 +26,7 @@
 #include <winternl.h>
 
 #include <cstdint>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -202,6 +209,20 @@ int wmain(int argc, wchar_t** argv) {
     HWND dialog = FindDialog(title);
     if (dialog == nullptr) return 1;
     Print(CommandLinesOf(dialog));
+    return 0;
+  }
+  if (command == L"send" && argc == 6) {
+    HWND dialog = FindDialog(title);
+    if (dialog == nullptr) return 1;
+    const auto number = [](const wchar_t* text) { return std::wcstoull(text, nullptr, 0); };
+    DWORD_PTR answer = 0;
+    if (!SendMessageTimeoutW(
+            dialog, static_cast<UINT>(number(argv[3])), static_cast<WPARAM>(number(argv[4])),
+            static_cast<LPARAM>(number(argv[5])), SMTO_ABORTIFHUNG, 10000, &answer)) {
+      Print(L"error " + std::to_wstring(GetLastError()));
+      return 1;
+    }
+    Print(std::to_wstring(answer));
     return 0;
   }
   if (command == L"close" && argc == 3) {

@@ -42,6 +42,10 @@ void ShowCaptionsInProcessLanguage(HWND dialog, int template_id) {
   }
 }
 
+// The dialog this thread is making (in RunModal or OpenModeless), until its window is tied to it:
+// the one object a WM_INITDIALOG may name.
+thread_local DialogWindow* dialog_being_made = nullptr;
+
 }  // namespace
 
 DialogWindow::~DialogWindow() {
@@ -54,16 +58,23 @@ DialogWindow::~DialogWindow() {
 INT_PTR DialogWindow::RunModal(int template_id, HWND owner) {
   modal_ = true;
   template_id_ = template_id;
-  return ::DialogBoxParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(template_id), owner,
-                           &DialogWindow::Procedure, reinterpret_cast<LPARAM>(this));
+  dialog_being_made = this;
+  const INT_PTR result =
+      ::DialogBoxParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(template_id), owner,
+                        &DialogWindow::Procedure, reinterpret_cast<LPARAM>(this));
+  dialog_being_made = nullptr;  // taken by its WM_INITDIALOG, or the dialog was never made
+  return result;
 }
 
 HWND DialogWindow::OpenModeless(int template_id, HWND owner) {
   modal_ = false;
   template_id_ = template_id;
   ended_with_.reset();
-  return ::CreateDialogParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(template_id), owner,
-                              &DialogWindow::Procedure, reinterpret_cast<LPARAM>(this));
+  dialog_being_made = this;
+  HWND made = ::CreateDialogParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(template_id),
+                                   owner, &DialogWindow::Procedure, reinterpret_cast<LPARAM>(this));
+  dialog_being_made = nullptr;
+  return made;
 }
 
 void DialogWindow::EndRun(INT_PTR result) {
@@ -104,14 +115,19 @@ void DialogWindow::CentreOverOwner() {
 }
 
 INT_PTR CALLBACK DialogWindow::Procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  DialogWindow* self = nullptr;
+  auto* self = reinterpret_cast<DialogWindow*>(::GetWindowLongPtrW(window, DWLP_USER));
   if (message == WM_INITDIALOG) {
-    self = reinterpret_cast<DialogWindow*>(lparam);
+    // Only the first, and only naming the dialog this thread is making; another (sent by any
+    // program, its parameter any number) is dropped unread.
+    if (self != nullptr || dialog_being_made == nullptr ||
+        lparam != reinterpret_cast<LPARAM>(dialog_being_made)) {
+      return FALSE;
+    }
+    self = dialog_being_made;
+    dialog_being_made = nullptr;
     ::SetWindowLongPtrW(window, DWLP_USER, reinterpret_cast<LONG_PTR>(self));
     self->window_ = window;
     ShowCaptionsInProcessLanguage(window, self->template_id_);
-  } else {
-    self = reinterpret_cast<DialogWindow*>(::GetWindowLongPtrW(window, DWLP_USER));
   }
   if (self == nullptr) return FALSE;
   const INT_PTR answer = self->OnMessage(message, wparam, lparam);

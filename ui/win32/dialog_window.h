@@ -1,7 +1,10 @@
 // DialogWindow: one dialog made from the program's resources, run modally (the product) or
 // opened modeless (tests drive it with window messages), with its messages handed to the
 // subclass. Its title and captions are shown in the process's language (the resource script's are
-// Japanese). The object must outlive its window. Window's thread only.
+// Japanese). The window is tied to its object once, by the WM_INITDIALOG of its own making: any
+// program on the desktop may send a dialog WM_INITDIALOG, and its parameter is never taken for
+// an object this thread did not just make. The object must outlive its window. Window's thread
+// only.
 #pragma once
 
 #include <windows.h>
@@ -9,9 +12,6 @@
 #include <optional>
 
 namespace kestrune::ui {
-
-// A private message: runs the std::function<void()> its LPARAM points to.
-inline constexpr UINT kRunCallMessage = WM_APP + 1;
 
 class DialogWindow {
  public:

@@ -171,9 +171,7 @@ void MainWindow::CallOnWindowThread(const std::function<void()>& call) {
     call();
     return;
   }
-  // Returns when the window's thread has run it; fails at once (and runs nothing) when the
-  // window is gone.
-  ::SendMessageW(window(), kRunCallMessage, 0, reinterpret_cast<LPARAM>(&call));
+  worker_calls_.Call(window(), call);
 }
 
 void MainWindow::ServeWorkerCallsWhile(const std::function<bool()>& busy, int poll_ms) {
@@ -230,6 +228,9 @@ void MainWindow::OnCommandMessage(int id, int code) {
 
 void MainWindow::OnDropFilesMessage(HDROP drop) {
   const UINT count = ::DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+  // A drop that names no file is no drop (the shell's always names one): nothing changes, and
+  // a handle that does not hold a drop is not freed.
+  if (count == 0) return;
   std::vector<std::string> paths;
   paths.reserve(count);
   for (UINT i = 0; i < count; ++i) {
@@ -253,16 +254,13 @@ INT_PTR MainWindow::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_COMMAND:
       OnCommandMessage(LOWORD(wparam), HIWORD(wparam));
       return TRUE;
-    case WM_NOTIFY: {
-      const auto* header = reinterpret_cast<const NMHDR*>(lparam);
-      if (header->idFrom == static_cast<UINT_PTR>(ControlId::kDeadline) &&
-          header->code == DTN_DATETIMECHANGE) {
-        logic_->OnDeadlineChanged();
-        ::SetWindowLongPtrW(window(), DWLP_MSGRESULT, 0);
-        return TRUE;
-      }
+    case WM_NOTIFY:
+      // The NMHDR the parameter points to is never read: any program may send WM_NOTIFY with
+      // any number there, and a posted or sent one cannot be told from the picker's own call.
+      // The window needs no more than "the deadline picker may have changed", and then reads
+      // the picker itself (reading it again when nothing changed changes nothing).
+      if (wparam == static_cast<WPARAM>(ControlId::kDeadline)) logic_->OnDeadlineChanged();
       return FALSE;
-    }
     case WM_TIMER:
       logic_->OnTimer(static_cast<WindowTimer>(wparam));
       return TRUE;
@@ -275,8 +273,8 @@ INT_PTR MainWindow::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
         return TRUE;
       }
       return FALSE;
-    case kRunCallMessage:
-      (*reinterpret_cast<const std::function<void()>*>(lparam))();
+    case kRunQueuedCallsMessage:
+      worker_calls_.RunQueued();
       return TRUE;
     case WM_DESTROY:
       for (WindowTimer timer : running_timers_) {

@@ -1,8 +1,11 @@
 // MainWindow: the main window, dialog 102, as a MainWindowHost over MainWindowLogic. It maps
 // the dialog's controls and messages to the logic's events and answers the logic's calls with
 // the Win32 API; every decision is the logic's. The worker's display calls come in through
-// CallOnWindowThread (a message sent to the dialog). The settings' services must outlive the
-// object, and the object its window. Window's thread only, but for CallOnWindowThread.
+// CallOnWindowThread (a queue inside the process, which a message to the dialog signals). No
+// message's parameter is followed as a pointer, since any program on the desktop may send any
+// number there; handles go only to the system calls that check them. The settings' services must
+// outlive the object, and the object its window. Window's thread only, but for
+// CallOnWindowThread.
 #pragma once
 
 #include <windows.h>
@@ -15,6 +18,7 @@
 #include <string>
 
 #include "ui/win32/dialog_window.h"
+#include "ui/win32/window_calls.h"
 #include "ui/window/main_window_logic.h"
 #include "ui/window/window_host.h"
 
@@ -72,6 +76,7 @@ class MainWindow final : public MainWindowHost, public DialogWindow {
 
   MainWindowSettings settings_;
   DWORD window_thread_ = 0;
+  WindowCalls worker_calls_;
   std::set<WindowTimer> running_timers_;
   std::unique_ptr<MainWindowLogic> logic_;  // last: goes first, while the window still stands
 };
