@@ -6,7 +6,11 @@
 // them). The kill moments are spread over
 // the measured length of a run and drawn from a seed, so a failure reruns exactly.
 //
-//   crash_harness [--kill-points N] [--seed S] [--large-bytes B] [--folder DIR]
+//   crash_harness [--kill-points N] [--seed S] [--large-bytes B] [--folder DIR] [--part K/M]
+//
+// --part K/M runs the K-th of M shares of the kill points (every M-th, from the K-th): the
+// moments are drawn for all N as without it, so M runs with the same seed, side by side, test
+// exactly the points one run would.
 //
 // Prints the figures at the end; exits 1 at the first broken promise, naming it.
 #include <signal.h>
@@ -40,7 +44,8 @@ struct Settings {
   int kill_points = 16;
   std::uint32_t seed = 1;
   std::size_t large_bytes = 50'000'000;
-  std::string folder;  // empty: a fresh temporary folder
+  std::string folder;       // empty: a fresh temporary folder
+  int part = 1, parts = 1;  // this run's share of the kill points
 };
 
 struct TestFile {
@@ -96,12 +101,16 @@ class Harness {
       // Stratified: point k falls in its own slice of [0, 1.05] x the run's length.
       const double fraction = (order[point] + within(random)) / settings_.kill_points * 1.05;
       const double delay = fraction * (encrypting ? encrypt_seconds : decrypt_seconds);
-      KillPoint(point, encrypting, delay);
+      if (point % settings_.parts == settings_.part - 1) {
+        KillPoint(point, encrypting, delay);
+        ++points_run_;
+      }
     }
-    std::cout << "crash_harness: seed " << settings_.seed << ", " << settings_.kill_points
+    std::cout << "crash_harness: seed " << settings_.seed << ", part " << settings_.part << '/'
+              << settings_.parts << ", " << points_run_ << " of " << settings_.kill_points
               << " kill points survived (" << killed_ << " killed mid-run, "
-              << settings_.kill_points - killed_ << " runs ended before the kill); "
-              << temporaries_seen_ << " leftover temporary files seen, never taken as "
+              << points_run_ - killed_ << " runs ended before the kill); " << temporaries_seen_
+              << " leftover temporary files seen, never taken as "
               << "targets and removed by the next run; full runs took " << encrypt_seconds
               << " s to encrypt and " << decrypt_seconds << " s to decrypt\n";
   }
@@ -211,6 +220,7 @@ class Harness {
   const std::string root_, work_, data_;
   std::vector<TestFile> files_;
   int killed_ = 0;
+  int points_run_ = 0;
   int temporaries_seen_ = 0;
 };
 
@@ -227,6 +237,14 @@ Settings ParseSettings(int argc, char** argv) {
       settings.large_bytes = std::stoull(value);
     } else if (flag == "--folder") {
       settings.folder = value;
+    } else if (flag == "--part") {
+      const std::size_t slash = value.find('/');
+      if (slash == std::string::npos) Fail("--part takes K/M");
+      settings.part = std::stoi(value.substr(0, slash));
+      settings.parts = std::stoi(value.substr(slash + 1));
+      if (settings.parts < 1 || settings.part < 1 || settings.part > settings.parts) {
+        Fail("--part K/M needs 1 <= K <= M");
+      }
     } else {
       Fail("unknown option " + flag);
     }
