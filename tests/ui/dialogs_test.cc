@@ -51,6 +51,35 @@ class PaintBlocker : public QObject {
 // The popup's text box, where the popup's paint is seen.
 QLineEdit* NoticeText(StaticMessage& notice) { return notice.findChild<QLineEdit*>("noticeText"); }
 
+// What the program's window has for second starts, made for a harness's window in this process:
+// a private runtime folder, the single-instance guard and the hand-off listener; and the
+// environment a second start of the real program runs with.
+struct SecondStarts {
+  std::unique_ptr<SingleInstance> guard;
+  std::unique_ptr<OpenHandoffListener> listener;
+  QProcessEnvironment environment;
+};
+
+SecondStarts ListenForSecondStarts(WindowHarness& harness) {
+  const std::filesystem::path runtime = harness.temp / "runtime";
+  std::filesystem::create_directory(runtime);
+  std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+  harness.env.faults().environment["XDG_RUNTIME_DIR"] = runtime.string();
+  SecondStarts second_starts;
+  second_starts.guard = AcquireSingleInstance(harness.env);
+  if (second_starts.guard != nullptr) {
+    second_starts.listener = ListenForOpenHandoff(harness.env);
+  }
+  harness.open_handoff = second_starts.listener.get();
+  second_starts.environment = QProcessEnvironment::systemEnvironment();
+  second_starts.environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime.string()));
+  second_starts.environment.insert("XDG_DATA_HOME", QString::fromStdString(harness.temp / "data"));
+  second_starts.environment.insert("XDG_CONFIG_HOME",
+                                   QString::fromStdString(harness.temp / "config"));
+  second_starts.environment.insert("QT_QPA_PLATFORM", "offscreen");
+  return second_starts;
+}
+
 }  // namespace
 
 class DialogsTest : public QObject {
@@ -299,26 +328,15 @@ class DialogsTest : public QObject {
     const QByteArray program = qgetenv("KESTRUNE_WINDOW_PROGRAM");
     QVERIFY(!program.isEmpty());
     WindowHarness harness;
-    const std::filesystem::path runtime = harness.temp / "runtime";
-    std::filesystem::create_directory(runtime);
-    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
-    harness.env.faults().environment["XDG_RUNTIME_DIR"] = runtime.string();
-    const std::unique_ptr<SingleInstance> guard = AcquireSingleInstance(harness.env);
-    QVERIFY(guard != nullptr);
-    const std::unique_ptr<OpenHandoffListener> listener = ListenForOpenHandoff(harness.env);
-    QVERIFY(listener != nullptr);
-    harness.open_handoff = listener.get();
+    const SecondStarts second_starts = ListenForSecondStarts(harness);
+    QVERIFY(second_starts.listener != nullptr);
+    const QProcessEnvironment& environment = second_starts.environment;
     QStringList files;
     for (const char* name : {"甲.txt", "b.txt", "c.psw"}) {
       kestrune::testing::WriteText(harness.temp / name, "text");
       files << QString::fromStdString(harness.temp / name);
     }
     harness.Open();
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime.string()));
-    environment.insert("XDG_DATA_HOME", QString::fromStdString(harness.temp / "data"));
-    environment.insert("XDG_CONFIG_HOME", QString::fromStdString(harness.temp / "config"));
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
     const auto run_second_start = [&](const QStringList& arguments) {
       QProcess second;
       second.setProcessEnvironment(environment);
@@ -369,15 +387,9 @@ class DialogsTest : public QObject {
     const QByteArray program = qgetenv("KESTRUNE_WINDOW_PROGRAM");
     QVERIFY(!program.isEmpty());
     WindowHarness harness;
-    const std::filesystem::path runtime = harness.temp / "runtime";
-    std::filesystem::create_directory(runtime);
-    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
-    harness.env.faults().environment["XDG_RUNTIME_DIR"] = runtime.string();
-    const std::unique_ptr<SingleInstance> guard = AcquireSingleInstance(harness.env);
-    QVERIFY(guard != nullptr);
-    const std::unique_ptr<OpenHandoffListener> listener = ListenForOpenHandoff(harness.env);
-    QVERIFY(listener != nullptr);
-    harness.open_handoff = listener.get();
+    const SecondStarts second_starts = ListenForSecondStarts(harness);
+    QVERIFY(second_starts.listener != nullptr);
+    const QProcessEnvironment& environment = second_starts.environment;
     const std::string folder_a = harness.temp / "A", folder_b = harness.temp / "B";
     std::filesystem::create_directory(folder_a);
     std::filesystem::create_directory(folder_b);
@@ -387,11 +399,6 @@ class DialogsTest : public QObject {
     kestrune::testing::ScopedEnvironment process;
     process.SetWorkingFolder(folder_a);  // the window's working folder
     harness.Open();
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime.string()));
-    environment.insert("XDG_DATA_HOME", QString::fromStdString(harness.temp / "data"));
-    environment.insert("XDG_CONFIG_HOME", QString::fromStdString(harness.temp / "config"));
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
     const auto open_from_b = [&](const QString& path) {
       QProcess second;
       second.setProcessEnvironment(environment);
