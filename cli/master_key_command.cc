@@ -40,7 +40,7 @@ int RunMasterKeySet(std::ostream& out, std::ostream& err, CliServices& services)
 
   const SecretText in_force = LoadMasterKey(services.env, services.header_key);
   if (key == in_force) return kExitOk;  // confirmed as it is: nothing to store or say
-  if (Status status = SaveMasterKey(services.env, services.header_key, key, &err); !status.ok()) {
+  if (Status status = SaveMasterKey(services.env, services.header_key, key); !status.ok()) {
     err << kCliName << ": "
         << FormatText(TextId::kMasterKeyNotStored, {{"cause", status.message()}}) << '\n';
     return kExitFailures;

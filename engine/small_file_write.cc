@@ -5,21 +5,35 @@
 #include "engine/output_writer.h"
 
 namespace kestrune {
+namespace {
+
+// The writer's failure as a Status: the system's where it has one.
+Status StatusOf(const Cause& failure) {
+  if (!failure.status.ok()) return failure.status;
+  if (failure.code == FileCause::kOutputNameIsFolder) {
+    return Status::Error(Status::Code::kIsFolder, "a folder has the file's name");
+  }
+  return Status::Error(Status::Code::kOther, failure.code == FileCause::kNoWriteBuffer
+                                                 ? "no memory for the write buffer"
+                                                 : "the file could not be written");
+}
+
+}  // namespace
 
 Status WriteSmallFileDurably(Env& env, const std::string& path, std::span<const std::uint8_t> bytes,
-                             std::uint32_t permissions, std::ostream* diagnostics) {
+                             std::uint32_t permissions) {
   if (bytes.size() >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
     return Status::Error(Status::Code::kOther, "too large");
   }
   // A buffer that holds every byte, so they go out in one write at CloseOutput.
-  OutputWriter writer(env, path, diagnostics, bytes.size() + 1);
+  OutputWriter writer(env, path, bytes.size() + 1);
   writer.SetFinalPermissions(permissions);
-  if (Status written = writer.WriteOutput(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+  if (Cause written = writer.WriteOutput(bytes.data(), static_cast<std::int32_t>(bytes.size()));
       !written.ok()) {
-    return written;
+    return StatusOf(written);
   }
-  if (Status closed = writer.CloseOutput(); !closed.ok()) return closed;
-  if (Status committed = writer.Commit(); !committed.ok()) return committed;
+  if (Cause closed = writer.CloseOutput(); !closed.ok()) return StatusOf(closed);
+  if (Cause committed = writer.Commit(); !committed.ok()) return StatusOf(committed);
   writer.Finish();
   return Status::Ok();
 }

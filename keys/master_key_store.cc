@@ -73,8 +73,7 @@ SecretText ReadMasterKey(Env& env, std::string_view header_key) {
   return folder ? ReadMasterKeyFile(env, MasterKeyPath(*folder), header_key) : SecretText();
 }
 
-Status SaveMasterKey(Env& env, std::string_view header_key, const SecretText& key,
-                     std::ostream* diagnostics) {
+Status SaveMasterKey(Env& env, std::string_view header_key, const SecretText& key) {
   if (!IsValidMasterKey(key.view())) {
     return Status::Error(Status::Code::kOther, "a master key is 1 to " +
                                                    std::to_string(kMaxMasterKeyBytes) +
@@ -94,7 +93,7 @@ Status SaveMasterKey(Env& env, std::string_view header_key, const SecretText& ke
 
   const MasterKeyRecord sealed = SealMasterKeyRecord(key.view(), header_key);
   if (Status written =
-          WriteSmallFileDurably(env, path, sealed, folder->key_file_permissions, diagnostics);
+          WriteSmallFileDurably(env, path, sealed, folder->key_file_permissions);
       !written.ok()) {
     return SaveError(path, written.code(), written.reason());
   }

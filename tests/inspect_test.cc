@@ -104,7 +104,7 @@ class InspectTest : public ::testing::Test {
   }
 
   void SetMasterKey(std::string_view key) {
-    ASSERT_TRUE(SaveMasterKey(env_, kTestHeaderKey, SecretText(key), nullptr).ok());
+    ASSERT_TRUE(SaveMasterKey(env_, kTestHeaderKey, SecretText(key)).ok());
   }
 
   // The mixed folder most tests read, in the order the rows are checked (by file name).

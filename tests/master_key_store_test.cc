@@ -54,7 +54,7 @@ class MasterKeyStoreTest : public ::testing::Test {
   std::string KeyPath() const { return JoinPath(DataPath(), "Master.Key"); }
 
   Status Save(std::string_view key, Env& env) {
-    return SaveMasterKey(env, kTestHeaderKey, SecretText(key), &diagnostics_);
+    return SaveMasterKey(env, kTestHeaderKey, SecretText(key));
   }
   Status Save(std::string_view key) { return Save(key, env_); }
   std::string Load() { return std::string(LoadMasterKey(env_, kTestHeaderKey).view()); }
@@ -67,7 +67,6 @@ class MasterKeyStoreTest : public ::testing::Test {
   testing::ScopedEnvironment environment_;
   testing::TempFolder folder_;
   FaultEnv env_{DefaultEnv()};
-  std::ostringstream diagnostics_;
 };
 
 TEST_F(MasterKeyStoreTest, SavedFileIsTheRecordSealedUnderTheHeaderKey) {
@@ -80,7 +79,6 @@ TEST_F(MasterKeyStoreTest, SavedFileIsTheRecordSealedUnderTheHeaderKey) {
     EXPECT_EQ(testing::OracleCipher(false, kTestHeaderKey, file), Record(key));
     EXPECT_EQ(Load(), key);
   }
-  EXPECT_EQ(diagnostics_.str(), "");
 }
 
 TEST_F(MasterKeyStoreTest, LoadTakesTheFirst32BytesAsTheyDecipher) {

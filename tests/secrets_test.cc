@@ -226,7 +226,7 @@ TEST_P(CreatedModesTest, NothingCreatedIsWritableByOthersUnderUmaskZero) {
   environment.Set(kMachineDataVariable, std::nullopt);
   environment.Set(GetParam().variable, root / "data/base");
   Env& env = *DefaultEnv();
-  ASSERT_TRUE(SaveMasterKey(env, testing::kTestHeaderKey, SecretText("machine key"), nullptr).ok());
+  ASSERT_TRUE(SaveMasterKey(env, testing::kTestHeaderKey, SecretText("machine key")).ok());
 
   // Sources as a umask of 0 makes them (rw for everyone), then a round trip through the CLI.
   fs::create_directories(root / "docs/inner");

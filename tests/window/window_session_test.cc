@@ -96,7 +96,7 @@ class WindowSessionTest : public ::testing::Test {
 };
 
 TEST_F(WindowSessionTest, RunsTheWindowOverTheStoredKeyAndFreesTheListOnceItHasClosed) {
-  ASSERT_TRUE(SaveMasterKey(env_, kTestHeaderKey, SecretText("stored"), nullptr).ok());
+  ASSERT_TRUE(SaveMasterKey(env_, kTestHeaderKey, SecretText("stored")).ok());
   FakeSessionHost host(env_, {temp_ / "doc"});
   EXPECT_EQ(RunWindowSession(env_, host), 0);
 

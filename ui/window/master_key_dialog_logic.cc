@@ -63,7 +63,7 @@ void MasterKeyDialogLogic::OnOk() {
         {std::string(Text(in_force.empty() ? TextId::kKeyCreated : TextId::kKeyUpdated)),
          kConfirmationDisplayMs, kNoticeBlue});
     settings_.masterKey.Set(key);
-    const Status saved = SaveMasterKey(env, settings_.header_key, key, settings_.diagnostics);
+    const Status saved = SaveMasterKey(env, settings_.header_key, key);
     if (!saved.ok()) {
       // The key is in force for this run, but the user must know it will not be there next time.
       host_.MessageBoxOk(std::string(Text(TextId::kCannotSaveMasterKey)) + saved.message());
