@@ -2,7 +2,7 @@
 // the password and the deadline, then (after the front end has built its list) the targets.
 // Each stage answers with the first check that fails, in the fixed order of RunCheck; a front
 // end calls the stages in order and says the refusal in its own words or with RefusalText
-// (ui/window/run_wording.h). Pure functions (the paths are looked up through Env); safe from any
+// (texts/run_wording.h). Pure functions (the paths are looked up through Env); safe from any
 // thread.
 #pragma once
 

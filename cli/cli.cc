@@ -7,8 +7,8 @@
 #include "cli/options.h"
 #include "cli/text_table.h"
 #include "engine/product_version.h"
-#include "ui/window/run_wording.h"
-#include "ui/window/text_catalogue.h"
+#include "texts/run_wording.h"
+#include "texts/text_catalogue.h"
 
 namespace kestrune {
 

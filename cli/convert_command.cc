@@ -9,17 +9,17 @@
 #include "batch/batch_worker.h"
 #include "batch/folder_expansion.h"
 #include "batch/run_checks.h"
-#include "cli/date_stamp.h"
 #include "cli/generate_command.h"
 #include "cli/password_input.h"
 #include "cli/terminal_display.h"
+#include "engine/date_stamp.h"
 #include "engine/file_conversion.h"
 #include "engine/psw_format.h"
 #include "engine/text.h"
 #include "keys/master_key_store.h"
 #include "platform/file_system_root.h"
-#include "ui/window/run_wording.h"
-#include "ui/window/text_catalogue.h"
+#include "texts/run_wording.h"
+#include "texts/text_catalogue.h"
 
 namespace kestrune {
 namespace {

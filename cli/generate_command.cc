@@ -1,7 +1,7 @@
 #include "cli/generate_command.h"
 
 #include "keys/password_generator.h"
-#include "ui/window/text_catalogue.h"
+#include "texts/text_catalogue.h"
 
 namespace kestrune {
 

@@ -9,24 +9,24 @@
 
 #include "batch/folder_expansion.h"
 #include "batch/run_checks.h"
-#include "cli/date_stamp.h"
-#include "cli/file_inspection.h"
-#include "cli/inspection_cells.h"
-#include "cli/json_text.h"
 #include "cli/password_input.h"
 #include "cli/text_table.h"
+#include "engine/date_stamp.h"
+#include "engine/file_inspection.h"
 #include "engine/psw_format.h"
 #include "engine/text.h"
 #include "keys/master_key_store.h"
-#include "ui/window/language_choice.h"
-#include "ui/window/text_catalogue.h"
+#include "texts/inspection_cells.h"
+#include "texts/json_text.h"
+#include "texts/language_choice.h"
+#include "texts/text_catalogue.h"
 
 namespace kestrune {
 namespace {
 
 // The table's words come from text_catalogue.h (the window's where it has them: its deadline
 // box, its master key button, its password boxes, its summary's expired and not-authorised
-// counts; cli/inspection_cells.h); --json keeps its English keys and values whatever the
+// counts; texts/inspection_cells.h); --json keeps its English keys and values whatever the
 // language.
 
 // The walk's display calls have nowhere to go; folders that cannot be listed are remembered

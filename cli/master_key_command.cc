@@ -7,7 +7,7 @@
 #include "keys/data_folder.h"
 #include "keys/master_key_store.h"
 #include "platform/secure_wipe.h"
-#include "ui/window/text_catalogue.h"
+#include "texts/text_catalogue.h"
 
 namespace kestrune {
 int RunMasterKeySet(std::ostream& out, std::ostream& err, CliServices& services) {

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "ui/window/text_catalogue.h"
+#include "texts/text_catalogue.h"
 
 namespace kestrune {
 

@@ -5,7 +5,7 @@
 
 #include "cli/convert_command.h"
 #include "cli/inspect_command.h"
-#include "ui/window/text_catalogue.h"
+#include "texts/text_catalogue.h"
 
 namespace kestrune {
 namespace {

@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "cli/options.h"
-#include "ui/window/text_catalogue.h"
+#include "texts/text_catalogue.h"
 
 namespace kestrune {
 namespace {

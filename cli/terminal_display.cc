@@ -5,7 +5,7 @@
 #include "cli/cli.h"
 #include "cli/text_table.h"
 #include "engine/text.h"
-#include "ui/window/text_catalogue.h"
+#include "texts/text_catalogue.h"
 
 namespace kestrune {
 namespace {

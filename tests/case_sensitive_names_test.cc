@@ -11,7 +11,7 @@
 #include "tests/batch_run_test_fixture.h"
 #include "tests/cli_test_fixture.h"
 #include "tests/support/cipher_oracle.h"
-#include "ui/window/text_catalogue.h"
+#include "texts/text_catalogue.h"
 
 namespace kestrune {
 namespace {

@@ -26,7 +26,7 @@
 #include "tests/support/scripted_prompt.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_keys.h"
-#include "ui/window/text_catalogue.h"
+#include "texts/text_catalogue.h"
 
 namespace kestrune {
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/file_inspection.h"
 #include "engine/file_conversion.h"
+#include "engine/file_inspection.h"
 #include "tests/support/fault_env.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_keys.h"

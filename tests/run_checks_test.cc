@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "tests/support/temp_folder.h"
-#include "ui/window/run_wording.h"
-#include "ui/window/text_catalogue.h"
+#include "texts/run_wording.h"
+#include "texts/text_catalogue.h"
 
 namespace kestrune {
 namespace {

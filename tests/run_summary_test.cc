@@ -1,4 +1,4 @@
-#include "ui/window/run_wording.h"
+#include "texts/run_wording.h"
 
 #include <string>
 

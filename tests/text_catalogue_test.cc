@@ -1,7 +1,7 @@
 // The catalogue: every text in both languages with the same placeholders, English free of
 // Japanese, every Japanese caption of the dialogs' layouts found with its English; and the
 // choice of the language from the environment (POSIX's locale variables, Windows's UI language).
-#include "ui/window/text_catalogue.h"
+#include "texts/text_catalogue.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -14,8 +14,8 @@
 
 #include "tests/support/fault_env.h"
 #include "tests/support/scoped_language.h"
+#include "texts/language_choice.h"
 #include "ui/window/dialog_layouts.h"
-#include "ui/window/language_choice.h"
 
 #ifdef _WIN32
 #include <windows.h>

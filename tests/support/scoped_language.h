@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "ui/window/language_choice.h"
+#include "texts/language_choice.h"
 
 namespace kestrune::testing {
 

@@ -26,12 +26,12 @@
 #include "tests/support/scoped_language.h"
 #include "tests/support/test_keys.h"
 #include "tests/ui/window_harness.h"
+#include "texts/language_choice.h"
+#include "texts/text_catalogue.h"
 #include "ui/qt/about_box.h"
 #include "ui/qt/deadline_picker.h"
 #include "ui/qt/master_key_dialog.h"
 #include "ui/qt/notice_popup.h"
-#include "ui/window/language_choice.h"
-#include "ui/window/text_catalogue.h"
 
 namespace kestrune::ui::testing {
 namespace {

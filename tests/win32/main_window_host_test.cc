@@ -31,15 +31,15 @@
 #include "tests/support/scoped_environment.h"
 #include "tests/support/scoped_language.h"
 #include "tests/support/temp_folder.h"
+#include "texts/language_choice.h"
+#include "texts/text_catalogue.h"
 #include "ui/control_ids.h"
 #include "ui/win32/clipboard.h"
 #include "ui/win32/main_window.h"
 #include "ui/win32/resource_ids.h"
 #include "ui/win32/window_calls.h"
 #include "ui/win32/window_text.h"
-#include "ui/window/language_choice.h"
 #include "ui/window/notice_logic.h"
-#include "ui/window/text_catalogue.h"
 #include "ui/window/window_texts.h"
 
 namespace kestrune::ui {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "batch/selection_mode.h"
 #include "keys/data_folder.h"
 #include "keys/master_key_store.h"
 #include "platform/path_syntax.h"
@@ -16,8 +17,8 @@
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_keys.h"
 #include "tests/window/fake_window_host.h"
+#include "texts/text_catalogue.h"
 #include "ui/window/selection_rules.h"
-#include "ui/window/text_catalogue.h"
 #include "ui/window/typed_text.h"
 
 namespace kestrune::ui::testing {

@@ -11,9 +11,9 @@
 
 #include "platform/process_exposure.h"
 #include "platform/terminal.h"
+#include "texts/language_choice.h"
 #include "ui/qt/deadline_picker.h"
 #include "ui/qt/main_window.h"
-#include "ui/window/language_choice.h"
 #include "ui/window/window_session.h"
 
 // The icons are compiled into this static library; this makes sure they are linked in.

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <string_view>
 
-#include "ui/window/language_choice.h"
-#include "ui/window/text_catalogue.h"
+#include "texts/language_choice.h"
+#include "texts/text_catalogue.h"
 
 namespace kestrune::ui {
 
@@ -17,7 +17,7 @@ QLocale WindowLocale() {
 }
 
 QString LongDateFormat() {
-  const std::string_view format = Text(TextId::kQtLongDateFormat);
+  const std::string_view format = Text(TextId::kLongDateFormat);
   return QString::fromUtf8(format.data(), static_cast<qsizetype>(format.size()));
 }
 

@@ -12,8 +12,8 @@
 #include <QTimerEvent>
 
 #include "platform/secure_wipe.h"
+#include "texts/text_catalogue.h"
 #include "ui/qt/deadline_picker.h"
-#include "ui/window/text_catalogue.h"
 
 namespace kestrune::ui {
 namespace {

@@ -19,13 +19,13 @@
 #include <QUrl>
 
 #include "keys/password_buffers.h"
+#include "texts/text_catalogue.h"
 #include "ui/qt/about_box.h"
 #include "ui/qt/deadline_picker.h"
 #include "ui/qt/file_dialogs.h"
 #include "ui/qt/master_key_dialog.h"
 #include "ui/qt/notice_popup.h"
 #include "ui/qt/typed_limit_validator.h"
-#include "ui/window/text_catalogue.h"
 #include "ui/window/window_colours.h"
 
 namespace kestrune::ui {

@@ -15,13 +15,13 @@
 #include <string_view>
 
 #include "batch/batch_worker.h"
+#include "texts/language_choice.h"
+#include "texts/run_wording.h"
 #include "ui/qt/about_box.h"
 #include "ui/qt/application.h"
 #include "ui/qt/main_window.h"
 #include "ui/qt/master_key_dialog.h"
 #include "ui/qt/notice_popup.h"
-#include "ui/window/language_choice.h"
-#include "ui/window/run_wording.h"
 #include "ui/window/screenshot_scene.h"
 
 namespace kestrune::ui {

@@ -2,11 +2,11 @@
 
 #include <optional>
 
+#include "texts/language_choice.h"
+#include "texts/text_catalogue.h"
 #include "ui/win32/resource_ids.h"
 #include "ui/win32/window_text.h"
 #include "ui/window/dialog_layouts.h"
-#include "ui/window/language_choice.h"
-#include "ui/window/text_catalogue.h"
 
 namespace kestrune::ui {
 namespace {

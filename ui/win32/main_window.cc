@@ -6,6 +6,8 @@
 #include "keys/file_type_registration.h"
 #include "keys/password_buffers.h"
 #include "platform/windows/wide_text.h"
+#include "texts/language_choice.h"
+#include "texts/text_catalogue.h"
 #include "ui/win32/about_box.h"
 #include "ui/win32/clipboard.h"
 #include "ui/win32/colour_brushes.h"
@@ -19,8 +21,6 @@
 #include "ui/win32/typed_limit.h"
 #include "ui/win32/window_icons.h"
 #include "ui/win32/window_text.h"
-#include "ui/window/language_choice.h"
-#include "ui/window/text_catalogue.h"
 #include "ui/window/window_colours.h"
 
 namespace kestrune::ui {
@@ -49,7 +49,7 @@ void AddAboutItem(HWND window) {
 
 }  // namespace
 
-std::wstring DeadlineDateFormat() { return WideForDisplay(Text(TextId::kWin32LongDateFormat)); }
+std::wstring DeadlineDateFormat() { return WideForDisplay(Text(TextId::kLongDateFormat)); }
 
 MainWindow::MainWindow(MainWindowSettings settings)
     : settings_(settings), logic_(std::make_unique<MainWindowLogic>(*this, std::move(settings))) {}

@@ -19,14 +19,14 @@
 #include <vector>
 
 #include "batch/batch_worker.h"
+#include "texts/language_choice.h"
+#include "texts/run_wording.h"
+#include "texts/text_catalogue.h"
 #include "ui/control_ids.h"
 #include "ui/win32/main_window.h"
 #include "ui/win32/window_text.h"
-#include "ui/window/language_choice.h"
 #include "ui/window/notice_logic.h"
-#include "ui/window/run_wording.h"
 #include "ui/window/screenshot_scene.h"
-#include "ui/window/text_catalogue.h"
 
 namespace kestrune::ui {
 namespace {

@@ -10,9 +10,9 @@
 #include <span>
 #include <string_view>
 
+#include "texts/text_catalogue.h"
 #include "ui/control_ids.h"
 #include "ui/window/dialog_styles.h"
-#include "ui/window/text_catalogue.h"
 #include "version_macros.h"
 
 namespace kestrune::ui {

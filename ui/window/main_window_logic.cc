@@ -5,8 +5,8 @@
 
 #include "engine/psw_format.h"
 #include "platform/secure_wipe.h"
+#include "texts/text_catalogue.h"
 #include "ui/window/open_command.h"
-#include "ui/window/text_catalogue.h"
 #include "ui/window/window_displays.h"
 
 namespace kestrune::ui {

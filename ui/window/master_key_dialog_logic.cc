@@ -2,8 +2,8 @@
 
 #include "keys/master_key_store.h"
 #include "platform/secure_wipe.h"
+#include "texts/text_catalogue.h"
 #include "ui/window/notice_logic.h"
-#include "ui/window/text_catalogue.h"
 #include "ui/window/typed_text.h"
 
 namespace kestrune::ui {

@@ -1,8 +1,8 @@
 // The password boxes, the auto-generate box and the clipboard hand-off of the main window.
 #include "keys/password_generator.h"
 #include "platform/secure_wipe.h"
+#include "texts/text_catalogue.h"
 #include "ui/window/main_window_logic.h"
-#include "ui/window/text_catalogue.h"
 #include "ui/window/typed_text.h"
 
 namespace kestrune::ui {

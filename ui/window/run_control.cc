@@ -2,11 +2,11 @@
 // batch, the command-line timers and the summary at the end of a batch.
 #include "batch/folder_expansion.h"
 #include "batch/run_checks.h"
+#include "texts/run_wording.h"
+#include "texts/text_catalogue.h"
 #include "ui/window/main_window_logic.h"
 #include "ui/window/notice_logic.h"
-#include "ui/window/run_wording.h"
 #include "ui/window/selection_rules.h"
-#include "ui/window/text_catalogue.h"
 
 namespace kestrune::ui {
 namespace {

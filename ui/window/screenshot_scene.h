@@ -11,8 +11,8 @@
 #include "engine/header_key.h"
 #include "platform/env.h"
 #include "platform/secure_wipe.h"
+#include "texts/text_catalogue.h"
 #include "ui/window/session_keys.h"
-#include "ui/window/text_catalogue.h"
 
 namespace kestrune::ui {
 

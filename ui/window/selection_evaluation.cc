@@ -1,8 +1,9 @@
 // EvaluateSelection: the mode, the focus and the system-file notice for a new selection.
+#include "batch/selection_mode.h"
+#include "texts/text_catalogue.h"
 #include "ui/window/main_window_logic.h"
 #include "ui/window/notice_logic.h"
 #include "ui/window/selection_rules.h"
-#include "ui/window/text_catalogue.h"
 
 namespace kestrune::ui {
 
@@ -15,11 +16,12 @@ void MainWindowLogic::EvaluateSelection() {
     host_.FocusControl(host_.IsChecked(ControlId::kAutoGenerate) ? ControlId::kDecryptPassword
                                                                  : ControlId::kEncryptPassword);
   };
-  if (protectedCount_ > 0 && plainCount_ == 0) {
+  const std::optional<RunMode> mode = ModeOfSelection(counts);
+  if (mode == RunMode::kDecrypt) {
     host_.SetChecked(ControlId::kDecryptMode, true);
     SetModeFromBox(ControlId::kDecryptMode, RunMode::kDecrypt);
     host_.FocusControl(ControlId::kDecryptPassword);
-  } else if (plainCount_ > 0 && protectedCount_ == 0) {
+  } else if (mode == RunMode::kEncrypt) {
     host_.SetChecked(ControlId::kEncryptMode, true);
     SetModeFromBox(ControlId::kEncryptMode, RunMode::kEncrypt);
     focus_by_rule();

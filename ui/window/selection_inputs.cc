@@ -3,8 +3,8 @@
 // a file system's root (a drive, a mount point) is taken as a single entry.
 #include "batch/folder_expansion.h"
 #include "engine/text.h"
+#include "texts/text_catalogue.h"
 #include "ui/window/main_window_logic.h"
-#include "ui/window/text_catalogue.h"
 
 namespace kestrune::ui {
 

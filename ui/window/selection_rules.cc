@@ -1,23 +1,8 @@
 #include "ui/window/selection_rules.h"
 
-#include "engine/psw_format.h"
 #include "platform/path_syntax.h"
 
 namespace kestrune::ui {
-
-SelectionCounts CountSelection(const TargetList& targets) {
-  SelectionCounts counts;
-  for (std::int32_t i = 0; i < targets.count(); ++i) {
-    const std::string& entry = targets[i];
-    if (IsProtectedPath(entry)) {
-      ++counts.protected_count;
-    } else {
-      ++counts.plain_count;
-      if (!counts.system_file && MayBeSystemPath(entry)) counts.system_file = true;
-    }
-  }
-  return counts;
-}
 
 std::string CleanTypedPath(std::string_view typed) {
   std::size_t begin = 0;

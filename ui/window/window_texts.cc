@@ -1,7 +1,7 @@
 #include "ui/window/window_texts.h"
 
 #include "build_settings.h"
-#include "ui/window/text_catalogue.h"
+#include "texts/text_catalogue.h"
 
 namespace kestrune::ui {
 

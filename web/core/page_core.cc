@@ -15,16 +15,16 @@
 #include <vector>
 
 #include "build_settings.h"
-#include "cli/file_inspection.h"
-#include "cli/inspection_cells.h"
-#include "cli/json_text.h"
 #include "engine/conversion_verdicts.h"
+#include "engine/file_inspection.h"
 #include "engine/file_outcome.h"
 #include "engine/psw_format.h"
 #include "engine/psw_source.h"
 #include "engine/psw_stream.h"
 #include "keys/password_generator.h"
 #include "platform/secure_wipe.h"
+#include "texts/inspection_cells.h"
+#include "texts/json_text.h"
 #include "web/core/cp932_text.h"
 #include "web/core/page_texts.h"
 

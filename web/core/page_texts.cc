@@ -1,6 +1,6 @@
 #include "web/core/page_texts.h"
 
-#include "cli/json_text.h"
+#include "texts/json_text.h"
 
 namespace kestrune {
 

@@ -1,4 +1,4 @@
-// The words the offline page shows, taken from the catalogue (ui/window/text_catalogue.h): one
+// The words the offline page shows, taken from the catalogue (texts/text_catalogue.h): one
 // table of {key, TextId}, the window's and the command line's rows wherever they have the words,
 // handed to the page's script as one JSON object. Constants and pure functions; safe from any
 // thread.
@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "ui/window/text_catalogue.h"
+#include "texts/text_catalogue.h"
 
 namespace kestrune {
 

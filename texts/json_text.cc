@@ -1,4 +1,4 @@
-#include "cli/json_text.h"
+#include "texts/json_text.h"
 
 #include <cstdint>
 #include <cstdio>

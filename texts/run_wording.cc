@@ -1,10 +1,10 @@
-#include "ui/window/run_wording.h"
+#include "texts/run_wording.h"
 
 #include <cstddef>
 #include <cstdint>
 
 #include "engine/text.h"
-#include "ui/window/text_catalogue.h"
+#include "texts/text_catalogue.h"
 
 namespace kestrune {
 namespace {

@@ -1,8 +1,8 @@
-#include "cli/file_inspection.h"
+#include "engine/file_inspection.h"
 
 #include <utility>
 
-#include "cli/date_stamp.h"
+#include "engine/date_stamp.h"
 #include "engine/header_verdict.h"
 #include "engine/psw_format.h"
 #include "engine/psw_source.h"

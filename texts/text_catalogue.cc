@@ -1,6 +1,6 @@
-#include "ui/window/text_catalogue.h"
+#include "texts/text_catalogue.h"
 
-#include "ui/window/language_choice.h"
+#include "texts/language_choice.h"
 
 namespace kestrune {
 namespace {

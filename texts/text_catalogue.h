@@ -47,8 +47,9 @@ enum class TextId {
   kCannotGeneratePassword,
   kCannotStartWork,
   kCannotSaveMasterKey,
-  kQtLongDateFormat,     // QDate::toString's format
-  kWin32LongDateFormat,  // the date picker's format string (DTM_SETFORMAT)
+  // The deadline's long date as a date pattern (y, M, d, MMM; literal text in single quotes),
+  // which Qt's date formats and the Win32 date picker both read as it stands.
+  kLongDateFormat,
   // A run's refusals before any file is touched, in the order the checks run, and the notice of
   // a run without a master key.
   kNoPathGiven,
@@ -251,8 +252,7 @@ inline constexpr CatalogueRow kCatalogue[] = {
     {TextId::kCannotStartWork, "処理を開始できませんでした。\n", "The run could not be started.\n"},
     {TextId::kCannotSaveMasterKey, "マスターキーを保存できませんでした。\n",
      "The master key could not be saved.\n"},
-    {TextId::kQtLongDateFormat, "yyyy年M月d日", "d MMM yyyy"},
-    {TextId::kWin32LongDateFormat, "yyyy'年'M'月'd'日'", "d MMM yyyy"},
+    {TextId::kLongDateFormat, "yyyy'年'M'月'd'日'", "d MMM yyyy"},
 
     {TextId::kNoPathGiven, "ファイル名またはフォルダ名が指定されていません。",
      "No file or folder is given."},

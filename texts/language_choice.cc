@@ -1,29 +1,23 @@
-#include "ui/window/language_choice.h"
+#include "texts/language_choice.h"
 
-#include <atomic>
 #include <string>
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
+#include "platform/ui_language.h"
 
 namespace kestrune {
 namespace {
 
-constexpr int kNotChosen = -1;
-std::atomic<int> process_language{kNotChosen};
-
-#ifdef _WIN32
-Language SystemLanguage(Env&) { return LanguageOfUiLanguageId(::GetUserDefaultUILanguage()); }
-#else
+// The system's UI language where it has one, else the first locale variable set.
 Language SystemLanguage(Env& env) {
+  if (const std::optional<std::uint16_t> id = UserUiLanguageId()) {
+    return LanguageOfUiLanguageId(*id);
+  }
   for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
     const std::optional<std::string> value = env.GetEnvironment(name);
     if (value && !value->empty()) return LanguageOfLocale(*value);
   }
   return Language::kJapanese;
 }
-#endif
 
 }  // namespace
 
@@ -55,18 +49,5 @@ Language ChooseLanguage(Env& env) {
   }
   return SystemLanguage(env);
 }
-
-Language ProcessLanguage() {
-  int language = process_language.load();
-  if (language == kNotChosen) {
-    // Two first callers choose the same from the same environment.
-    language = static_cast<int>(ChooseLanguage(*DefaultEnv()));
-    int expected = kNotChosen;
-    if (!process_language.compare_exchange_strong(expected, language)) language = expected;
-  }
-  return static_cast<Language>(language);
-}
-
-void SetProcessLanguage(Language language) { process_language.store(static_cast<int>(language)); }
 
 }  // namespace kestrune

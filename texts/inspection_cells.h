@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "cli/file_inspection.h"
-#include "ui/window/text_catalogue.h"
+#include "engine/file_inspection.h"
+#include "texts/text_catalogue.h"
 
 namespace kestrune {
 

@@ -1,4 +1,4 @@
-#include "cli/date_stamp.h"
+#include "engine/date_stamp.h"
 
 #include <cstdio>
 

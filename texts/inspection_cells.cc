@@ -1,6 +1,6 @@
-#include "cli/inspection_cells.h"
+#include "texts/inspection_cells.h"
 
-#include "cli/date_stamp.h"
+#include "engine/date_stamp.h"
 #include "engine/text.h"
 
 namespace kestrune {

@@ -1,7 +1,8 @@
 // The language of the texts users read, chosen once per process: KESTRUNE_LANG=ja|en when it
-// says one of those; else on Windows the user's UI language, and elsewhere the first of
-// LANGUAGE, LC_ALL, LC_MESSAGES and LANG that is set and not empty (Japanese for a Japanese
-// locale and for C/POSIX, English for any other language; Japanese when none is set).
+// says one of those; else the system's UI language where it has one (platform/ui_language.h:
+// Windows), and elsewhere the first of LANGUAGE, LC_ALL, LC_MESSAGES and LANG that is set and
+// not empty (Japanese for a Japanese locale and for C/POSIX, English for any other language;
+// Japanese when none is set).
 // Safe from any thread.
 #pragma once
 
@@ -10,7 +11,7 @@
 #include <string_view>
 
 #include "platform/env.h"
-#include "ui/window/text_catalogue.h"
+#include "texts/text_catalogue.h"
 
 namespace kestrune {
 
@@ -25,7 +26,8 @@ Language LanguageOfLocale(std::string_view locale);
 // A Windows UI language id (LANGID): Japanese for the primary language LANG_JAPANESE.
 Language LanguageOfUiLanguageId(std::uint16_t language_id);
 
-// The process's language: chosen from the system's Env at the first call, unless set before.
+// The process's language: chosen from the system's Env at the first call, unless set before
+// (texts/process_language.cc; the offline page defines its own, set by its script).
 Language ProcessLanguage();
 // Sets the process's language (for tests that show both languages in one process).
 void SetProcessLanguage(Language language);

@@ -1,0 +1,7 @@
+#include "platform/ui_language.h"
+
+namespace kestrune {
+
+std::optional<std::uint16_t> UserUiLanguageId() { return std::nullopt; }
+
+}  // namespace kestrune
