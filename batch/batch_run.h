@@ -44,8 +44,7 @@ struct BatchSettings {
   RunMode mode = RunMode::kEncrypt;
   BatchInputs* inputs = nullptr;
   std::string header_key;
-  std::string program_path;             // the running program's own file, never encrypted
-  std::ostream* diagnostics = nullptr;  // the output writer's messages; may be null
+  std::string program_path;  // the running program's own file, never encrypted
 };
 
 // For each entry: a ".psw" path (ASCII case ignored) is decrypted in decrypt mode, any other

@@ -18,6 +18,8 @@
 #include "engine/text.h"
 #include "keys/master_key_store.h"
 #include "platform/file_system_root.h"
+#include "texts/cause_wording.h"
+#include "texts/language_choice.h"
 #include "texts/run_wording.h"
 #include "texts/text_catalogue.h"
 
@@ -52,17 +54,17 @@ TextId OutcomeLabel(FileOutcome outcome) {
   return TextId::kOutcomeFailed;
 }
 
-// "kestrune-cli: PATH: label: cause", the label said once when the cause (English, from the
-// lower layers) begins with it.
+// "kestrune-cli: PATH: label: cause: reason"; a cause the label words itself (a read failure)
+// is not said twice.
 std::string DescribeFile(const std::string& path, const FileReport& report) {
   const TextId label = OutcomeLabel(report.outcome);
-  const std::string_view english_label = TextIn(label, Language::kEnglish);
-  std::string_view cause = report.cause;
-  if (cause.starts_with(english_label) && cause.substr(english_label.size()).starts_with(": ")) {
-    cause.remove_prefix(english_label.size() + 2);
-  }
   std::string line = std::string(kCliName) + ": " + path + ": " + std::string(Text(label));
-  if (!cause.empty()) line += ": " + std::string(cause);
+  const Cause& cause = report.cause;
+  if (cause.ok()) return line;
+  if (CauseTextId(cause.code) != label) {
+    line += ": " + WordCause(Cause(cause.code, Status::Ok(), cause.subject, cause.count));
+  }
+  if (!cause.status.ok()) line += ": " + cause.status.reason();
   return line;
 }
 
@@ -77,6 +79,9 @@ class ConvertDisplay final : public TerminalDisplay {
   int StopSignal() const { return stop_signals_ ? stop_signals_->Received() : 0; }
 
   void FileFinished(const std::string& path, const FileReport& report) override {
+    for (const std::string& line : WriterLines(report.cause, ProcessLanguage())) {
+      messages() << line << '\n' << std::flush;
+    }
     if (report.outcome != FileOutcome::kProcessed) Message(DescribeFile(path, report));
     any_failure = any_failure || report.IsFailure();
   }
@@ -197,8 +202,7 @@ int RunConvertCommand(const CliOptions& options, std::istream& in, std::ostream&
   const BatchSettings settings{.mode = mode,
                                .inputs = &inputs,
                                .header_key = services.header_key,
-                               .program_path = env.ProgramPath(),
-                               .diagnostics = &display.messages()};
+                               .program_path = env.ProgramPath()};
   BatchWorker worker(env, services.target_capacity);
   TargetList& targets = worker.target_list();
   targets.ResetTargetList();

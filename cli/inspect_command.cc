@@ -16,6 +16,8 @@
 #include "engine/psw_format.h"
 #include "engine/text.h"
 #include "keys/master_key_store.h"
+#include "texts/cause_wording.h"
+#include "texts/frozen_causes.h"
 #include "texts/inspection_cells.h"
 #include "texts/json_text.h"
 #include "texts/language_choice.h"
@@ -41,8 +43,9 @@ class ScanRecorder final : public WorkerContext {
   void FolderUnreadable(const std::string& path, const Status& status) override {
     FileInspection report;
     report.path = path;
-    report.error = (status.IsMountPoint() ? "folder not entered: " : "cannot read the folder: ") +
-                   status.reason();
+    report.cause = {
+        status.IsMountPoint() ? FileCause::kFolderNotEntered : FileCause::kCannotReadFolder,
+        status};
     unreadable.emplace_back(targets_.count(), std::move(report));
   }
 
@@ -90,7 +93,7 @@ std::string JsonLine(const FileInspection& report) {
   line += ",\"password_opens\":" + (read && report.password_opens
                                         ? JsonString(JsonPasswordWord(*report.password_opens))
                                         : std::string("null"));
-  line += ",\"error\":" + (read ? std::string("null") : JsonString(report.error));
+  line += ",\"error\":" + (read ? std::string("null") : JsonString(FrozenCauseValue(report.cause)));
   line += "}";
   return line;
 }
@@ -103,7 +106,8 @@ std::vector<std::string> TableRow(const FileInspection& report) {
             kNoAnswerCell,
             kNoAnswerCell,
             kNoAnswerCell,
-            WithoutControlCharacters(report.path) + ": " + WithoutControlCharacters(report.error)};
+            WithoutControlCharacters(report.path) + ": " +
+                WithoutControlCharacters(WordCause(report.cause))};
   }
   InspectionCells cells = CellsOf(report, ProcessLanguage());
   return {std::move(cells.size),

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <utility>
 
@@ -63,15 +64,21 @@ enum class FileCause {
   kSizeNotItsHeaders,  // inspection: the file is not the size its header implies
   kCannotReadFolder,   // a folder of a walk could not be listed
   kFolderNotEntered,   // a folder of a walk is another mount
+  // A folder on the way to a target (subject: the folder).
+  kFolderNoLongerFolder,
+  kFolderIsOtherMount,
+  kCannotOpenFolderNamed,
+  kFolderReplaced,
   // Write errors: the output's writer and the group that makes outputs durable.
-  kCannotCreateOutput,  // subject: the output's folder
+  // The output could not be opened (subject: the output's path).
+  kCannotCreateOutput,
   kOutputNameIsFolder,
   kCannotGiveAccess,
   kNoWriteBuffer,
   kCannotWrite,
   kCannotSetAttributes,
   kCannotFlushFile,
-  kNotWritable,         // subject: the output
+  kNotWritable,  // subject: the output
   kOutputNotComplete,
   kCannotReadOutputIdentity,
   kConvertedByThisRun,  // subject: the output
@@ -106,6 +113,13 @@ struct [[nodiscard]] Cause {
 
   bool ok() const { return code == FileCause::kNone; }
 };
+
+// The code's number, its subject and count, and the Status's message: for traces and test
+// failures, never for users (texts/cause_wording.h words causes).
+inline std::ostream& operator<<(std::ostream& out, const Cause& cause) {
+  return out << "cause " << static_cast<int>(cause.code) << " [" << cause.subject << ' '
+             << cause.count << "] " << cause.status.message();
+}
 
 struct FileReport {
   FileOutcome outcome = FileOutcome::kProcessed;

@@ -115,10 +115,10 @@ Status OutputWriter::OpenFolder() {
 
 Cause OutputWriter::Open() {
   Status status = OpenFolder();
-  if (!status.ok()) return Fail({FileCause::kCannotCreateOutput, status, folder_});
+  if (!status.ok()) return Fail({FileCause::kCannotCreateOutput, status, path_});
   FileInfo named;
   if (open_folder_->StatEntry(name_, &named).ok() && named.kind == FileInfo::Kind::kFolder) {
-    return Fail(FileCause::kOutputNameIsFolder);
+    return Fail({FileCause::kOutputNameIsFolder, Status::Ok(), path_});
   }
   for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
     temporary_name_ = NewWriterFileName(kTemporarySuffix);
@@ -127,16 +127,16 @@ Cause OutputWriter::Open() {
   }
   if (!status.ok()) {
     temporary_name_.clear();
-    return Fail({FileCause::kCannotCreateOutput, status, folder_});
+    return Fail({FileCause::kCannotCreateOutput, status, path_});
   }
   if (initial_access_) {
     if (Status access = file_->SetAccess(*initial_access_); !access.ok()) {
-      return Fail({FileCause::kCannotGiveAccess, access});
+      return Fail({FileCause::kCannotGiveAccess, access, path_});
     }
   }
 
   buffer_ = AllocateBuffer(preferred_buffer_bytes_, &buffer_bytes_);
-  if (!buffer_) return Fail(FileCause::kNoWriteBuffer);
+  if (!buffer_) return Fail({FileCause::kNoWriteBuffer, Status::Ok(), path_});
   return {};
 }
 

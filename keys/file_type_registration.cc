@@ -72,8 +72,7 @@ class Registration {
     }
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()),
                                               text.size());
-    if (Status written = WriteSmallFileDurably(env_, path, bytes, permissions);
-        !written.ok()) {
+    if (Status written = WriteSmallFileDurably(env_, path, bytes, permissions); !written.ok()) {
       Note("cannot write " + path + ": " + written.reason());
     }
   }

@@ -92,8 +92,7 @@ Status SaveMasterKey(Env& env, std::string_view header_key, const SecretText& ke
   if (!created.ok()) return SaveError(path, created.code(), created.reason());
 
   const MasterKeyRecord sealed = SealMasterKeyRecord(key.view(), header_key);
-  if (Status written =
-          WriteSmallFileDurably(env, path, sealed, folder->key_file_permissions);
+  if (Status written = WriteSmallFileDurably(env, path, sealed, folder->key_file_permissions);
       !written.ok()) {
     return SaveError(path, written.code(), written.reason());
   }

@@ -325,8 +325,8 @@ TEST_F(InspectTest, TheTableUsesTheWindowsWordsAndLinesUpItsColumns) {
               ElementsAre("17", "2024-02-28", "-1", "はい", "はい", "期限切れ", expired));
   EXPECT_THAT(cells(lines[5]),
               ElementsAre("-", "-", "-", "-", "-", "-",
-                          cut + ": damaged: the file has 500 bytes where its header implies "
-                                "1,088 (cut short or added to)"));
+                          cut + ": 壊れています: ファイルは 500 バイトですが、ヘッダーからは 1,088 "
+                                "バイトのはずです（切り詰められたか、付け足されています）"));
   // Numbers are right-aligned under their headings.
   EXPECT_EQ(lines[1].find(" 1,000"), 0u);
   EXPECT_EQ(lines[3].find("   300"), 0u);

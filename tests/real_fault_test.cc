@@ -25,6 +25,7 @@
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_keys.h"
 #include "tests/support/writer_files.h"
+#include "texts/cause_wording.h"
 #include "texts/text_catalogue.h"
 
 namespace kestrune {
@@ -178,8 +179,8 @@ TEST_F(RealFaultTest, AReadOnlyFolderKeepsItsFiles) {
   }
   const Result result = RunProcess(true, {folder + "/doc"});
   EXPECT_EQ(result.status, kExitFailures);
-  EXPECT_THAT(result.err, HasSubstr(folder + "/doc: " + Ja(TextId::kOutcomeWriteError) +
-                                    ": cannot create a file in"));
+  EXPECT_THAT(result.err, HasSubstr(folder + "/doc: " + Ja(TextId::kOutcomeWriteError) + ": " +
+                                    folder + "/ にファイルを作れません"));
   EXPECT_THAT(result.out, HasSubstr("書込異常[  1]件"));
   EXPECT_EQ(testing::ReadFile(folder + "/doc"), bytes);
   EXPECT_FALSE(fs::exists(folder + "/doc.psw"));
@@ -223,7 +224,7 @@ struct UnderTheRunCase {
   int at_read;  // counted from 1 over the whole run
   // Changes the files; returns what "doc" must hold afterwards.
   Bytes (*change)(const std::string& folder);
-  const char* message;
+  FileCause cause;
 };
 
 Bytes Replace(const std::string& folder) {
@@ -260,7 +261,7 @@ TEST_P(UnderTheRunTest, TheChangedFileIsLeftAsItIsNow) {
   const Result result = RunInProcess(true, {In("doc")});
   EXPECT_EQ(result.status, kExitFailures);
   EXPECT_THAT(result.err, HasSubstr(In("doc") + ": " + Ja(TextId::kOutcomeReadError) + ": " +
-                                    GetParam().message));
+                                    WordCause(GetParam().cause, Language::kJapanese)));
   EXPECT_THAT(result.out, HasSubstr("読込異常[  1]件"));
   EXPECT_EQ(testing::ReadFile(In("doc")), expected);
   EXPECT_FALSE(fs::exists(In("doc.psw")));
@@ -270,12 +271,11 @@ TEST_P(UnderTheRunTest, TheChangedFileIsLeftAsItIsNow) {
 INSTANTIATE_TEST_SUITE_P(
     Changes, UnderTheRunTest,
     ::testing::Values(
-        UnderTheRunCase{"ReplacedWhileRead", 1, Replace, "the file was replaced or changed"},
-        UnderTheRunCase{"ReplacedAfterItsLastRead", 2, Replace, "the file was replaced or changed"},
-        UnderTheRunCase{"GrowsWhileRead", 1, Grow, "the file changed size while it was read"},
-        UnderTheRunCase{"GrowsAfterItsLastRead", 2, Grow, "the file was replaced or changed"},
-        UnderTheRunCase{"LinkedAfterItsLastRead", 2, Link,
-                        "the file was given another name (a hard link) while it was converted"}),
+        UnderTheRunCase{"ReplacedWhileRead", 1, Replace, FileCause::kReplacedOrChanged},
+        UnderTheRunCase{"ReplacedAfterItsLastRead", 2, Replace, FileCause::kReplacedOrChanged},
+        UnderTheRunCase{"GrowsWhileRead", 1, Grow, FileCause::kChangedSize},
+        UnderTheRunCase{"GrowsAfterItsLastRead", 2, Grow, FileCause::kReplacedOrChanged},
+        UnderTheRunCase{"LinkedAfterItsLastRead", 2, Link, FileCause::kLinkedWhileConverted}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RealFaultTest, ASourceDeletedUnderTheBatch) {
@@ -436,7 +436,7 @@ TEST_P(JapaneseRunTest, TheFilesLineIsJapanese) {
   if (const std::size_t reason = words.find("injected fault"); reason != std::string::npos) {
     words.erase(reason);
   }
-  for (const std::string known : {source + ".psw", source, std::string(".psw")}) {
+  for (const std::string known : {source + ".psw", source, work() + "/", std::string(".psw")}) {
     for (std::size_t at = words.find(known); at != std::string::npos; at = words.find(known)) {
       words.erase(at, known.size());
     }

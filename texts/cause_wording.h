@@ -1,0 +1,30 @@
+// The words of a cause code (engine/file_outcome.h) in the user's language, from the catalogue,
+// and the lines the output writer's failures have always put on standard error. A front end
+// says a file's outcome, then WordCause: no front end compares the words themselves. Pure
+// functions; safe from any thread.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/file_outcome.h"
+#include "texts/text_catalogue.h"
+
+namespace kestrune {
+
+// The catalogue row of a cause (kNone has none: kOutcomeFailed). A read failure is said by the
+// outcome's own word (kOutcomeReadError), so a line does not say it twice.
+TextId CauseTextId(FileCause cause);
+
+// The cause in `language`, then ": " and the system's reason where a Status caused it; "" for
+// kNone.
+std::string WordCause(const Cause& cause, Language language);
+std::string WordCause(const Cause& cause);
+
+// The lines, each without its line end, the product says before a file's own line when its
+// output could not be opened or written (kCannotCreateOutput and the other opening failures:
+// "(PATH)が書き込み用にオープンできません"; kNoWriteBuffer: the lack of resources first;
+// kCannotWrite: the full disk). None for other causes.
+std::vector<std::string> WriterLines(const Cause& cause, Language language);
+
+}  // namespace kestrune
