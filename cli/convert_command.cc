@@ -26,38 +26,10 @@
 namespace kestrune {
 namespace {
 
-TextId OutcomeLabel(FileOutcome outcome) {
-  switch (outcome) {
-    case FileOutcome::kProcessed:
-      return TextId::kOutcomeProcessed;
-    case FileOutcome::kPassedOver:
-      return TextId::kOutcomePassedOver;
-    case FileOutcome::kNotProtected:
-      return TextId::kOutcomeNotProtected;
-    case FileOutcome::kRefused:
-      return TextId::kOutcomeRefused;
-    case FileOutcome::kNotAuthorised:
-      return TextId::kOutcomeNotAuthorised;
-    case FileOutcome::kExpired:
-      return TextId::kOutcomeExpired;
-    case FileOutcome::kReadError:
-      return TextId::kOutcomeReadError;
-    case FileOutcome::kWriteError:
-      return TextId::kOutcomeWriteError;
-    case FileOutcome::kDeleteError:
-      return TextId::kOutcomeDeleteError;
-    case FileOutcome::kPending:
-      return TextId::kOutcomePending;
-    case FileOutcome::kStopped:
-      return TextId::kOutcomeStopped;
-  }
-  return TextId::kOutcomeFailed;
-}
-
 // "kestrune-cli: PATH: label: cause: reason"; a cause the label words itself (a read failure)
 // is not said twice.
 std::string DescribeFile(const std::string& path, const FileReport& report) {
-  const TextId label = OutcomeLabel(report.outcome);
+  const TextId label = OutcomeTextId(report.outcome);
   std::string line = std::string(kCliName) + ": " + path + ": " + std::string(Text(label));
   const Cause& cause = report.cause;
   if (cause.ok()) return line;
@@ -219,9 +191,7 @@ int RunConvertCommand(const CliOptions& options, std::istream& in, std::ostream&
       (void)targets.AppendTarget(path);
       continue;
     }
-    display.Message(
-        std::string(kCliName) + ": " + path + ": " +
-        std::string(Text(encrypting ? TextId::kSkippedAlreadyPsw : TextId::kSkippedNotPsw)));
+    display.Message(std::string(kCliName) + ": " + path + ": " + std::string(SkipNoteText(mode)));
   }
   if (const std::optional<RunRefusal> refusal = CheckRunTargets(targets)) {
     return Refuse(err, RefusalMessage(*refusal, mode));
