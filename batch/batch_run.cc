@@ -32,8 +32,8 @@ void RemoveAbandonedFilesOfTargets(Env& env, const TargetList& targets, bool dec
 
 }  // namespace
 
-int RunBatch(Env& env, const TargetList& targets, BatchCounters& counters,
-             const BatchSettings& settings, WorkerContext& context) {
+void RunBatch(Env& env, const TargetList& targets, BatchCounters& counters,
+              const BatchSettings& settings, WorkerContext& context) {
   const std::int32_t count = targets.count();
   ProgressRule overall(count);
   counters = BatchCounters{};
@@ -90,7 +90,6 @@ int RunBatch(Env& env, const TargetList& targets, BatchCounters& counters,
   group.Settle();
   context.SetFilePosition(0);
   context.SetOverallPosition(0);
-  return 0;
 }
 
 }  // namespace kestrune

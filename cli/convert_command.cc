@@ -51,8 +51,8 @@ class ConvertDisplay final : public TerminalDisplay {
   int StopSignal() const { return stop_signals_ ? stop_signals_->Received() : 0; }
 
   void FileFinished(const std::string& path, const FileReport& report) override {
-    for (const std::string& line : WriterLines(report.cause, ProcessLanguage())) {
-      messages() << line << '\n' << std::flush;
+    if (const std::string lines = WriterLines(report.cause, ProcessLanguage()); !lines.empty()) {
+      messages() << lines << std::flush;
     }
     if (report.outcome != FileOutcome::kProcessed) Message(DescribeFile(path, report));
     any_failure = any_failure || report.IsFailure();
@@ -80,14 +80,14 @@ int StoppedRun(ConvertDisplay& display, std::ostream& err) {
   return kExitSignalBase + display.StopSignal();
 }
 
-bool GetPassword(const CliOptions& options, std::istream& in, CliServices& services,
-                 SecretText* password, std::string* error) {
+CliStatus GetPassword(const CliOptions& options, std::istream& in, CliServices& services,
+                      SecretText* password) {
   if (options.generate_password) {
-    return GenerateOnePassword(services.env, password, error);  // ASCII: the same bytes in CP932
+    return GenerateOnePassword(services.env, password);  // ASCII: the same bytes in CP932
   }
   const PasswordRequest request{options.password_source, options.password_file,
                                 options.mode == RunMode::kEncrypt};
-  return ReadCp932Password(services.env, request, in, services.prompt, password, error);
+  return ReadCp932Password(services.env, request, in, services.prompt, password);
 }
 
 // Starts the worker on its job and waits for it. False when no thread could be made.
@@ -102,19 +102,16 @@ bool RunOnWorker(BatchWorker& worker, ConvertDisplay& display, const BatchSettin
   return true;
 }
 
-bool TakeGenerate(std::string_view, CliOptions* options, std::string*) {
+CliStatus TakeGenerate(std::string_view, CliOptions* options) {
   options->generate_password = true;
-  return true;
+  return CliStatus::Ok();
 }
 
-bool TakeDeadline(std::string_view date, CliOptions* options, std::string* error) {
+CliStatus TakeDeadline(std::string_view date, CliOptions* options) {
   std::optional<std::string> stamp = ParseDateStamp(date);
-  if (!stamp) {
-    *error = FormatText(TextId::kInvalidDeadline, {{"date", date}});
-    return false;
-  }
+  if (!stamp) return CliStatus(TextId::kInvalidDeadline, {{"date", std::string(date)}});
   options->deadline = std::move(*stamp);
-  return true;
+  return CliStatus::Ok();
 }
 
 constexpr CliOption kEncryptOptions[] = {
@@ -152,8 +149,8 @@ int RunConvertCommand(const CliOptions& options, std::istream& in, std::ostream&
 
   const SecretText master_key = LoadMasterKey(env, services.header_key);
   SecretText password;  // CP932 from here on
-  if (std::string error; !GetPassword(options, in, services, &password, &error)) {
-    return Refuse(err, error);
+  if (CliStatus status = GetPassword(options, in, services, &password); !status.ok()) {
+    return Refuse(err, status.Words());
   }
   const std::string today = FormatDateStamp(env.Today());
   if (const std::optional<RunRefusal> refusal = CheckRunPassword({.mode = mode,

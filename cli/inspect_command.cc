@@ -132,9 +132,9 @@ void WriteTable(std::ostream& out, const std::vector<FileInspection>& reports) {
   table.Write(out);
 }
 
-bool TakeJson(std::string_view, CliOptions* options, std::string*) {
+CliStatus TakeJson(std::string_view, CliOptions* options) {
   options->json = true;
-  return true;
+  return CliStatus::Ok();
 }
 
 // Far enough for any deadline a file can hold (9999-12-31).
@@ -151,13 +151,13 @@ std::optional<std::int64_t> ParseDays(std::string_view text) {
   return days;
 }
 
-bool TakeExpiringWithin(std::string_view days, CliOptions* options, std::string* error) {
+CliStatus TakeExpiringWithin(std::string_view days, CliOptions* options) {
   options->expiring_within = ParseDays(days);
   if (!options->expiring_within) {
-    *error = FormatText(TextId::kInvalidDays, {{"days", days}, {"max", std::to_string(kMaxDays)}});
-    return false;
+    return CliStatus(TextId::kInvalidDays,
+                     {{"days", std::string(days)}, {"max", std::to_string(kMaxDays)}});
   }
-  return true;
+  return CliStatus::Ok();
 }
 
 constexpr CliOption kInspectOptions[] = {
@@ -190,9 +190,9 @@ int RunInspectCommand(const CliOptions& options, std::istream& in, std::ostream&
   SecretText password;  // CP932
   if (password_given) {
     const PasswordRequest request{options.password_source, options.password_file, false};
-    if (std::string error;
-        !ReadCp932Password(env, request, in, services.prompt, &password, &error)) {
-      return Refuse(err, error);
+    if (CliStatus status = ReadCp932Password(env, request, in, services.prompt, &password);
+        !status.ok()) {
+      return Refuse(err, status.Words());
     }
     if (const std::optional<RunRefusal> refusal = CheckRunPassword({.mode = kMode,
                                                                     .password = password.view(),

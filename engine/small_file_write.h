@@ -9,16 +9,20 @@
 #include <span>
 #include <string>
 
+#include "engine/file_outcome.h"
 #include "platform/env.h"
 
 namespace kestrune {
 
 // Writes `bytes` as the file `path` with the permission bits `permissions`. Its folder should
-// exist: the writer makes a missing one with its own permissions. The Status is the system's
-// failure (its message names the call and the file), or for a failure of the writer's own a
-// short reason (callers name the file in their own words).
-[[nodiscard]] Status WriteSmallFileDurably(Env& env, const std::string& path,
-                                           std::span<const std::uint8_t> bytes,
-                                           std::uint32_t permissions);
+// exist: the writer makes a missing one with its own permissions. On failure, the output
+// writer's cause (the layers above word it, and say the writer's lines for it).
+Cause WriteSmallFileDurably(Env& env, const std::string& path, std::span<const std::uint8_t> bytes,
+                            std::uint32_t permissions);
+
+// A failure of WriteSmallFileDurably as a Status: the system's (its message names the call and
+// the file), or for a failure of the writer's own a short reason (callers name the file in their
+// own words). Ok for kNone.
+Status StatusOfWriteFailure(const Cause& failure);
 
 }  // namespace kestrune

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/file_outcome.h"
 #include "keys/data_folder.h"
 #include "platform/env.h"
 #include "platform/secure_wipe.h"
@@ -50,6 +51,14 @@ SecretText ReadMasterKey(Env& env, std::string_view header_key);
 // The file is written whole or not at all: on failure the earlier Master.Key is as it was and no
 // temporary file stays behind; the Status names the file and the cause. A key that is not
 // IsValidMasterKey is refused before anything is touched.
-[[nodiscard]] Status SaveMasterKey(Env& env, std::string_view header_key, const SecretText& key);
+struct [[nodiscard]] MasterKeySaved {
+  Status status;  // ok, or the failure naming the file and its cause
+  // The output writer's cause when writing the file failed (kNone otherwise): the front end
+  // says the writer's lines for it (texts/cause_wording.h) before its own message.
+  Cause writer;
+
+  bool ok() const { return status.ok(); }
+};
+MasterKeySaved SaveMasterKey(Env& env, std::string_view header_key, const SecretText& key);
 
 }  // namespace kestrune

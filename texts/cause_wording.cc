@@ -120,32 +120,36 @@ TextId CauseTextId(FileCause cause) {
   return TextId::kCauseUnknownFault;
 }
 
-std::string WordCause(const Cause& cause, Language language) {
-  if (cause.ok()) return "";
-  std::string words =
-      FormatTextIn(CauseTextId(cause.code), language,
-                   {{"subject", cause.subject},
-                    {"folder", std::string(PathFolderPart(cause.subject))},
-                    {"count", FormatThousands(static_cast<std::int64_t>(cause.count))}});
+std::string FillCause(std::string_view pattern, const Cause& cause) {
+  const std::string count = FormatThousands(static_cast<std::int64_t>(cause.count));
+  const std::string folder = PathFolderPart(cause.subject);
+  const TextValue values[] = {{"subject", cause.subject}, {"folder", folder}, {"count", count}};
+  std::string words = FillPlaceholders(pattern, values);
   if (!cause.status.ok()) words += ": " + cause.status.reason();
   return words;
 }
 
+std::string WordCause(const Cause& cause, Language language) {
+  if (cause.ok()) return "";
+  return FillCause(TextIn(CauseTextId(cause.code), language), cause);
+}
+
 std::string WordCause(const Cause& cause) { return WordCause(cause, ProcessLanguage()); }
 
-std::vector<std::string> WriterLines(const Cause& cause, Language language) {
-  std::vector<std::string> lines;
+std::string WriterLines(const Cause& cause, Language language) {
+  std::string lines;
   switch (cause.code) {
     case FileCause::kNoWriteBuffer:
-      lines.emplace_back(TextIn(TextId::kWriterNoResources, language));
+      lines.append(TextIn(TextId::kWriterNoResources, language)).append("\n");
       [[fallthrough]];
     case FileCause::kCannotCreateOutput:
     case FileCause::kOutputNameIsFolder:
     case FileCause::kCannotGiveAccess:
-      lines.push_back(FormatTextIn(TextId::kWriterCannotOpen, language, {{"path", cause.subject}}));
+      lines.append(FormatTextIn(TextId::kWriterCannotOpen, language, {{"path", cause.subject}}))
+          .append("\n");
       break;
     case FileCause::kCannotWrite:
-      lines.emplace_back(TextIn(TextId::kWriterDiskFull, language));
+      lines.append(TextIn(TextId::kWriterDiskFull, language)).append("\n");
       break;
     default:
       break;

@@ -5,7 +5,7 @@
 #pragma once
 
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "engine/file_outcome.h"
 #include "texts/text_catalogue.h"
@@ -16,15 +16,19 @@ namespace kestrune {
 // outcome's own word (kOutcomeReadError), so a line does not say it twice.
 TextId CauseTextId(FileCause cause);
 
+// `pattern` (a cause's words, with the placeholders {subject}, {folder} and {count}) filled from
+// the cause, then ": " and the system's reason where a Status caused it.
+std::string FillCause(std::string_view pattern, const Cause& cause);
+
 // The cause in `language`, then ": " and the system's reason where a Status caused it; "" for
 // kNone.
 std::string WordCause(const Cause& cause, Language language);
 std::string WordCause(const Cause& cause);
 
-// The lines, each without its line end, the product says before a file's own line when its
-// output could not be opened or written (kCannotCreateOutput and the other opening failures:
-// "(PATH)が書き込み用にオープンできません"; kNoWriteBuffer: the lack of resources first;
-// kCannotWrite: the full disk). None for other causes.
-std::vector<std::string> WriterLines(const Cause& cause, Language language);
+// The lines, each ended by "\n", the product says on standard error (before a file's own line)
+// when an output could not be opened or written (kCannotCreateOutput and the other opening
+// failures: "(PATH)が書き込み用にオープンできません"; kNoWriteBuffer: the lack of resources
+// first; kCannotWrite: the full disk). Empty for other causes.
+std::string WriterLines(const Cause& cause, Language language);
 
 }  // namespace kestrune

@@ -1,7 +1,6 @@
 #include "texts/frozen_causes.h"
 
-#include "engine/text.h"
-#include "platform/path_syntax.h"
+#include "texts/cause_wording.h"
 
 namespace kestrune {
 
@@ -127,28 +126,7 @@ std::string_view FrozenCauseText(FileCause code) {
 }
 
 std::string FrozenCauseValue(const Cause& cause) {
-  const std::string_view text = FrozenCauseText(cause.code);
-  std::string value;
-  for (std::size_t at = 0; at < text.size();) {
-    const std::size_t open = text.find('{', at);
-    const std::size_t close = open == text.npos ? open : text.find('}', open);
-    if (close == text.npos) {
-      value.append(text.substr(at));
-      break;
-    }
-    value.append(text.substr(at, open - at));
-    const std::string_view name = text.substr(open + 1, close - open - 1);
-    if (name == "subject") {
-      value += cause.subject;
-    } else if (name == "folder") {
-      value += PathFolderPart(cause.subject);
-    } else if (name == "count") {
-      value += FormatThousands(static_cast<std::int64_t>(cause.count));
-    }
-    at = close + 1;
-  }
-  if (!cause.status.ok()) value += ": " + cause.status.reason();
-  return value;
+  return FillCause(FrozenCauseText(cause.code), cause);
 }
 
 }  // namespace kestrune

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -879,6 +880,8 @@ struct TextValue {
   std::string_view name;
   std::string_view value;
 };
+// `pattern` with each "{name}" replaced by its value; a placeholder without a value stays.
+std::string FillPlaceholders(std::string_view pattern, std::span<const TextValue> values);
 // The text in the process's language with each "{name}" replaced by its value.
 std::string FormatText(TextId id, std::initializer_list<TextValue> values);
 std::string FormatTextIn(TextId id, Language language, std::initializer_list<TextValue> values);

@@ -23,8 +23,8 @@ void WindowDisplays::SetOverallPosition(int position) {
 
 void WindowDisplays::FileFinished(const std::string&, const FileReport& report) {
   if (diagnostics_ == nullptr) return;
-  for (const std::string& line : WriterLines(report.cause, ProcessLanguage())) {
-    *diagnostics_ << line << '\n' << std::flush;
+  if (const std::string lines = WriterLines(report.cause, ProcessLanguage()); !lines.empty()) {
+    *diagnostics_ << lines << std::flush;
   }
 }
 
