@@ -50,12 +50,7 @@ void BM_EncryptThenDecrypt(benchmark::State& state) {
   fs::remove(path + ".psw");
   MakeSource(path);
   BatchCounters counters;
-  ConversionContext context{*DefaultEnv(),
-                            kHeaderKey,
-                            counters,
-                            nullptr,
-                            nullptr,
-                            {},
+  ConversionContext context{*DefaultEnv(), kHeaderKey, counters, nullptr, {},
                             static_cast<std::size_t>(state.range(0))};
   for (auto _ : state) {
     if (EncryptFile(path, EncryptInputs{SecretText(kPassword), {}, kNoDeadline}, context).outcome !=

@@ -107,7 +107,7 @@ class FileAccessTest : public ::testing::Test {
       }
     };
     BatchCounters counters;
-    ConversionContext context{env, kTestHeaderKey, counters, nullptr, nullptr, {}, 256};
+    ConversionContext context{env, kTestHeaderKey, counters, nullptr, {}, 256};
     const FileReport report =
         decrypt ? DecryptFile(path, DecryptInputs{SecretText(kPassword), "20261216"}, context)
                 : EncryptFile(path, EncryptInputs{SecretText(kPassword), {}, kNoDeadline}, context);

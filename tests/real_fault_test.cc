@@ -305,6 +305,7 @@ struct JapaneseCase {
   // Makes "doc" (or "doc.psw") in `folder` and sets the faults of `faults`.
   void (*prepare)(const std::string& folder, Faults& faults);
   TextId outcome;
+  FileCause cause;  // the cause the line says, in its Japanese words
 };
 
 void Plain(const std::string& folder, Faults&) {
@@ -322,69 +323,69 @@ const JapaneseCase kJapaneseCases[] = {
        Plain(f, faults);
        faults.read_error = FaultSwitch::Nth(1);
      },
-     TextId::kOutcomeReadError},
+     TextId::kOutcomeReadError, FileCause::kReadFailed},
     {"CannotOpen", true,
      [](const std::string& f, Faults& faults) {
        Plain(f, faults);
        faults.open_source = FaultSwitch::Nth(2);  // the first is the password file's
      },
-     TextId::kOutcomeReadError},
+     TextId::kOutcomeReadError, FileCause::kCannotOpen},
     {"ChangedSize", true,
      [](const std::string& f, Faults& faults) {
        Plain(f, faults);
        faults.resize_source = FaultSwitch::Nth(1);
        faults.size_change = 10;
      },
-     TextId::kOutcomeReadError},
+     TextId::kOutcomeReadError, FileCause::kChangedSize},
     {"OtherNames", true,
      [](const std::string& f, Faults& faults) {
        Plain(f, faults);
        fs::create_hard_link(f + "/doc", f + "/other-name");
      },
-     TextId::kOutcomeReadError},
+     TextId::kOutcomeReadError, FileCause::kOtherNamesEncrypting},
     {"CannotCreate", true,
      [](const std::string& f, Faults& faults) {
        Plain(f, faults);
        faults.create_output = FaultSwitch::Nth(1);
      },
-     TextId::kOutcomeWriteError},
+     TextId::kOutcomeWriteError, FileCause::kCannotCreateOutput},
     {"DiskFull", true,
      [](const std::string& f, Faults& faults) {
        Plain(f, faults);
        faults.write = FaultSwitch::Nth(1);
      },
-     TextId::kOutcomeWriteError},
+     TextId::kOutcomeWriteError, FileCause::kCannotWrite},
     {"CannotFlush", true,
      [](const std::string& f, Faults& faults) {
        Plain(f, faults);
        faults.sync = FaultSwitch::FromNth(1);
        faults.sync_file_system = FaultSwitch::FromNth(1);
      },
-     TextId::kOutcomeWriteError},
+     TextId::kOutcomeWriteError, FileCause::kCannotFlushFile},
     {"CannotRename", true,
      [](const std::string& f, Faults& faults) {
        Plain(f, faults);
        faults.rename = FaultSwitch::FromNth(1);
      },
-     TextId::kOutcomeWriteError},
+     TextId::kOutcomeWriteError, FileCause::kCannotRename},
     {"CannotDelete", true,
      [](const std::string& f, Faults& faults) {
        Plain(f, faults);
        faults.remove = FaultSwitch::FromNth(1);
      },
-     TextId::kOutcomeDeleteError},
+     TextId::kOutcomeDeleteError, FileCause::kCannotDelete},
     {"Empty", true, [](const std::string& f, Faults&) { testing::WriteFile(f + "/doc", {}); },
-     TextId::kOutcomePassedOver},
+     TextId::kOutcomePassedOver, FileCause::kEmptyFile},
     {"NotPsw", false,
      [](const std::string& f, Faults&) {
        testing::WriteFile(f + "/doc.psw", testing::RandomBytes(336, 2));
      },
-     TextId::kOutcomeNotProtected},
+     TextId::kOutcomeNotProtected, FileCause::kNotSealedHere},
     {"ShorterThanAHeader", false,
      [](const std::string& f, Faults&) {
        testing::WriteFile(f + "/doc.psw", testing::RandomBytes(40, 2));
      },
-     TextId::kOutcomeNotProtected},
+     TextId::kOutcomeNotProtected, FileCause::kShorterThanHeader},
     {"CutShortBeforeItWasOpened", false,
      [](const std::string& f, Faults&) {
        // 11 chunks and 44 bytes: cut inside the chunks, yet no shorter than the recorded size.
@@ -393,27 +394,27 @@ const JapaneseCase kJapaneseCases[] = {
                                                     kPassword, "", kNoDeadline));
        fs::resize_file(f + "/doc.psw", 2870);
      },
-     TextId::kOutcomeReadError},
+     TextId::kOutcomeReadError, FileCause::kShorterThanItsHeader},
     {"TailMissing", false,
      [](const std::string& f, Faults& faults) {
        Protected(f, faults);
        fs::resize_file(f + "/doc.psw", 80 + 256);
      },
-     TextId::kOutcomeReadError},
+     TextId::kOutcomeReadError, FileCause::kTailMissing},
     {"WrongPassword", false,
      [](const std::string& f, Faults&) {
        testing::WriteFile(f + "/doc.psw",
                           testing::OracleEncodeFile(testing::RandomBytes(300, 1), kTestHeaderKey,
                                                     "another one", "", kNoDeadline));
      },
-     TextId::kOutcomeNotAuthorised},
+     TextId::kOutcomeNotAuthorised, FileCause::kNoTextMatches},
     {"Expired", false,
      [](const std::string& f, Faults&) {
        testing::WriteFile(f + "/doc.psw",
                           testing::OracleEncodeFile(testing::RandomBytes(300, 1), kTestHeaderKey,
                                                     kPassword, "", "20240101"));
      },
-     TextId::kOutcomeExpired},
+     TextId::kOutcomeExpired, FileCause::kDeadlinePassed},
 };
 
 class JapaneseRunTest : public RealFaultTest, public ::testing::WithParamInterface<JapaneseCase> {};
@@ -432,6 +433,12 @@ TEST_P(JapaneseRunTest, TheFilesLineIsJapanese) {
   while (std::getline(lines, line) && !line.starts_with(prefix)) {
   }
   ASSERT_TRUE(line.starts_with(prefix)) << result.err;
+  // The cause's own words (up to a placeholder's value), where the outcome's word does not say
+  // it already.
+  const std::string cause_words = Ja(CauseTextId(GetParam().cause));
+  const std::string fixed_words = cause_words.substr(0, cause_words.find('{'));
+  ASSERT_FALSE(fixed_words.empty());
+  EXPECT_NE(line.find(fixed_words), std::string::npos) << line << "\nshould say: " << cause_words;
   std::string words = line.substr(prefix.size());
   if (const std::size_t reason = words.find("injected fault"); reason != std::string::npos) {
     words.erase(reason);
