@@ -24,38 +24,10 @@
 namespace kestrune {
 namespace {
 
-TextId OutcomeLabel(FileOutcome outcome) {
-  switch (outcome) {
-    case FileOutcome::kProcessed:
-      return TextId::kOutcomeProcessed;
-    case FileOutcome::kPassedOver:
-      return TextId::kOutcomePassedOver;
-    case FileOutcome::kNotProtected:
-      return TextId::kOutcomeNotProtected;
-    case FileOutcome::kRefused:
-      return TextId::kOutcomeRefused;
-    case FileOutcome::kNotAuthorised:
-      return TextId::kOutcomeNotAuthorised;
-    case FileOutcome::kExpired:
-      return TextId::kOutcomeExpired;
-    case FileOutcome::kReadError:
-      return TextId::kOutcomeReadError;
-    case FileOutcome::kWriteError:
-      return TextId::kOutcomeWriteError;
-    case FileOutcome::kDeleteError:
-      return TextId::kOutcomeDeleteError;
-    case FileOutcome::kPending:
-      return TextId::kOutcomePending;
-    case FileOutcome::kStopped:
-      return TextId::kOutcomeStopped;
-  }
-  return TextId::kOutcomeFailed;
-}
-
 // "kestrune-cli: PATH: label: cause", the label said once when the cause (English, from the
 // lower layers) begins with it.
 std::string DescribeFile(const std::string& path, const FileReport& report) {
-  const TextId label = OutcomeLabel(report.outcome);
+  const TextId label = OutcomeTextId(report.outcome);
   const std::string_view english_label = TextIn(label, Language::kEnglish);
   std::string_view cause = report.cause;
   if (cause.starts_with(english_label) && cause.substr(english_label.size()).starts_with(": ")) {

@@ -44,6 +44,34 @@ std::string_view RefusalText(RunCheck check, RunMode mode) {
   return {};
 }
 
+TextId OutcomeTextId(FileOutcome outcome) {
+  switch (outcome) {
+    case FileOutcome::kProcessed:
+      return TextId::kOutcomeProcessed;
+    case FileOutcome::kPassedOver:
+      return TextId::kOutcomePassedOver;
+    case FileOutcome::kNotProtected:
+      return TextId::kOutcomeNotProtected;
+    case FileOutcome::kRefused:
+      return TextId::kOutcomeRefused;
+    case FileOutcome::kNotAuthorised:
+      return TextId::kOutcomeNotAuthorised;
+    case FileOutcome::kExpired:
+      return TextId::kOutcomeExpired;
+    case FileOutcome::kReadError:
+      return TextId::kOutcomeReadError;
+    case FileOutcome::kWriteError:
+      return TextId::kOutcomeWriteError;
+    case FileOutcome::kDeleteError:
+      return TextId::kOutcomeDeleteError;
+    case FileOutcome::kPending:
+      return TextId::kOutcomePending;
+    case FileOutcome::kStopped:
+      return TextId::kOutcomeStopped;
+  }
+  return TextId::kOutcomeFailed;
+}
+
 std::string FormatRunSummary(RunMode mode, const BatchCounters& counters) {
   std::string text(
       Text(mode == RunMode::kEncrypt ? TextId::kEncryptionFinished : TextId::kDecryptionFinished));
