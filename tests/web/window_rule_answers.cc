@@ -34,7 +34,7 @@ struct RuleRow {
 
 const std::vector<RuleRow>& RuleRows() {
   using enum RunMode;
-  static const std::vector<RuleRow> rows = {
+  static const std::vector<RuleRow> kRows = {
       {"no files", {}, kEncrypt, "pw"},
       {"no files, decrypting", {}, kDecrypt, "pw"},
       {"no password", {{"a.txt"}}, kEncrypt, ""},
@@ -54,7 +54,7 @@ const std::vector<RuleRow>& RuleRows() {
       {"only other files after only .psw", {{"a.psw"}, {"b.txt"}}, std::nullopt, ""},
       {"a mix first", {{"a.psw", "b.txt"}}, std::nullopt, ""},
   };
-  return rows;
+  return kRows;
 }
 
 const char* ModeName(RunMode mode) { return mode == RunMode::kDecrypt ? "decrypt" : "encrypt"; }
