@@ -4,10 +4,15 @@
 
 namespace kestrune {
 
-std::optional<RunRefusal> CheckRunPaths(Env& env, std::span<const GivenPath> paths) {
+std::optional<RunRefusal> CheckPathsGiven(std::span<const GivenPath> paths) {
   for (const GivenPath& path : paths) {
     if (path.given.empty()) return RunRefusal{RunCheck::kNoPath, {}};
   }
+  return std::nullopt;
+}
+
+std::optional<RunRefusal> CheckRunPaths(Env& env, std::span<const GivenPath> paths) {
+  if (std::optional<RunRefusal> refusal = CheckPathsGiven(paths)) return refusal;
   for (const GivenPath& path : paths) {
     if (path.name.empty() || !env.PathExists(std::string(path.name))) {
       return RunRefusal{RunCheck::kPathMissing, std::string(path.given)};

@@ -44,6 +44,9 @@ struct GivenPath {
 // Every path given (none empty), then every name looked up (none missing; an empty name
 // names nothing).
 [[nodiscard]] std::optional<RunRefusal> CheckRunPaths(Env& env, std::span<const GivenPath> paths);
+// The first half of CheckRunPaths alone, for a front end whose paths are files it was handed and
+// that exist as it holds them (the offline page): every path given.
+[[nodiscard]] std::optional<RunRefusal> CheckPathsGiven(std::span<const GivenPath> paths);
 
 struct RunPassword {
   RunMode mode = RunMode::kEncrypt;

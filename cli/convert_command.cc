@@ -26,18 +26,9 @@
 namespace kestrune {
 namespace {
 
-// "kestrune-cli: PATH: label: cause: reason"; a cause the label words itself (a read failure)
-// is not said twice.
+// "kestrune-cli: PATH: label: cause: reason" (WordOutcome).
 std::string DescribeFile(const std::string& path, const FileReport& report) {
-  const TextId label = OutcomeTextId(report.outcome);
-  std::string line = std::string(kCliName) + ": " + path + ": " + std::string(Text(label));
-  const Cause& cause = report.cause;
-  if (cause.ok()) return line;
-  if (CauseTextId(cause.code) != label) {
-    line += ": " + WordCause(Cause(cause.code, Status::Ok(), cause.subject, cause.count));
-  }
-  if (!cause.status.ok()) line += ": " + cause.status.reason();
-  return line;
+  return std::string(kCliName) + ": " + path + ": " + WordOutcome(report);
 }
 
 // The displays of the run, plus a line for every file not converted and every folder that

@@ -50,7 +50,7 @@ enum class FileCause {
   kCannotReadSize,
   kNotRegularFile,
   kCannotOpen,
-  kReadFailed,
+  kReadFailed,  // the system's reason alone says why: its words are the outcome's
   kCannotReadAccess,
   kOtherNamesEncrypting,  // count: the file's names
   kOtherNamesDecrypting,  // count: the file's names
@@ -70,6 +70,7 @@ enum class FileCause {
   kCannotOpenFolderNamed,
   kFolderReplaced,
   // Write errors: the output's writer and the group that makes outputs durable.
+  kWriteFailed,  // the system's reason alone says why (the page's output the browser did not keep)
   // The output could not be opened (subject: the output's path).
   kCannotCreateOutput,
   kOutputNameIsFolder,

@@ -101,8 +101,8 @@ TEST(PageTextsTest, TheWindowsWordsAreTheOnesThePageShows) {
   const std::map<std::string, std::string> texts =
       FlatJsonReader(PageTextsJson(Language::kJapanese)).Object().value();
   EXPECT_EQ(texts.at("noMasterKeyNotice"), "★マスタキーの適用なしで暗号化されます★");
-  EXPECT_EQ(texts.at("summaryCountLine"), "{label}[{count}]件");
-  EXPECT_EQ(texts.at("processedLabel"), "処理件数");
+  EXPECT_EQ(texts.at("encryptCaption"), "  暗号化パスワード");
+  EXPECT_EQ(texts.at("deadlineLabel"), "復号化期限");
   // A text ending in a line break reaches the page with it, written as the escape.
   EXPECT_EQ(texts.at("cannotGeneratePassword"), "パスワードを自動生成できませんでした。\n");
   EXPECT_NE(

@@ -3,6 +3,7 @@
 #include "engine/text.h"
 #include "platform/path_syntax.h"
 #include "texts/language_choice.h"
+#include "texts/run_wording.h"
 
 namespace kestrune {
 
@@ -12,6 +13,8 @@ TextId CauseTextId(FileCause cause) {
       return TextId::kOutcomeFailed;
     case FileCause::kReadFailed:
       return TextId::kOutcomeReadError;
+    case FileCause::kWriteFailed:
+      return TextId::kOutcomeWriteError;
     case FileCause::kEmptyFile:
       return TextId::kCauseEmptyFile;
     case FileCause::kProgramsOwnFile:
@@ -135,6 +138,19 @@ std::string WordCause(const Cause& cause, Language language) {
 }
 
 std::string WordCause(const Cause& cause) { return WordCause(cause, ProcessLanguage()); }
+
+std::string WordOutcome(const FileReport& report) {
+  const TextId label = OutcomeTextId(report.outcome);
+  std::string line(Text(label));
+  const Cause& cause = report.cause;
+  if (cause.ok()) return line;
+  if (CauseTextId(cause.code) != label) {
+    line += ": " + FillCause(Text(CauseTextId(cause.code)),
+                             Cause(cause.code, Status::Ok(), cause.subject, cause.count));
+  }
+  if (!cause.status.ok()) line += ": " + cause.status.reason();
+  return line;
+}
 
 std::string WriterLines(const Cause& cause, Language language) {
   std::string lines;

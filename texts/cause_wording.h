@@ -12,8 +12,9 @@
 
 namespace kestrune {
 
-// The catalogue row of a cause (kNone has none: kOutcomeFailed). A read failure is said by the
-// outcome's own word (kOutcomeReadError), so a line does not say it twice.
+// The catalogue row of a cause (kNone has none: kOutcomeFailed). A read or write failure the
+// system's reason alone explains is said by the outcome's own word (kOutcomeReadError,
+// kOutcomeWriteError), so a line does not say it twice.
 TextId CauseTextId(FileCause cause);
 
 // `pattern` (a cause's words, with the placeholders {subject}, {folder} and {count}) filled from
@@ -24,6 +25,11 @@ std::string FillCause(std::string_view pattern, const Cause& cause);
 // kNone.
 std::string WordCause(const Cause& cause, Language language);
 std::string WordCause(const Cause& cause);
+
+// A file's outcome and why, in the process's language, as every front end's line says it:
+// "label: cause: reason", the cause left out when the label says it already, the reason when no
+// Status caused it.
+std::string WordOutcome(const FileReport& report);
 
 // The lines, each ended by "\n", the product says on standard error (before a file's own line)
 // when an output could not be opened or written (kCannotCreateOutput and the other opening

@@ -11,6 +11,8 @@ std::string_view FrozenCauseText(FileCause code) {
       return "";
     case FileCause::kReadFailed:
       return "read error";
+    case FileCause::kWriteFailed:
+      return "write error";
     case FileCause::kEmptyFile:
       return "empty file";
     case FileCause::kProgramsOwnFile:

@@ -116,7 +116,7 @@ const drain = (conversion, input) => {
     out.push(conversion.put(input.subarray(at, Math.min(at + core.maxPiece, input.length))));
   }
   out.push(conversion.finish());
-  const failed = out.includes(null) ? conversion.cause : null;
+  const failed = out.includes(null) ? conversion.result('en').line : null;
   conversion.close();
   if (failed !== null) throw new Error(failed);
   return out;
@@ -132,7 +132,7 @@ try {
   let offset = 0;
   for (const piece of sealedPieces) { sealed.set(piece, offset); offset += piece.length; }
   started = performance.now();
-  const decryption = core.decrypt(header, 80 + sealedLength, password, core.today());
+  const decryption = core.decrypt(header, core.headerBytes + sealedLength, password, core.today());
   const openedPieces = drain(decryption, sealed);
   const decryptSeconds = (performance.now() - started) / 1000;
   let at = 0, same = true;

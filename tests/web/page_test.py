@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The offline page in headless chromium, against the Linux kestrune-cli.
 
-  page_test.py --page kestrune.html --cli kestrune-cli --cp932-forms cp932_forms [CASE...]
+  page_test.py --page kestrune.html --cli kestrune-cli --cp932-forms cp932_forms
+               [--window-answers window_rule_answers] [CASE...]
 
 One chromium serves every case (a start costs seconds); it has no network and saves downloads
 into a fresh folder for each run. CASE names unittest classes or methods (all when none):
@@ -9,6 +10,9 @@ into a fresh folder for each run. CASE names unittest classes or methods (all wh
                  command line, to the exact bytes under the original names (sizes around the
                  256-byte chunk, a Japanese name, a deadline, a master key recorded); Japanese
                  passwords with either wave dash
+  RuleTableTest  the refusals before a run and the mode a selection sets are the window's: the
+                 window's logic answers a table of inputs (window_rule_answers), the page must
+                 answer each row the same, in both languages
   OutcomeTest    the files the page refuses, each with the command line's own outcome and cause;
                  the window's words for a wrong password and a deadline passed
   TextTest       the page's CP932 form of every Unicode scalar value is the Linux program's; the
@@ -253,6 +257,56 @@ BLOB_MEMORY_LIMIT = """
 """
 
 
+# Sets a box's value as a script would and announces it as typing would (a zero byte cannot be
+# typed, and a date box takes keys in the browser's locale's order).
+SET_BOX = """
+  const [selector, value] = arguments;
+  const box = document.querySelector(selector);
+  box.value = value;
+  box.dispatchEvent(new Event('input', {bubbles: true}));
+  box.dispatchEvent(new Event('change', {bubbles: true}));
+  return box.value;"""
+
+
+class RuleTableTest(PageCase):
+    def window_answers(self):
+        if ARGS.window_answers is None:
+            self.skipTest("this build has no window (window_rule_answers)")
+        printed = subprocess.run([ARGS.window_answers], capture_output=True, check=True,
+                                 timeout=300).stdout.decode()
+        return [json.loads(line) for line in printed.splitlines()]
+
+    def page_answer(self, row):
+        """The row's inputs given to a freshly loaded page: its #message after the run button,
+        or, for a row with no mode pressed, the mode the selections left."""
+        BROWSER.load(row["lang"])
+        for selection in row["selections"]:
+            paths = []
+            for name in selection:
+                (self.folder / name).write_bytes(b"x")
+                paths.append(str(self.folder / name))
+            BROWSER.element("#files").send_keys("\n".join(paths))
+        if row["mode"] is None:
+            return BROWSER.driver.execute_script("return document.body.dataset.mode;")
+        BROWSER.element(f"#mode-{row['mode']}").click()
+        typed = BROWSER.driver.execute_script(SET_BOX, "#password", row["password"])
+        self.assertEqual(typed, row["password"], "the box holds the password as set")
+        if row["deadline"] is not None:
+            BROWSER.driver.execute_script(SET_BOX, "#deadline", row["deadline"])
+        BROWSER.downloads_into(self.folder)
+        BROWSER.press_run()
+        return BROWSER.driver.execute_script(
+            "return document.querySelector('#message').textContent;")
+
+    def test_the_pages_refusals_and_mode_rule_are_the_windows(self):
+        rows = self.window_answers()
+        self.assertEqual({row["lang"] for row in rows}, {"ja", "en"})
+        for row in rows:
+            with self.subTest(case=row["case"], lang=row["lang"]):
+                self.assertNotEqual(row["window"], "", "the window answers every row")
+                self.assertEqual(self.page_answer(row), row["window"], row)
+
+
 class OutcomeTest(PageCase):
     def test_empty_file_is_skipped(self):
         self.make_files(self.folder / "plain", {"empty.txt": 0})
@@ -450,6 +504,7 @@ def main():
     parser.add_argument("--page", required=True)
     parser.add_argument("--cli", required=True)
     parser.add_argument("--cp932-forms", required=True)
+    parser.add_argument("--window-answers")
     ARGS, rest = parser.parse_known_args()
     unittest.main(argv=[sys.argv[0], "-v", *rest])
 

@@ -2,8 +2,11 @@
 // web/page/core_bridge.js, which owns the only copy of these names on the script's side.
 // A PageConversion runs one file through the same streams, verdicts and causes as
 // EncryptFile and DecryptFile; the script feeds it pieces read with File.slice and takes the
-// converted bytes after each call. Everything runs on the page's one thread. Strings returned
-// live until the next call that returns one; key material is wiped when a conversion closes.
+// converted bytes after each call. The rules and words around the conversions (the mode a
+// selection asks for, the checks before a run, each file's line, the summary) are the core's
+// too (web/core/page_run.h): the script only shows them. Calls that return words take the
+// page's language. Everything runs on the page's one thread. Strings returned live until the
+// next call that returns one; key material is wiped when a conversion closes.
 #include <emscripten.h>
 
 #include <cstddef>
@@ -12,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "build_settings.h"
@@ -26,7 +30,10 @@
 #include "texts/frozen_causes.h"
 #include "texts/inspection_cells.h"
 #include "texts/json_text.h"
+#include "texts/language_choice.h"
+#include "texts/run_wording.h"
 #include "web/core/cp932_text.h"
+#include "web/core/page_run.h"
 #include "web/core/page_texts.h"
 
 namespace kestrune {
@@ -35,25 +42,24 @@ namespace {
 // The largest piece the script hands over at once.
 constexpr std::size_t kMaxPieceBytes = std::size_t{8} << 20;
 
-// The word the page's results carry for an outcome (data-outcome).
-const char* OutcomeWord(FileOutcome outcome) {
-  switch (outcome) {
-    case FileOutcome::kProcessed:
-      return "processed";
-    case FileOutcome::kPassedOver:
-      return "skipped";
-    case FileOutcome::kNotProtected:
-      return "not-psw";
-    case FileOutcome::kNotAuthorised:
-      return "wrong-password";
-    case FileOutcome::kExpired:
-      return "expired";
-    default:
-      return "error";
-  }
+Language LanguageOf(int english) { return english ? Language::kEnglish : Language::kJapanese; }
+// The page's language for the words of this call.
+void Speak(int english) { SetProcessLanguage(LanguageOf(english)); }
+
+RunMode ModeOf(int decrypt) { return decrypt ? RunMode::kDecrypt : RunMode::kEncrypt; }
+
+// A file's result for the script: {"outcome": data-outcome, "line", "offered": whether the line
+// ends with the {name} the output was offered under}.
+std::string ResultJson(FileOutcome outcome, const std::string& line) {
+  return "{\"outcome\":" + JsonString(PageOutcomeWord(outcome)) + ",\"line\":" + JsonString(line) +
+         ",\"offered\":" + (outcome == FileOutcome::kProcessed ? "true" : "false") + "}";
 }
 
-Language LanguageOf(int english) { return english ? Language::kEnglish : Language::kJapanese; }
+// The files picked and the run going on.
+PageRun& TheRun() {
+  static PageRun run;
+  return run;
+}
 
 std::string_view Bytes(const std::uint8_t* bytes, int size) {
   return {reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size)};
@@ -115,6 +121,8 @@ class PageConversion final : public ByteSink {
   const std::vector<std::uint8_t>& output() const { return output_; }
   SealedHeader& header() { return header_; }
   const std::optional<FileReport>& report() const { return report_; }
+  // True the first time only: a file's result is counted once.
+  bool TakeCount() { return !std::exchange(counted_, true); }
 
  private:
   static void WipeBuffer(std::vector<std::uint8_t>& buffer) {
@@ -136,6 +144,7 @@ class PageConversion final : public ByteSink {
   std::vector<std::uint8_t> input_;
   std::vector<std::uint8_t> output_;
   SealedHeader header_{};
+  bool counted_ = false;
 };
 
 // A header from the first bytes of a .psw file of `file_size` bytes, or why there is none.
@@ -160,6 +169,61 @@ using kestrune::PageConversion;
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE int kp_max_piece() { return static_cast<int>(kestrune::kMaxPieceBytes); }
+// The size of a .psw file's header, and the most bytes a password takes in CP932.
+EMSCRIPTEN_KEEPALIVE int kp_header_bytes() { return static_cast<int>(kestrune::kHeaderBytes); }
+EMSCRIPTEN_KEEPALIVE int kp_max_password_bytes() {
+  return static_cast<int>(kestrune::kMaxFieldTextBytes);
+}
+
+// A new selection: `count` names, each ending in a zero byte, one after another. The mode it asks
+// for: "encrypt", "decrypt", or "" to leave the mode as it is.
+EMSCRIPTEN_KEEPALIVE const char* kp_select(const char* names, int count) {
+  std::vector<std::string_view> picked;
+  for (int i = 0; i < count; ++i) {
+    picked.emplace_back(names);
+    names += picked.back().size() + 1;
+  }
+  const std::optional<kestrune::RunMode> mode = kestrune::TheRun().Select(picked);
+  if (!mode) return "";
+  return *mode == kestrune::RunMode::kDecrypt ? "decrypt" : "encrypt";
+}
+
+// The refusal of a run of the selection with the CP932 `password` (`password_size` -1: the text
+// has a character CP932 lacks), `deadline` (YYYYMMDD, or empty for none) and `today`; "" when
+// the run may go.
+EMSCRIPTEN_KEEPALIVE const char* kp_check_run(int decrypt, const std::uint8_t* password,
+                                              int password_size, const char* deadline,
+                                              const char* today, int english) {
+  using namespace kestrune;
+  Speak(english);
+  std::optional<std::string_view> text;
+  if (password_size >= 0) text = Bytes(password, password_size);
+  const std::optional<RunRefusal> refusal =
+      TheRun().Check({.mode = ModeOf(decrypt),
+                      .password = text,
+                      .deadline = *deadline != '\0' ? std::string_view(deadline) : kNoDeadline,
+                      .today = today});
+  return refusal ? Returned(std::string(RefusalText(refusal->check, ModeOf(decrypt)))) : "";
+}
+
+// The result (as kp_result gives it) of the file `name` when this mode passes it over unread,
+// else null.
+EMSCRIPTEN_KEEPALIVE const char* kp_skip(int decrypt, const char* name, int english) {
+  using namespace kestrune;
+  Speak(english);
+  const std::optional<std::string_view> reason = PageSkipReason(ModeOf(decrypt), name);
+  if (!reason) return "null";
+  return Returned(ResultJson(FileOutcome::kPassedOver, std::string(*reason)));
+}
+
+// A run begins: its summary counts the results taken from now on.
+EMSCRIPTEN_KEEPALIVE void kp_begin_run() { kestrune::TheRun().Begin(); }
+
+// The summary of the run, as the window says it.
+EMSCRIPTEN_KEEPALIVE const char* kp_summary(int decrypt, int english) {
+  kestrune::Speak(english);
+  return kestrune::Returned(kestrune::TheRun().Summary(kestrune::ModeOf(decrypt)));
+}
 
 EMSCRIPTEN_KEEPALIVE const char* kp_texts(int english) {
   return kestrune::Returned(kestrune::PageTextsJson(kestrune::LanguageOf(english)));
@@ -186,7 +250,7 @@ EMSCRIPTEN_KEEPALIVE const char* kp_restored_name(const char* name) {
   return kestrune::Returned(kestrune::RestoredPathFor(name));
 }
 
-// A generated password into `out` (room for its 30 characters): its length, or -1 when the
+// A generated password into `out` (room for kp_max_password_bytes()): its length, or -1 when the
 // browser gave no random bytes.
 EMSCRIPTEN_KEEPALIVE int kp_generate_password(char* out) {
   kestrune::SecretText password;
@@ -198,7 +262,7 @@ EMSCRIPTEN_KEEPALIVE int kp_generate_password(char* out) {
                                              "the browser gave no random bytes");
       },
       &password);
-  if (!status.ok()) return -1;
+  if (!status.ok() || password.size() > kestrune::kMaxFieldTextBytes) return -1;
   std::copy(password.view().begin(), password.view().end(), out);
   return static_cast<int>(password.size());
 }
@@ -292,14 +356,34 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* kp_output(PageConversion* conversion) {
 EMSCRIPTEN_KEEPALIVE int kp_output_size(PageConversion* conversion) {
   return static_cast<int>(conversion->output().size());
 }
-// The outcome's word once the conversion has ended (data-outcome), "" while it goes on.
+// The outcome's handle once the conversion has ended (data-outcome), "" while it goes on.
 EMSCRIPTEN_KEEPALIVE const char* kp_outcome(PageConversion* conversion) {
   const auto& report = conversion->report();
-  return report ? kestrune::OutcomeWord(report->outcome) : "";
+  return kestrune::Returned(report ? std::string(kestrune::PageOutcomeWord(report->outcome)) : "");
 }
-EMSCRIPTEN_KEEPALIVE const char* kp_cause(PageConversion* conversion) {
-  const auto& report = conversion->report();
-  return kestrune::Returned(report ? kestrune::FrozenCauseValue(report->cause) : "");
+// A file the page itself could not finish: the browser did not read it (a read error) or did not
+// keep its output (`write_error`: a write error), for `cause`. Its result is taken as any other.
+EMSCRIPTEN_KEEPALIVE PageConversion* kp_failed(int write_error, const char* cause) {
+  using kestrune::FileCause;
+  using kestrune::FileOutcome;
+  using kestrune::Status;
+  return new PageConversion(
+      write_error ? kestrune::FileReport{FileOutcome::kWriteError,
+                                         {FileCause::kWriteFailed,
+                                          Status::Error(Status::Code::kOther, cause)}}
+                  : kestrune::FileReport{
+                        FileOutcome::kReadError,
+                        {FileCause::kReadFailed, Status::Error(Status::Code::kOther, cause)}});
+}
+// The file's result once its conversion has ended (ResultJson), counted into the run once; null
+// while the conversion goes on.
+EMSCRIPTEN_KEEPALIVE const char* kp_result(PageConversion* conversion, int english) {
+  using namespace kestrune;
+  const std::optional<FileReport>& report = conversion->report();
+  if (!report) return "null";
+  Speak(english);
+  if (conversion->TakeCount()) TheRun().Count(*report);
+  return Returned(ResultJson(report->outcome, PageResultLine(*report)));
 }
 EMSCRIPTEN_KEEPALIVE void kp_close(PageConversion* conversion) { delete conversion; }
 

@@ -6,8 +6,9 @@ namespace kestrune {
 
 namespace {
 
-// Grouped as the page shows them: its frame, the inputs, the refusals before a run (in the
-// window's order), each file's line, the summary, the bars, inspect's table.
+// Grouped as the page shows them: its frame, the inputs, the cause of an output the browser did
+// not keep, the bars, inspect's table. The refusals, each file's line and the summary come from
+// the core's run (web/core/page_run.h).
 constexpr PageTextRow kPageTexts[] = {
     {"title", TextId::kMainWindowTitle},
     {"offline", TextId::kPageOfflineLine},
@@ -26,37 +27,7 @@ constexpr PageTextRow kPageTexts[] = {
     {"run", TextId::kRunButton},
     {"inspect", TextId::kPageInspectButton},
 
-    {"noFilesToEncrypt", TextId::kNoFilesToEncrypt},
-    {"noFilesToDecrypt", TextId::kNoFilesToDecrypt},
-    {"noEncryptPassword", TextId::kNoEncryptPassword},
-    {"noDecryptPassword", TextId::kNoDecryptPassword},
-    {"encryptPasswordUnusable", TextId::kEncryptPasswordUnusable},
-    {"decryptPasswordUnusable", TextId::kDecryptPasswordUnusable},
-    {"encryptPasswordTooLong", TextId::kEncryptPasswordTooLong},
-    {"decryptPasswordTooLong", TextId::kDecryptPasswordTooLong},
-    {"passwordZeroByte", TextId::kPasswordZeroByte},
-    {"deadlineBeforeToday", TextId::kDeadlineBeforeToday},
-
-    {"outcomeProcessed", TextId::kOutcomeProcessed},
-    {"outcomePassedOver", TextId::kOutcomePassedOver},
-    {"outcomeNotProtected", TextId::kOutcomeNotProtected},
-    {"outcomeNotAuthorised", TextId::kOutcomeNotAuthorised},
-    {"outcomeExpired", TextId::kOutcomeExpired},
-    {"outcomeReadError", TextId::kOutcomeReadError},
-    {"outcomeWriteError", TextId::kOutcomeWriteError},
     {"outputNotKept", TextId::kPageOutputNotKept},
-    {"skippedAlreadyPsw", TextId::kSkippedAlreadyPsw},
-    {"skippedNotPsw", TextId::kSkippedNotPsw},
-    {"savedAs", TextId::kPageSavedAs},
-
-    {"encryptionFinished", TextId::kEncryptionFinished},
-    {"decryptionFinished", TextId::kDecryptionFinished},
-    {"summaryCountLine", TextId::kSummaryCountLine},
-    {"processedLabel", TextId::kProcessedLabel},
-    {"notAuthorisedLabel", TextId::kNotAuthorisedLabel},
-    {"expiredLabel", TextId::kExpiredLabel},
-    {"readErrorLabel", TextId::kReadErrorLabel},
-    {"writeErrorLabel", TextId::kWriteErrorLabel},
 
     {"fileBar", TextId::kFileBarLabel},
     {"allBar", TextId::kAllBarLabel},

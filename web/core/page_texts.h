@@ -1,7 +1,7 @@
-// The words the offline page shows, taken from the catalogue (texts/text_catalogue.h): one
-// table of {key, TextId}, the window's and the command line's rows wherever they have the words,
-// handed to the page's script as one JSON object. Constants and pure functions; safe from any
-// thread.
+// The words the offline page's script puts on its controls, taken from the catalogue
+// (texts/text_catalogue.h): one table of {key, TextId}, the window's and the command line's rows
+// wherever they have the words, handed to the page's script as one JSON object. Constants and pure
+// functions; safe from any thread.
 #pragma once
 
 #include <span>
@@ -17,7 +17,7 @@ struct PageTextRow {
   TextId id;
 };
 
-// Every text the page shows, once.
+// Every text the script shows, once.
 std::span<const PageTextRow> PageTextRows();
 
 // {"key": "text", ...} for every row of PageTextRows() in `language`, the texts as JSON strings

@@ -1,7 +1,10 @@
 // The engine as the page's script sees it: LoadKestruneCore() instantiates the WebAssembly
 // module from the bytes the page carries (KESTRUNE_CORE_MODULE, base64) and wraps the C entry
-// points of web/core/page_core.cc, the only other place their names appear. Everything runs on
-// the page's one thread; byte arrays returned are copies the caller owns.
+// points of web/core/page_core.cc, the only other place their names appear. The core holds the
+// rules and words of a run as well as the conversions: the mode a selection asks for, the checks
+// before a run and their refusals, each file's result line, the summary, the sizes of the format.
+// Modes are 'encrypt' and 'decrypt'; languages 'ja' and 'en'. Everything runs on the page's one
+// thread; byte arrays returned are copies the caller owns.
 "use strict";
 
 async function LoadKestruneCore() {
@@ -27,23 +30,35 @@ async function LoadKestruneCore() {
   function copyOut(pointer, size) {
     return module.HEAPU8.slice(pointer, pointer + size);
   }
+  function stringAt(pointer) {
+    return module.UTF8ToString(pointer);
+  }
+  // The core's flags for a mode and a language.
+  function decrypting(mode) {
+    return mode === 'decrypt' ? 1 : 0;
+  }
+  function english(lang) {
+    return lang === 'en' ? 1 : 0;
+  }
 
   // One file through the engine's stream: put each piece of it in order, then finish, then
-  // close (also after a failure).
+  // take its result, then close (also after a failure).
   class Conversion {
     constructor(handle) {
       this.handle = handle;
-      this.outcome = null;
-      this.cause = "";
+      this.outcome = null;  // its data-outcome once it has ended
       this.header = null;
       this.takeEnding();
     }
     // Reads the outcome once the conversion has ended.
     takeEnding() {
-      const word = module.UTF8ToString(module._kp_outcome(this.handle));
-      if (word === "") return;
-      this.outcome = word;
-      this.cause = module.UTF8ToString(module._kp_cause(this.handle));
+      const word = stringAt(module._kp_outcome(this.handle));
+      if (word !== "") this.outcome = word;
+    }
+    // Once it has ended: {outcome (data-outcome), line (its words in `lang`), offered (the line
+    // ends with the output's name as {name})}, counted into the run's summary the first time.
+    result(lang) {
+      return JSON.parse(stringAt(module._kp_result(this.handle, english(lang))));
     }
     output(converted) {
       if (!converted) {
@@ -84,8 +99,10 @@ async function LoadKestruneCore() {
 
   const core = {
     maxPiece: module._kp_max_piece(),
+    headerBytes: module._kp_header_bytes(),
+    maxPasswordBytes: module._kp_max_password_bytes(),
     texts(lang) {
-      return JSON.parse(module.UTF8ToString(module._kp_texts(lang === "en" ? 1 : 0)));
+      return JSON.parse(stringAt(module._kp_texts(english(lang))));
     },
     formatText(text, values) {
       return text.replace(/\{([a-z_]+)\}/g, (whole, name) =>
@@ -107,20 +124,59 @@ async function LoadKestruneCore() {
       return withText(name, (pointer) => module._kp_is_protected_name(pointer) === 1);
     },
     protectedName(name) {
-      return withText(name, (pointer) => module.UTF8ToString(module._kp_protected_name(pointer)));
+      return withText(name, (pointer) => stringAt(module._kp_protected_name(pointer)));
     },
     restoredName(name) {
-      return withText(name, (pointer) => module.UTF8ToString(module._kp_restored_name(pointer)));
+      return withText(name, (pointer) => stringAt(module._kp_restored_name(pointer)));
     },
     generatePassword() {
-      const out = module._malloc(32);
+      const room = core.maxPasswordBytes;
+      const out = module._malloc(room);
       try {
         const length = module._kp_generate_password(out);
         return length < 0 ? null : new TextDecoder("ascii").decode(copyOut(out, length));
       } finally {
-        module.HEAPU8.fill(0, out, out + 32);
+        module.HEAPU8.fill(0, out, out + room);
         module._free(out);
       }
+    },
+    // A new selection of files by their names: the mode it asks for, or null to leave the mode
+    // as it is (a mix, or nothing).
+    select(names) {
+      const joined = utf8.encode(names.map((name) => name + "\0").join(""));
+      const mode = withBytes(joined, (pointer) => stringAt(module._kp_select(pointer, names.length)));
+      return mode === "" ? null : mode;
+    },
+    // The refusal (words in `lang`) of a run of the selection in `mode` with `password` (its
+    // CP932 bytes, or null when the text has a character CP932 lacks), `deadline` (YYYYMMDD or
+    // '') and `today`, or null when the run may go.
+    checkRun(mode, password, deadline, today, lang) {
+      const bytes = password === null ? new Uint8Array(0) : password;
+      const refusal = withBytes(bytes, (pointer, size) =>
+        withText(deadline || "", (stamp) => withText(today, (day) => stringAt(module._kp_check_run(
+          decrypting(mode), pointer, password === null ? -1 : size, stamp, day,
+          english(lang))))));
+      return refusal === "" ? null : refusal;
+    },
+    // The result (as Conversion.result gives it) of a file of this name that `mode` passes
+    // over unread, or null when it is converted.
+    skip(mode, name, lang) {
+      return withText(name, (pointer) =>
+        JSON.parse(stringAt(module._kp_skip(decrypting(mode), pointer, english(lang)))));
+    },
+    // A run begins: the summary counts the results taken from now on.
+    beginRun() {
+      module._kp_begin_run();
+    },
+    // The window's summary of the run in `mode`, in `lang`.
+    summary(mode, lang) {
+      return stringAt(module._kp_summary(decrypting(mode), english(lang)));
+    },
+    // A file the page could not finish itself: the browser did not read it, or did not keep its
+    // output (`writeError`), for `cause`. An ended Conversion, to take the result of and close.
+    failed(writeError, cause) {
+      return withText(cause, (pointer) => new Conversion(module._kp_failed(writeError ? 1 : 0,
+                                                                           pointer)));
     },
     // Today on the browser's local clock, as the programs write dates: YYYYMMDD.
     today() {
@@ -130,15 +186,15 @@ async function LoadKestruneCore() {
     },
     inspect(head, fileSize, today, lang) {
       return withBytes(head, (pointer, size) =>
-        withText(today, (stamp) => JSON.parse(module.UTF8ToString(
-          module._kp_inspect(pointer, size, fileSize, stamp, lang === "en" ? 1 : 0)))));
+        withText(today, (stamp) => JSON.parse(stringAt(
+          module._kp_inspect(pointer, size, fileSize, stamp, english(lang))))));
     },
     encrypt(fileSize, deadline, password) {
       const conversion = withBytes(password, (pointer, size) =>
         withText(deadline || "", (stamp) =>
           new Conversion(module._kp_encrypt(fileSize, stamp, pointer, size))));
       if (conversion.outcome === null) {
-        conversion.header = copyOut(module._kp_header(conversion.handle), 80);
+        conversion.header = copyOut(module._kp_header(conversion.handle), core.headerBytes);
       }
       return conversion;
     },

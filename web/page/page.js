@@ -1,6 +1,9 @@
 // The offline page: the window's controls in a browser, over the core compiled to WebAssembly
 // (core_bridge.js). Files are read in pieces, converted in memory and handed back as downloads;
-// nothing leaves the browser. The words come from the catalogue through core.texts().
+// nothing leaves the browser. This script keeps the page's elements, the file streams and the
+// downloads; the rules and words of a run (the mode a selection asks for, the refusals before a
+// run, each file's line, the summary) are the core's, and the controls' words come from the
+// catalogue through core.texts().
 //
 // For scripts and tests: window.KestrunePage = {ready, core}, and document.body.dataset.state
 // goes loading -> ready -> running -> done (done again after every run or refusal).
@@ -10,16 +13,13 @@
   // Output is gathered into Blobs of this size: the browser makes larger Blobs faster (16 MiB
   // ones about twice as fast as 1 MiB ones), and the page holds at most one such piece.
   const kOutputPieceBytes = 16 * 1024 * 1024;
-  // The size of a .psw file's header: decryption takes it apart from the rest.
-  const kHeadSize = 80;
   // An object URL stays alive this long after its download began, then is revoked.
   const kUrlLifetimeMs = 60 * 1000;
 
   const page = {
     core: null,
     language: 'ja',
-    texts: null,         // the page's words in its language
-    englishTexts: null,  // the outcome words the lower layers' causes may begin with
+    texts: null,  // the page's words in its language
     mode: 'encrypt',
     modeChosen: false,  // a mode button was pressed: the selection no longer picks the mode
     files: [],
@@ -53,6 +53,11 @@
 
   function isPsw(name) {
     return page.core.isProtectedName(name);
+  }
+
+  // The size of a .psw file's header: decryption takes it apart from the rest.
+  function headSize(file) {
+    return Math.min(page.core.headerBytes, file.size);
   }
 
   // ---- The words on the controls and the mode ----
@@ -113,16 +118,16 @@
     element('all-bar').value = allShare;
   }
 
-  // A new selection. Until a mode button is pressed, the mode follows it as in the window: only
-  // .psw files mean decryption, anything else encryption.
+  // A new selection, handed to the core. Until a mode button is pressed, the mode follows the
+  // mode the selection asks for (the window's rule: only .psw files mean decryption, only other
+  // files encryption, and a mix leaves the mode as it is).
   function takeFiles(files) {
     if (page.busy) return;
     page.files = Array.from(files);
     element('file-count').value = thousands(page.files.length);
     clearOutput();
-    if (!page.modeChosen && page.files.length !== 0) {
-      setMode(page.files.every((file) => isPsw(file.name)) ? 'decrypt' : 'encrypt');
-    }
+    const mode = page.core.select(page.files.map((file) => file.name));
+    if (!page.modeChosen && mode !== null) setMode(mode);
   }
 
   function chooseMode(mode) {
@@ -140,9 +145,9 @@
     return isolated;
   }
 
-  // The catalogue's text `key` with its {name} as an isolated name (`className`).
-  function textWithName(key, name, className) {
-    const [before, ...after] = text(key).split('{name}');
+  // `words` with their {name} as an isolated name (`className`).
+  function wordsWithName(words, name, className) {
+    const [before, ...after] = words.split('{name}');
     return [before, isolatedName(name, className), after.join('{name}')];
   }
 
@@ -159,55 +164,17 @@
     return row;
   }
 
-  // The cause as the command line shows it: after the outcome's word, which it does not repeat
-  // when the cause (English, from the lower layers) already begins with that word.
-  function outcomeLine(wordKey, cause) {
-    const word = text(wordKey);
-    const englishWord = page.englishTexts[wordKey];
-    let rest = cause || '';
-    if (rest.startsWith(englishWord + ': ')) rest = rest.slice(englishWord.length + 2);
-    return rest ? word + ': ' + rest : word;
-  }
-
-  const kOutcomeWords = {
-    'processed': 'outcomeProcessed',
-    'wrong-password': 'outcomeNotAuthorised',
-    'expired': 'outcomeExpired',
-    'not-psw': 'outcomeNotProtected',
-    'skipped': 'outcomePassedOver',
-    'error': 'outcomeReadError',
-  };
-
+  // A file's result from the core: its data-outcome and its line, which for a file offered as a
+  // download names the name it was offered under (result.savedAs).
   function finishRow(row, result) {
     row.dataset.outcome = result.outcome;
     const words = row.querySelector('.words');
-    if (result.outcome === 'processed') {
+    if (result.offered) {
       // The name offered: the browser may save under another (a file of that name exists).
-      words.replaceChildren(text('outcomeProcessed') + ': ',
-          ...textWithName('savedAs', result.savedAs, 'saved-name'));
-    } else if (result.wordKey) {
-      words.textContent = text(result.wordKey);
+      words.replaceChildren(...wordsWithName(result.line, result.savedAs, 'saved-name'));
     } else {
-      const wordKey = result.writeError ? 'outcomeWriteError'
-                                        : kOutcomeWords[result.outcome] || 'outcomeReadError';
-      words.textContent = outcomeLine(wordKey, result.cause);
+      words.textContent = result.line;
     }
-  }
-
-  // The window's summary: the direction's title, the processed count, and each error count
-  // that is not 0, each count right-aligned in three characters.
-  function summaryText(outcomes) {
-    const count = (outcome) => outcomes.filter((each) => each === outcome).length;
-    const lines = [text(page.mode === 'encrypt' ? 'encryptionFinished' : 'decryptionFinished')];
-    const countLine = (label, number) =>
-      text('summaryCountLine', {label: text(label), count: thousands(number).padStart(3)});
-    lines.push(countLine('processedLabel', count('processed')));
-    for (const [label, outcome] of [['notAuthorisedLabel', 'wrong-password'],
-      ['expiredLabel', 'expired'], ['readErrorLabel', 'error'],
-      ['writeErrorLabel', 'write-error']]) {
-      if (count(outcome) !== 0) lines.push(countLine(label, count(outcome)));
-    }
-    return lines.join('\n');
   }
 
   // ---- Saving ----
@@ -315,10 +282,12 @@
     const last = conversion.finish();
     if (last === null) return false;
     output.add(last);
-    return conversion.outcome === 'processed';
+    return true;
   }
 
-  // Runs one conversion made by `open` to its end; closes it whatever happens.
+  // Runs one conversion made by `open` to its end and offers its output; its result (counted
+  // into the run) whatever happens. A file the browser did not read, or whose output it did not
+  // keep, ends as the core's read or write error.
   async function convert(file, open, start, outputName, progress) {
     let conversion = null;
     let output = null;
@@ -328,16 +297,18 @@
       if (conversion.header) output.add(conversion.header);
       if (conversion.outcome === null && await feed(conversion, file, start, output, progress)) {
         save(await output.whole(), outputName);
-        return {outcome: 'processed', savedAs: outputName};
       }
-      return {outcome: conversion.outcome || 'error', cause: conversion.cause};
     } catch (failure) {
-      const cause = String(failure && failure.message || failure);
-      if (failure instanceof OutputNotKept) return {outcome: 'error', cause, writeError: true};
-      return {outcome: 'error', cause};
-    } finally {
       if (conversion) conversion.close();
+      conversion = page.core.failed(failure instanceof OutputNotKept,
+                                    String(failure && failure.message || failure));
+    } finally {
       if (output) output.clear();
+    }
+    try {
+      return {...conversion.result(page.language), savedAs: outputName};
+    } finally {
+      conversion.close();
     }
   }
 
@@ -348,60 +319,39 @@
 
   function decryptFile(file, run, progress) {
     const open = async () => {
-      const head = await readBytes(file, 0, Math.min(kHeadSize, file.size));
+      const head = await readBytes(file, 0, headSize(file));
       return page.core.decrypt(head, file.size, run.password, run.today);
     };
-    return convert(file, open, kHeadSize, page.core.restoredName(file.name), progress);
+    return convert(file, open, headSize(file), page.core.restoredName(file.name), progress);
   }
 
-  // The command line's rule of a run: a name of the other kind is skipped without being read.
-  // (An empty file is the core's to pass over, with the command line's cause.)
-  function skipReason(file) {
-    if (page.mode === 'encrypt' && isPsw(file.name)) return 'skippedAlreadyPsw';
-    if (page.mode === 'decrypt' && !isPsw(file.name)) return 'skippedNotPsw';
-    return null;
-  }
+  // ---- Refusals before a run: the core's checks, in the window's order and words ----
 
-  // ---- Refusals before a run, in the window's order and words ----
-
-  // {refusal: text key} or {password: CP932 bytes, deadline: 'YYYYMMDD' or null, today}.
+  // {refusal: its words} or {password: CP932 bytes, deadline: 'YYYYMMDD' or '', today}. The
+  // deadline is checked in either mode, as the window checks it, and given to encryption alone.
   function checkRun() {
-    const encrypting = page.mode === 'encrypt';
-    const which = (encryptKey, decryptKey) => ({refusal: encrypting ? encryptKey : decryptKey});
-    if (page.files.length === 0) return which('noFilesToEncrypt', 'noFilesToDecrypt');
-    const typed = element('password').value;
-    if (typed === '') return which('noEncryptPassword', 'noDecryptPassword');
-    const password = page.core.cp932(typed);
-    if (password === null) return which('encryptPasswordUnusable', 'decryptPasswordUnusable');
-    const refuse = (refusal) => {
-      password.fill(0);
-      return refusal;
-    };
-    if (password.length > 31) {
-      return refuse(which('encryptPasswordTooLong', 'decryptPasswordTooLong'));
-    }
-    if (password.includes(0)) return refuse({refusal: 'passwordZeroByte'});
+    const password = page.core.cp932(element('password').value);  // null: no CP932 form
     const today = page.core.today();
-    const chosen = element('deadline').value;  // 'YYYY-MM-DD' or ''
-    const deadline = encrypting && chosen ? chosen.replaceAll('-', '') : null;
-    if (deadline !== null && deadline < today) return refuse({refusal: 'deadlineBeforeToday'});
-    return {password, deadline, today};
+    const deadline = element('deadline').value.replaceAll('-', '');  // from 'YYYY-MM-DD' or ''
+    const refusal = page.core.checkRun(page.mode, password, deadline, today, page.language);
+    if (refusal !== null) {
+      if (password !== null) password.fill(0);
+      return {refusal};
+    }
+    return {password, deadline: page.mode === 'encrypt' ? deadline : '', today};
   }
 
   // ---- The run ----
 
+  // Each file in turn, a name of the other kind skipped unread; every result counted by the core.
   async function runFiles(run) {
     const total = page.files.reduce((sum, file) => sum + file.size, 0) || 1;
     let doneBefore = 0;
-    const outcomes = [];
     const rows = page.files.map(addResultRow);
+    page.core.beginRun();
     for (const [index, file] of page.files.entries()) {
-      const row = rows[index];
-      const reason = skipReason(file);
-      let result;
-      if (reason) {
-        result = {outcome: 'skipped', wordKey: reason};
-      } else {
+      let result = page.core.skip(page.mode, file.name, page.language);
+      if (result === null) {
         const progress = (bytesDone) => {
           setBars(bytesDone / file.size, (doneBefore + bytesDone) / total);
         };
@@ -411,11 +361,8 @@
       }
       doneBefore += file.size;
       setBars(1, doneBefore / total);
-      finishRow(row, result);
-      // A file the browser could not keep counts as a write error, as in the window.
-      outcomes.push(result.writeError ? 'write-error' : result.outcome);
+      finishRow(rows[index], result);
     }
-    return outcomes;
   }
 
   async function startRun() {
@@ -427,11 +374,11 @@
     try {
       run = checkRun();
       if (run.refusal) {
-        showMessage(text(run.refusal));
+        showMessage(run.refusal);
         return;
       }
-      const outcomes = await runFiles(run);
-      element('summary').textContent = summaryText(outcomes);
+      await runFiles(run);
+      element('summary').textContent = page.core.summary(page.mode, page.language);
     } finally {
       if (run && run.password) run.password.fill(0);
       setBusy(false);
@@ -473,7 +420,7 @@
   }
 
   async function inspectionRow(file, today) {
-    const head = await readBytes(file, 0, Math.min(kHeadSize, file.size));
+    const head = await readBytes(file, 0, headSize(file));
     const answer = page.core.inspect(head, file.size, today, page.language);
     if (answer.error) return failedInspectionRow(file, answer.error);
     return [answer.size, answer.deadline, answer.daysLeft, answer.masterKeyRecorded,
@@ -576,7 +523,6 @@
     window.KestrunePage.core = core;
     page.language = chooseLanguage();
     page.texts = core.texts(page.language);
-    page.englishTexts = core.texts('en');
     showTexts();
     setMode('encrypt');
     listenToControls();
