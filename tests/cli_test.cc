@@ -747,6 +747,27 @@ TEST_F(CliTest, AMasterKeyThatCannotBeStoredIsSaid) {
   EXPECT_FALSE(std::filesystem::exists(KeyFile()));
 }
 
+// The output writer's lines about Master.Key come first on standard error, as they always have,
+// then the command's own line.
+TEST_F(CliTest, AMasterKeyThatCannotBeWrittenHasTheWritersLineFirst) {
+  const testing::ScopedLanguage japanese(Language::kJapanese);
+  const std::pair<FaultSwitch Faults::*, std::string> cases[] = {
+      {&Faults::create_output, "(" + KeyFile() + ")が書き込み用にオープンできません\n"},
+      {&Faults::write, "ハードディスクの容量が不足しています\n"}};
+  for (const auto& [fault, writer_line] : cases) {
+    SCOPED_TRACE(writer_line);
+    env_.faults() = {};
+    env_.faults().environment = testing::DataFolderVariables(data_.path().string());
+    env_.faults().*fault = FaultSwitch::FromNth(1);
+    prompt_.answers = {"key", "key"};
+    const Result result = Run({"master-key", "set"});
+    EXPECT_EQ(result.status, 1);
+    const std::string first = writer_line + "kestrune-cli: ";
+    EXPECT_EQ(result.err.substr(0, first.size()), first) << result.err;
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 2) << result.err;
+  }
+}
+
 TEST_F(CliTest, GeneratedPasswords) {
   const ::testing::Matcher<std::string> one_password = IsOneGeneratedPassword();
   EXPECT_THAT(Run({"generate"}).out, one_password);
