@@ -112,7 +112,7 @@ class FileAccessTest : public ::testing::Test {
         decrypt ? DecryptFile(path, DecryptInputs{SecretText(kPassword), "20261216"}, context)
                 : EncryptFile(path, EncryptInputs{SecretText(kPassword), {}, kNoDeadline}, context);
     EXPECT_GT(temporaries_seen, 0);
-    EXPECT_EQ(report.cause, "");
+    EXPECT_TRUE(report.cause.ok()) << report.cause;
     return report.outcome;
   }
 

@@ -400,7 +400,7 @@ const JapaneseCase kJapaneseCases[] = {
        Protected(f, faults);
        fs::resize_file(f + "/doc.psw", 80 + 256);
      },
-     TextId::kOutcomeReadError, FileCause::kTailMissing},
+     TextId::kOutcomeReadError, FileCause::kShorterThanItsHeader},
     {"WrongPassword", false,
      [](const std::string& f, Faults&) {
        testing::WriteFile(f + "/doc.psw",
@@ -433,12 +433,18 @@ TEST_P(JapaneseRunTest, TheFilesLineIsJapanese) {
   while (std::getline(lines, line) && !line.starts_with(prefix)) {
   }
   ASSERT_TRUE(line.starts_with(prefix)) << result.err;
-  // The cause's own words (up to a placeholder's value), where the outcome's word does not say
-  // it already.
+  // The cause's own words in order (each piece between its placeholders' values); the outcome's
+  // word says a failure the system's reason alone explains.
   const std::string cause_words = Ja(CauseTextId(GetParam().cause));
-  const std::string fixed_words = cause_words.substr(0, cause_words.find('{'));
-  ASSERT_FALSE(fixed_words.empty());
-  EXPECT_NE(line.find(fixed_words), std::string::npos) << line << "\nshould say: " << cause_words;
+  std::size_t at = 0;
+  for (std::size_t piece = 0; piece < cause_words.size();) {
+    const std::size_t open = std::min(cause_words.find('{', piece), cause_words.size());
+    if (open > piece) {
+      at = line.find(cause_words.substr(piece, open - piece), at);
+      ASSERT_NE(at, std::string::npos) << line << "\nshould say: " << cause_words;
+    }
+    piece = open < cause_words.size() ? cause_words.find('}', open) + 1 : open;
+  }
   std::string words = line.substr(prefix.size());
   if (const std::size_t reason = words.find("injected fault"); reason != std::string::npos) {
     words.erase(reason);

@@ -251,7 +251,7 @@ TEST_P(CreatedModesTest, NothingCreatedIsWritableByOthersUnderUmaskZero) {
       kExitOk)
       << err.str();
   // An output whose folders are missing gets them made.
-  OutputWriter writer(env, root / "made/on/the/way/out", nullptr, 1'000'000);
+  OutputWriter writer(env, root / "made/on/the/way/out", 1'000'000);
   const std::uint8_t byte = 1;
   ASSERT_TRUE(writer.WriteOutput(&byte, 1).ok());
   ASSERT_TRUE(writer.CloseOutput().ok());
