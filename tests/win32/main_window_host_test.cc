@@ -76,10 +76,10 @@ std::wstring ClassOf(HWND window) {
 }
 
 // Answers the modal windows of this thread while a test waits on them, as its ModalWatch sees
-// them: a message box ("Kestrune") is recorded and closed with OK;
-// a notice popup is recorded, and moved over by the mouse when `touch_notices` is set; a dialog
-// with a script runs the script's next step whenever it takes input (no box of its own open).
-// A notice still open after kPatience is cancelled and counted in `notices_forced`.
+// them: a message box ("Kestrune") is recorded and closed with OK; a notice popup is recorded,
+// and moved over by the mouse when `touch_notices` is set; a dialog with a script runs the
+// script's next step whenever it takes input (no box of its own open). A notice still open
+// after kPatience is cancelled and counted in `notices_forced`.
 class ModalAnswerer {
  public:
   struct MessageBoxSeen {

@@ -151,7 +151,7 @@ class Renderer {
     std::string name;
     UINT close_command;
     ULONGLONG started;
-    HWND seen;  // the modal window, once it has shown; saved on the tick after
+    HWND seen;  // the modal window, once it has shown; saved at the next look
   };
 
   void Look(const std::vector<HWND>& windows) {
