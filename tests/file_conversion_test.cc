@@ -488,8 +488,8 @@ TEST_F(FileConversionTest, TheRunningProgramIsNeverEncrypted) {
   MakeSource(program, 10);
   ConversionContext context = Context();
   context.program_path = program;
-  // Also when the path spells it another way (file_conversion_posix_test.cc and
-  // windows_env_test.cc try the system's own other spellings).
+  // Also when the path spells it another way (posix_links_test.cc and windows_env_test.cc try
+  // the system's own other spellings).
   for (const std::string& spelling : {program, folder_ / "./kestrune-cli"}) {
     FileReport report = EncryptFile(
         spelling, EncryptInputs{SecretText("pw"), SecretText(""), kNoDeadline}, context);

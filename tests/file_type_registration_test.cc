@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <thread>
 
@@ -52,6 +53,55 @@ std::string Output(const std::vector<std::string>& words) {
 
 constexpr char kOurLine[] = "application/x-kestrune-psw=kestrune.desktop";
 
+// A desktop entry file read by the format's rules: [Group] headers, Key=Value lines (blanks
+// around '=' ignored), comments and blank lines; any other line, a key outside a group, a group
+// or key given twice, is unreadable.
+using DesktopGroup = std::map<std::string, std::string>;
+struct DesktopFile {
+  std::map<std::string, DesktopGroup> groups;
+  std::vector<std::string> unreadable_lines;
+};
+
+DesktopFile ReadDesktopFile(const std::string& text) {
+  DesktopFile file;
+  DesktopGroup* group = nullptr;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.empty() || line.starts_with('#')) continue;
+    if (line.starts_with('[') && line.ends_with(']')) {
+      auto [it, added] = file.groups.try_emplace(line.substr(1, line.size() - 2));
+      group = added ? &it->second : nullptr;
+      if (!added) file.unreadable_lines.push_back(line);
+      continue;
+    }
+    const std::size_t equals = line.find('=');
+    const auto trimmed = [](std::string part) {
+      part.erase(0, part.find_first_not_of(' '));
+      part.erase(part.find_last_not_of(' ') + 1);
+      return part;
+    };
+    if (group == nullptr || equals == std::string::npos ||
+        !group->try_emplace(trimmed(line.substr(0, equals)), trimmed(line.substr(equals + 1)))
+             .second) {
+      file.unreadable_lines.push_back(line);
+    }
+  }
+  return file;
+}
+
+std::string Value(const DesktopGroup& group, const std::string& key) {
+  const auto it = group.find(key);
+  return it == group.end() ? std::string() : it->second;
+}
+
+// The items of a list value ("a;b;"), in order.
+std::vector<std::string> ListOf(const std::string& value) {
+  std::vector<std::string> items;
+  std::istringstream parts(value);
+  for (std::string item; std::getline(parts, item, ';');) items.push_back(item);
+  return items;
+}
+
 class FileTypeRegistrationTest : public ::testing::Test {
  protected:
   FileTypeRegistrationTest()
@@ -72,6 +122,44 @@ class FileTypeRegistrationTest : public ::testing::Test {
             "XDG_CONFIG_HOME=" + config_,
             "XDG_DATA_DIRS=/usr/share"};
   }
+
+  // A program at a path that needs every kind of quoting, which records its arguments (their
+  // count, then one a line) for LaunchedArguments.
+  std::string MakeRecordingProgram() {
+    const std::string program_folder = folder_ / "my \"tools\" $HOME `id` back\\slash";
+    fs::create_directories(program_folder);
+    const std::string program = program_folder + "/kestrune";
+    WriteText(program, "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" + Record() + ".tmp' && mv '" +
+                           Record() + ".tmp' '" + Record() + "'\n");
+    ::chmod(program.c_str(), 0755);
+    return program;
+  }
+  // A selection as a file manager hands it over: a .psw file, a file with a Japanese name, a
+  // folder (each name with a blank).
+  std::vector<std::string> MakeSelection() {
+    const std::vector<std::string> selection = {folder_ / "a report.psw", folder_ / "メモ 1.txt",
+                                                folder_ / "my photos"};
+    testing::WriteFile(selection[0], {1});
+    testing::WriteFile(selection[1], {2});
+    fs::create_directories(selection[2]);
+    return selection;
+  }
+  // Launches the desktop entry at `entry` with `selection` through GLib, as a file manager
+  // does, and returns what the recording program it starts recorded ("" when it did not run).
+  std::string LaunchedArguments(const std::string& entry,
+                                const std::vector<std::string>& selection) {
+    fs::remove(Record());
+    std::vector<std::string> launch = ToolEnvironment();
+    launch.insert(launch.end(), {"gio", "launch", entry});
+    launch.insert(launch.end(), selection.begin(), selection.end());
+    EXPECT_EQ(Output(launch), "");
+    // gio does not wait for the program; give it time to write its record.
+    for (int tries = 0; tries < 300 && !fs::exists(Record()); ++tries) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return fs::exists(Record()) ? ReadText(Record()) : std::string();
+  }
+  std::string Record() const { return folder_ / "arguments"; }
 
   testing::TempFolder folder_;
   const std::string data_, config_, home_;
@@ -177,33 +265,52 @@ TEST(DesktopExecValueTest, QuotesThePathAsOneArgument) {
   for (const auto& [path, expected] : cases) EXPECT_EQ(DesktopExecValue(path), expected) << path;
 }
 
-// KDE's service menu: its exact text, which desktop-file-validate accepts but for what the
-// freedesktop format does not know of KDE's service menus (the Service type's MimeType and
-// Actions keys, the pseudo-type all/allfiles); its action's Exec is the desktop entry's.
-TEST(ServiceMenuTest, OneActionOpensTheSelectionWithTheProgram) {
-  const std::string text = ServiceMenuText("/usr/bin/kestrune");
-  EXPECT_EQ(text,
-            "[Desktop Entry]\n"
-            "Type=Service\n"
-            "Name=Kestrune\n"
-            "X-KDE-ServiceTypes=KonqPopupMenu/Plugin\n"
-            "MimeType=all/allfiles;inode/directory;\n"
-            "Actions=openWithKestrune;\n"
-            "\n"
-            "[Desktop Action openWithKestrune]\n"
-            "Name=Open with Kestrune\n"
-            "Name[ja]=Kestrune で開く\n"
-            "Icon=kestrune\n"
-            "Exec=\"/usr/bin/kestrune\" --open %F\n");
-  const std::string odd_program = "/opt/100% \"sure\"/kestrune";
-  EXPECT_NE(ServiceMenuText(odd_program).find("\nExec=" + DesktopExecValue(odd_program) + "\n"),
-            std::string::npos);
+// KDE's service menu as the generator writes it for the package, read as a desktop entry: a
+// Service for every file and every folder with one action, named in English and Japanese, whose
+// Exec GLib expands (launching an application entry that carries it, as KDE's launcher reads the
+// same rules) into the program with --open and each selected path. desktop-file-validate finds
+// nothing wrong but what the freedesktop format does not know of KDE's service menus (the
+// Service type's MimeType and Actions keys, the pseudo-type all/allfiles).
+TEST_F(FileTypeRegistrationTest, TheServiceMenuOpensTheSelectionWithTheProgram) {
+  const std::string program = MakeRecordingProgram();
+  const std::string text = ServiceMenuText(program);
+  const DesktopFile menu = ReadDesktopFile(text);
+  ASSERT_TRUE(menu.unreadable_lines.empty()) << menu.unreadable_lines.front();
+  ASSERT_TRUE(menu.groups.contains("Desktop Entry")) << text;
+  const DesktopGroup& entry = menu.groups.at("Desktop Entry");
+  EXPECT_EQ(Value(entry, "Type"), "Service");
+  EXPECT_FALSE(Value(entry, "Name").empty()) << "the format requires a Name";
+  EXPECT_EQ(ListOf(Value(entry, "X-KDE-ServiceTypes")),
+            std::vector<std::string>{"KonqPopupMenu/Plugin"});
+  EXPECT_EQ(ListOf(Value(entry, "MimeType")),
+            (std::vector<std::string>{"all/allfiles", "inode/directory"}));
+  const std::vector<std::string> actions = ListOf(Value(entry, "Actions"));
+  ASSERT_EQ(actions.size(), 1u) << text;
+  ASSERT_TRUE(menu.groups.contains("Desktop Action " + actions[0])) << text;
+  const DesktopGroup& action = menu.groups.at("Desktop Action " + actions[0]);
+  const std::string english = Value(action, "Name");
+  const std::string japanese = Value(action, "Name[ja]");
+  EXPECT_NE(english.find("Kestrune"), std::string::npos) << english;
+  EXPECT_TRUE(std::all_of(english.begin(), english.end(), [](char c) {
+    return static_cast<unsigned char>(c) < 0x80;
+  })) << english;
+  EXPECT_NE(japanese.find("開く"), std::string::npos) << japanese;
+  EXPECT_EQ(Value(action, "Icon"), "kestrune");
+
+  if (!OnPath("gio")) GTEST_SKIP() << "gio (libglib2.0-bin) is not installed";
+  const std::string launcher = folder_ / "launcher/kestrune-open-action.desktop";
+  fs::create_directories(folder_ / "launcher");
+  WriteText(launcher, "[Desktop Entry]\nType=Application\nName=Kestrune\nExec=" +
+                          Value(action, "Exec") + "\n");
+  const std::vector<std::string> selection = MakeSelection();
+  std::string expected = "4\n--open\n";
+  for (const std::string& path : selection) expected += path + "\n";
+  EXPECT_EQ(LaunchedArguments(launcher, selection), expected);
 
   if (!OnPath("desktop-file-validate")) {
     GTEST_SKIP() << "desktop-file-validate (desktop-file-utils) is not installed";
   }
-  testing::TempFolder folder;
-  const std::string path = folder / kServiceMenuName;
+  const std::string path = folder_ / kServiceMenuName;
   WriteText(path, text);
   const std::string kde_only =
       "error: (will be fatal in the future): value \"all/allfiles;inode/directory;\" for key "
@@ -213,15 +320,15 @@ TEST(ServiceMenuTest, OneActionOpensTheSelectionWithTheProgram) {
       "\"Service\" while this key is only valid for type \"Application\"\n"
       "error: key \"Actions\" is present in group \"Desktop Entry\", but the type is "
       "\"Service\" while this key is only valid for type \"Application\"\n";
-  std::string expected;
+  std::string validated;
   std::istringstream lines(kde_only);
-  for (std::string line; std::getline(lines, line);) expected += path + ": " + line + "\n";
-  EXPECT_EQ(Output({"desktop-file-validate", path}), expected);
+  for (std::string line; std::getline(lines, line);) validated += path + ": " + line + "\n";
+  EXPECT_EQ(Output({"desktop-file-validate", path}), validated);
   // The same check notices a broken Exec: two field codes for the paths, a quote left open.
   std::string broken = text;
   broken.replace(broken.find("%F"), 2, "%F %f \"");
   WriteText(path, broken);
-  EXPECT_NE(Output({"desktop-file-validate", path}), expected);
+  EXPECT_NE(Output({"desktop-file-validate", path}), validated);
 }
 
 TEST(MimeAppsListTest, OnlyOurLineChanges) {
@@ -363,36 +470,14 @@ TEST_F(FileTypeRegistrationTest, DesktopToolsSeeTheRegistration) {
 // the entry for every type it lists.
 TEST_F(FileTypeRegistrationTest, TheDesktopLaunchesTheProgramWithOpenAndEachPath) {
   if (!OnPath("gio")) GTEST_SKIP() << "gio (libglib2.0-bin) is not installed";
-  const std::string program_folder = folder_ / "my \"tools\" $HOME `id` back\\slash";
-  fs::create_directories(program_folder);
-  const std::string program = program_folder + "/kestrune";
-  const std::string record = folder_ / "arguments";
-  WriteText(program, "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" + record + ".tmp' && mv '" +
-                         record + ".tmp' '" + record + "'\n");
-  ::chmod(program.c_str(), 0755);
-  RegisterFileType(env_, program, "", &diagnostics_);
+  RegisterFileType(env_, MakeRecordingProgram(), "", &diagnostics_);
 
-  const std::string report = folder_ / "a report.psw";
-  const std::string notes = folder_ / "メモ 1.txt";
-  const std::string photos = folder_ / "my photos";
-  testing::WriteFile(report, {1});
-  testing::WriteFile(notes, {2});
-  fs::create_directories(photos);
-  const std::vector<std::string> selections[] = {{report}, {report, notes, photos}};
+  const std::vector<std::string> report_notes_photos = MakeSelection();
+  const std::vector<std::string> selections[] = {{report_notes_photos[0]}, report_notes_photos};
   for (const std::vector<std::string>& selection : selections) {
-    fs::remove(record);
-    std::vector<std::string> launch = ToolEnvironment();
-    launch.insert(launch.end(), {"gio", "launch", data_ + "/applications/kestrune.desktop"});
-    launch.insert(launch.end(), selection.begin(), selection.end());
-    EXPECT_EQ(Output(launch), "");
-    // gio does not wait for the program; give it time to write its record.
-    for (int tries = 0; tries < 300 && !fs::exists(record); ++tries) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    ASSERT_TRUE(fs::exists(record)) << "the program did not run";
     std::string expected = std::to_string(selection.size() + 1) + "\n--open\n";
     for (const std::string& path : selection) expected += path + "\n";
-    EXPECT_EQ(ReadText(record), expected);
+    EXPECT_EQ(LaunchedArguments(data_ + "/applications/kestrune.desktop", selection), expected);
   }
 
   // The user's entry hides a system one of its name, so it offers as much: folders and any

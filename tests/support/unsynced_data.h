@@ -1,8 +1,9 @@
 // UnsyncedData: a model of what a power cut leaves on disk, for tests. A FaultEnv given one
 // reports every change it makes; the model keeps two views of the files below a root folder:
 // what the running program sees, and what is durable. File contents become durable at the
-// file's Sync or a SyncFileSystem; names created, renamed, linked or removed become durable
-// at a SyncFolder of their folder or a SyncFileSystem. A crash keeps only the durable view.
+// file's Sync or a Sync of the whole file system (a FileSystemHandle's); names created, renamed,
+// linked or removed become durable at a SyncFolder of their folder or a Sync of the file system.
+// A crash keeps only the durable view.
 // It can also stop the machine after a chosen number of changes: every later change fails.
 // Thread rule: calls are safe from any thread (one lock). Contents are held in memory, so
 // it suits small files.

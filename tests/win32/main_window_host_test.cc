@@ -36,6 +36,7 @@
 #include "ui/control_ids.h"
 #include "ui/win32/clipboard.h"
 #include "ui/win32/main_window.h"
+#include "ui/win32/modal_watch.h"
 #include "ui/win32/resource_ids.h"
 #include "ui/win32/window_calls.h"
 #include "ui/win32/window_text.h"
@@ -74,26 +75,17 @@ std::wstring ClassOf(HWND window) {
   return name;
 }
 
-// Answers the modal windows of this thread while a test waits on them, from a thread timer
-// that every modal loop dispatches: a message box ("Kestrune") is recorded and closed with OK;
-// a notice popup is recorded, and moved over by the mouse when `touch_notices` is set; a dialog
-// with a script runs the script's next step whenever it takes input (no box of its own open).
-// A notice still open after kPatience is cancelled and counted in `notices_forced`.
+// Answers the modal windows of this thread while a test waits on them, as its ModalWatch sees
+// them: a message box ("Kestrune") is recorded and closed with OK; a notice popup is recorded,
+// and moved over by the mouse when `touch_notices` is set; a dialog with a script runs the
+// script's next step whenever it takes input (no box of its own open). A notice still open
+// after kPatience is cancelled and counted in `notices_forced`.
 class ModalAnswerer {
  public:
   struct MessageBoxSeen {
     std::string caption;
     std::string text;
   };
-
-  ModalAnswerer() {
-    current_ = this;
-    timer_ = ::SetTimer(nullptr, 0, 20, &ModalAnswerer::Tick);
-  }
-  ~ModalAnswerer() {
-    ::KillTimer(nullptr, timer_);
-    current_ = nullptr;
-  }
 
   void Script(const std::wstring& caption, std::vector<std::function<void(HWND)>> steps) {
     scripts_[caption] = std::move(steps);
@@ -111,19 +103,7 @@ class ModalAnswerer {
   int notices_forced = 0;
 
  private:
-  static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
-    if (current_ != nullptr) current_->Look();
-  }
-
-  static BOOL CALLBACK Collect(HWND window, LPARAM windows) {
-    reinterpret_cast<std::vector<HWND>*>(windows)->push_back(window);
-    return TRUE;
-  }
-
-  void Look() {
-    std::vector<HWND> windows;
-    ::EnumThreadWindows(::GetCurrentThreadId(), &ModalAnswerer::Collect,
-                        reinterpret_cast<LPARAM>(&windows));
+  void Look(const std::vector<HWND>& windows) {
     for (HWND window : windows) {
       if (!::IsWindowVisible(window) || ClassOf(window) != L"#32770") continue;
       const std::wstring caption = WindowTextWide(window);
@@ -166,11 +146,11 @@ class ModalAnswerer {
     if (touch_notices) ::PostMessageW(notice, WM_MOUSEMOVE, 0, MAKELPARAM(2, 2));
   }
 
-  static inline ModalAnswerer* current_ = nullptr;
-  UINT_PTR timer_ = 0;
   std::map<std::wstring, std::vector<std::function<void(HWND)>>> scripts_;
   std::set<HWND> answered_;
   std::map<HWND, ULONGLONG> notices_open_;
+  // Last, so that it stops before what it looks with goes.
+  ModalWatch watch_{20, [this](const std::vector<HWND>& windows) { Look(windows); }};
 };
 
 // A DROPFILES block for WM_DROPFILES, as the shell hands it over (freed by DragFinish).

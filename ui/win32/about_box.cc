@@ -1,11 +1,11 @@
 #include "ui/win32/about_box.h"
 
 #include "ui/control_ids.h"
-#include "ui/win32/colour_brushes.h"
 #include "ui/win32/dialog_font.h"
 #include "ui/win32/dialog_window.h"
 #include "ui/win32/resource_ids.h"
 #include "ui/win32/window_text.h"
+#include "ui/window/window_colours.h"
 #include "ui/window/window_texts.h"
 
 namespace kestrune::ui {
@@ -17,11 +17,10 @@ class AboutBox final : public DialogWindow {
   void Run(HWND owner) { RunModal(IDD_ABOUT_BOX, owner); }
 
  private:
-  INT_PTR OnMessage(UINT message, WPARAM wparam, LPARAM lparam) override {
-    if (const std::optional<ColourQuery> query = ColourQueryOf(message)) {
-      const auto id = static_cast<AboutBoxId>(ColourQueryControlId(message, lparam));
-      return AnswerColourQuery(reinterpret_cast<HDC>(wparam), AboutBoxColour(id, *query));
-    }
+  ColourRule OnColourQuery(int control_id, ColourQuery query) override {
+    return AboutBoxColour(static_cast<AboutBoxId>(control_id), query);
+  }
+  INT_PTR OnMessage(UINT message, WPARAM wparam, LPARAM) override {
     switch (message) {
       case WM_INITDIALOG:
         FitStandInFont(window());

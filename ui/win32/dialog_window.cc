@@ -4,6 +4,7 @@
 
 #include "texts/language_choice.h"
 #include "texts/text_catalogue.h"
+#include "ui/win32/colour_brushes.h"
 #include "ui/win32/resource_ids.h"
 #include "ui/win32/window_text.h"
 #include "ui/window/dialog_layouts.h"
@@ -130,6 +131,10 @@ INT_PTR CALLBACK DialogWindow::Procedure(HWND window, UINT message, WPARAM wpara
     ShowCaptionsInProcessLanguage(window, self->template_id_);
   }
   if (self == nullptr) return FALSE;
+  if (const std::optional<ColourQuery> query = ColourQueryOf(message)) {
+    return AnswerColourQuery(reinterpret_cast<HDC>(wparam),
+                             self->OnColourQuery(ColourQueryControlId(message, lparam), *query));
+  }
   const INT_PTR answer = self->OnMessage(message, wparam, lparam);
   if (message == WM_NCDESTROY) self->window_ = nullptr;
   return answer;

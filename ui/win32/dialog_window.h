@@ -1,15 +1,18 @@
 // DialogWindow: one dialog made from the program's resources, run modally (the product) or
 // opened modeless (tests drive it with window messages), with its messages handed to the
-// subclass. Its title and captions are shown in the process's language (the resource script's are
-// Japanese). The window is tied to its object once, by the WM_INITDIALOG of its own making: any
-// program on the desktop may send a dialog WM_INITDIALOG, and its parameter is never taken for
-// an object this thread did not just make. The object must outlive its window. Window's thread
-// only.
+// subclass. The system's colour queries (WM_CTLCOLOR*) are answered here for every dialog, with
+// the colours the subclass gives for the asking control. Its title and captions are shown in the
+// process's language (the resource script's are Japanese). The window is tied to its object once,
+// by the WM_INITDIALOG of its own making: any program on the desktop may send a dialog
+// WM_INITDIALOG, and its parameter is never taken for an object this thread did not just make. The
+// object must outlive its window. Window's thread only.
 #pragma once
 
 #include <windows.h>
 
 #include <optional>
+
+#include "ui/window/window_colours.h"
 
 namespace kestrune::ui {
 
@@ -36,7 +39,10 @@ class DialogWindow {
   // Places the window centred over its owner (or the screen), kept on the owner's monitor.
   void CentreOverOwner();
 
-  // The dialog procedure's answer for one message (FALSE: not handled).
+  // The colours control `control_id` (-1: the dialog's own background) is drawn with, asked as
+  // it draws itself with the kind of query it makes.
+  virtual ColourRule OnColourQuery(int control_id, ColourQuery query) = 0;
+  // The dialog procedure's answer for any other message (FALSE: not handled).
   virtual INT_PTR OnMessage(UINT message, WPARAM wparam, LPARAM lparam) = 0;
 
  private:

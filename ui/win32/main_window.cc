@@ -242,11 +242,11 @@ void MainWindow::OnDropFilesMessage(HDROP drop) {
   logic_->OnDropFiles(paths);
 }
 
-INT_PTR MainWindow::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
-  if (const std::optional<ColourQuery> query = ColourQueryOf(message)) {
-    const auto id = static_cast<ControlId>(ColourQueryControlId(message, lparam));
-    return AnswerColourQuery(reinterpret_cast<HDC>(wparam), MainWindowColour(id, *query));
-  }
+ColourRule MainWindow::OnColourQuery(int control_id, ColourQuery query) {
+  return MainWindowColour(static_cast<ControlId>(control_id), query);
+}
+
+INT_PTR MainWindow::OnMessage(UINT message, WPARAM wparam, LPARAM) {
   switch (message) {
     case WM_INITDIALOG:
       OnInitDialog();

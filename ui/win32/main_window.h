@@ -68,6 +68,7 @@ class MainWindow final : public MainWindowHost, public DialogWindow {
   void ServeWorkerCallsWhile(const std::function<bool()>& busy, int poll_ms) override;
 
  private:
+  ColourRule OnColourQuery(int control_id, ColourQuery query) override;
   INT_PTR OnMessage(UINT message, WPARAM wparam, LPARAM lparam) override;
   void OnInitDialog();
   void OnCommandMessage(int id, int code);

@@ -1,13 +1,13 @@
 #include "ui/win32/master_key_dialog.h"
 
 #include "keys/master_key_store.h"
-#include "ui/win32/colour_brushes.h"
 #include "ui/win32/message_box.h"
 #include "ui/win32/notice_popup.h"
 #include "ui/win32/resource_ids.h"
 #include "ui/win32/typed_limit.h"
 #include "ui/win32/window_icons.h"
 #include "ui/win32/window_text.h"
+#include "ui/window/window_colours.h"
 
 namespace kestrune::ui {
 
@@ -35,11 +35,11 @@ void MasterKeyDialog::ShowNotice(const NoticeRequest& request) {
 
 void MasterKeyDialog::EndDialog(bool accepted) { EndRun(accepted ? IDOK : IDCANCEL); }
 
-INT_PTR MasterKeyDialog::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
-  if (const std::optional<ColourQuery> query = ColourQueryOf(message)) {
-    const auto id = static_cast<MasterKeyDialogId>(ColourQueryControlId(message, lparam));
-    return AnswerColourQuery(reinterpret_cast<HDC>(wparam), MasterKeyDialogColour(id, *query));
-  }
+ColourRule MasterKeyDialog::OnColourQuery(int control_id, ColourQuery query) {
+  return MasterKeyDialogColour(static_cast<MasterKeyDialogId>(control_id), query);
+}
+
+INT_PTR MasterKeyDialog::OnMessage(UINT message, WPARAM wparam, LPARAM) {
   switch (message) {
     case WM_INITDIALOG:
       SetApplicationIcons(window());

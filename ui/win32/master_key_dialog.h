@@ -27,6 +27,7 @@ class MasterKeyDialog final : public MasterKeyDialogHost, public DialogWindow {
   void EndDialog(bool accepted) override;
 
  private:
+  ColourRule OnColourQuery(int control_id, ColourQuery query) override;
   INT_PTR OnMessage(UINT message, WPARAM wparam, LPARAM lparam) override;
   HWND ControlOf(MasterKeyDialogId id) const { return Control(static_cast<int>(id)); }
 

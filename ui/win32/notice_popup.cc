@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "ui/control_ids.h"
-#include "ui/win32/colour_brushes.h"
 #include "ui/win32/resource_ids.h"
 #include "ui/win32/window_text.h"
+#include "ui/window/window_colours.h"
 
 namespace kestrune::ui {
 
@@ -31,13 +31,14 @@ void NoticePopup::FocusButton() { ::SetFocus(Control(static_cast<int>(NoticeId::
 
 void NoticePopup::EndNotice() { EndRun(IDCANCEL); }
 
-INT_PTR NoticePopup::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
-  if (const std::optional<ColourQuery> query = ColourQueryOf(message)) {
-    const auto id = static_cast<NoticeId>(ColourQueryControlId(message, lparam));
-    // The text box asks for its colours when it draws its text.
-    if (id == NoticeId::kText) logic_.OnTextPainted();
-    return AnswerColourQuery(reinterpret_cast<HDC>(wparam), NoticeColour(id, *query, text_colour_));
-  }
+ColourRule NoticePopup::OnColourQuery(int control_id, ColourQuery query) {
+  const auto id = static_cast<NoticeId>(control_id);
+  // The text box asks for its colours when it draws its text.
+  if (id == NoticeId::kText) logic_.OnTextPainted();
+  return NoticeColour(id, query, text_colour_);
+}
+
+INT_PTR NoticePopup::OnMessage(UINT message, WPARAM wparam, LPARAM) {
   switch (message) {
     case WM_INITDIALOG:
       CentreOverOwner();

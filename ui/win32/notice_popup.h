@@ -27,6 +27,7 @@ class NoticePopup final : public NoticeHost, public DialogWindow {
   void EndNotice() override;
 
  private:
+  ColourRule OnColourQuery(int control_id, ColourQuery query) override;
   INT_PTR OnMessage(UINT message, WPARAM wparam, LPARAM lparam) override;
 
   NoticeLogic logic_;

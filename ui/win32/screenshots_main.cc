@@ -2,8 +2,8 @@
 // the README and for review: the main window in both modes and during a run, the master key
 // dialog, a notice, the summary box and the About box, each window's client area as it draws
 // itself; in Japanese, then in English (windows-en-*.bmp). The main window is opened modeless; the
-// others run modally from it, as in the program, and are saved and closed from a thread timer that
-// their modal loops dispatch. Run it under Wine with an X server and a prefix from
+// others run modally from it, as in the program, and are saved and closed by a ModalWatch, which
+// their modal loops serve. Run it under Wine with an X server and a prefix from
 // tools/wine-window-prefix (tools/screenshots
 // --windows does all of it and converts the files to PNG).
 #include <windows.h>
@@ -24,6 +24,7 @@
 #include "texts/text_catalogue.h"
 #include "ui/control_ids.h"
 #include "ui/win32/main_window.h"
+#include "ui/win32/modal_watch.h"
 #include "ui/win32/window_text.h"
 #include "ui/window/notice_logic.h"
 #include "ui/window/screenshot_scene.h"
@@ -133,11 +134,10 @@ class Renderer {
   void SaveModal(HWND owner, const std::string& name, UINT close_command,
                  const std::function<void()>& open) {
     pending_ = Pending{owner, name, close_command, ::GetTickCount64(), nullptr};
-    const UINT_PTR timer = ::SetTimer(nullptr, 0, 50, &Renderer::Tick);
-    current_ = this;
-    open();
-    ::KillTimer(nullptr, timer);
-    current_ = nullptr;
+    {
+      const ModalWatch watch(50, [this](const std::vector<HWND>& windows) { Look(windows); });
+      open();
+    }
     if (pending_.has_value()) {
       std::fprintf(stderr, "%s: the window closed before it was rendered\n", name.c_str());
       ok_ = false;
@@ -151,19 +151,10 @@ class Renderer {
     std::string name;
     UINT close_command;
     ULONGLONG started;
-    HWND seen;  // the modal window, once it has shown; saved on the tick after
+    HWND seen;  // the modal window, once it has shown; saved at the next look
   };
 
-  static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
-    if (current_ != nullptr) current_->Look();
-  }
-
-  static BOOL CALLBACK Collect(HWND window, LPARAM windows) {
-    reinterpret_cast<std::vector<HWND>*>(windows)->push_back(window);
-    return TRUE;
-  }
-
-  void Look() {
+  void Look(const std::vector<HWND>& windows) {
     if (!pending_.has_value()) return;
     Pending& pending = *pending_;
     if (pending.seen != nullptr) {
@@ -174,9 +165,6 @@ class Renderer {
       ::PostMessageW(shown, WM_COMMAND, command, 0);
       return;
     }
-    std::vector<HWND> windows;
-    ::EnumThreadWindows(::GetCurrentThreadId(), &Renderer::Collect,
-                        reinterpret_cast<LPARAM>(&windows));
     for (HWND window : windows) {
       if (::IsWindowVisible(window) && ::GetWindow(window, GW_OWNER) == pending.owner) {
         pending.seen = window;
@@ -190,7 +178,6 @@ class Renderer {
     }
   }
 
-  static inline Renderer* current_ = nullptr;
   std::filesystem::path folder_;
   std::optional<Pending> pending_;
   bool ok_ = true;
