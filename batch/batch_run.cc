@@ -32,8 +32,8 @@ void RemoveAbandonedFilesOfTargets(Env& env, const TargetList& targets, bool dec
 
 }  // namespace
 
-int RunBatch(Env& env, const TargetList& targets, BatchCounters& counters,
-             const BatchSettings& settings, WorkerContext& context) {
+void RunBatch(Env& env, const TargetList& targets, BatchCounters& counters,
+              const BatchSettings& settings, WorkerContext& context) {
   const std::int32_t count = targets.count();
   ProgressRule overall(count);
   counters = BatchCounters{};
@@ -56,7 +56,6 @@ int RunBatch(Env& env, const TargetList& targets, BatchCounters& counters,
                                      .header_key = settings.header_key,
                                      .counters = counters,
                                      .progress = &context,
-                                     .diagnostics = settings.diagnostics,
                                      .program_path = settings.program_path,
                                      .program_info = program_known ? &program_info : nullptr,
                                      .group = &group,
@@ -73,9 +72,9 @@ int RunBatch(Env& env, const TargetList& targets, BatchCounters& counters,
       context.ShowCurrentName(PathBaseName(path));
       SourceInFolder source;
       FileReport report;
-      if (Status reached = target_folders.Reach(targets, i, &source); !reached.ok()) {
+      if (Cause reached = target_folders.Reach(targets, i, &source); !reached.ok()) {
         counters.Count(FileOutcome::kReadError);
-        report = {FileOutcome::kReadError, reached.message()};
+        report = {FileOutcome::kReadError, std::move(reached)};
       } else {
         report = decrypting ? DecryptFile(source, settings.inputs->DecryptInputsNow(), conversion)
                             : EncryptFile(source, settings.inputs->EncryptInputsNow(), conversion);
@@ -91,7 +90,6 @@ int RunBatch(Env& env, const TargetList& targets, BatchCounters& counters,
   group.Settle();
   context.SetFilePosition(0);
   context.SetOverallPosition(0);
-  return 0;
 }
 
 }  // namespace kestrune

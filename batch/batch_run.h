@@ -44,8 +44,7 @@ struct BatchSettings {
   RunMode mode = RunMode::kEncrypt;
   BatchInputs* inputs = nullptr;
   std::string header_key;
-  std::string program_path;             // the running program's own file, never encrypted
-  std::ostream* diagnostics = nullptr;  // the output writer's messages; may be null
+  std::string program_path;  // the running program's own file, never encrypted
 };
 
 // For each entry: a ".psw" path (ASCII case ignored) is decrypted in decrypt mode, any other
@@ -60,8 +59,8 @@ struct BatchSettings {
 // the files already written into a group are settled. Before the first file, the temporary
 // files and kept copies that killed runs abandoned in the folders of the entries to convert
 // are cleaned up (RemoveAbandonedWriterFiles). An output name that already holds an output of
-// this run is never replaced: the later entry is left as it is, a write error. Returns 0.
-int RunBatch(Env& env, const TargetList& targets, BatchCounters& counters,
-             const BatchSettings& settings, WorkerContext& context);
+// this run is never replaced: the later entry is left as it is, a write error.
+void RunBatch(Env& env, const TargetList& targets, BatchCounters& counters,
+              const BatchSettings& settings, WorkerContext& context);
 
 }  // namespace kestrune

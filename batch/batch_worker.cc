@@ -22,7 +22,7 @@ void BatchWorker::WorkerMain(WorkerContext& context) {
   if (!scanRoot_.empty()) {
     ScanFolder(env_, scanRoot_, target_list_, context);
   } else {
-    (void)RunBatch(env_, target_list_, counters_, settings_, context);
+    RunBatch(env_, target_list_, counters_, settings_, context);
     target_list_.ClearTargetList();
   }
   workerBusy.store(0, std::memory_order_release);

@@ -7,27 +7,20 @@
 
 namespace kestrune {
 
-Status TargetFolders::Descend(const std::string& name) {
+Cause TargetFolders::Descend(const std::string& name) {
   std::unique_ptr<Folder> opened;
   Status status = chain_.back().second->OpenSubfolder(name, &opened);
   if (!status.ok()) {
     const std::string folder = JoinPath(chain_.back().second->path(), name);
-    if (status.IsNotFolder()) {
-      return Status::Error(status.code(), "the folder " + folder + " is no longer a folder (" +
-                                              status.reason() + "); it is not followed");
-    }
-    if (status.IsMountPoint()) {
-      return Status::Error(
-          status.code(), "the folder " + folder + " is " + status.reason() + "; it is not entered");
-    }
-    return Status::Error(status.code(),
-                         "cannot open the folder " + folder + ": " + status.reason());
+    if (status.IsNotFolder()) return {FileCause::kFolderNoLongerFolder, status, folder};
+    if (status.IsMountPoint()) return {FileCause::kFolderIsOtherMount, status, folder};
+    return {FileCause::kCannotOpenFolderNamed, status, folder};
   }
   chain_.emplace_back(name, std::move(opened));
-  return Status::Ok();
+  return {};
 }
 
-Status TargetFolders::Reach(const TargetList& targets, std::int32_t index, SourceInFolder* source) {
+Cause TargetFolders::Reach(const TargetList& targets, std::int32_t index, SourceInFolder* source) {
   const std::string& path = targets[index];
   const std::string_view name = PathBaseName(path);
   const std::size_t folder_end = path.size() - name.size();
@@ -40,8 +33,7 @@ Status TargetFolders::Reach(const TargetList& targets, std::int32_t index, Sourc
     chain_.clear();
     std::unique_ptr<Folder> opened;
     if (Status status = env_.OpenFolder(std::string(root), &opened); !status.ok()) {
-      return Status::Error(status.code(),
-                           "cannot open the folder " + std::string(root) + ": " + status.reason());
+      return {FileCause::kCannotOpenFolderNamed, status, std::string(root)};
     }
     root_ = root;
     chain_.emplace_back(std::string(), std::move(opened));
@@ -59,7 +51,7 @@ Status TargetFolders::Reach(const TargetList& targets, std::int32_t index, Sourc
       const std::string_view component = std::string_view(path).substr(start, end - start);
       if (depth < chain_.size() && chain_[depth].first != component) chain_.resize(depth);
       if (depth == chain_.size()) {
-        if (Status status = Descend(std::string(component)); !status.ok()) return status;
+        if (Cause descended = Descend(std::string(component)); !descended.ok()) return descended;
       }
     }
     start = end + 1;
@@ -68,12 +60,10 @@ Status TargetFolders::Reach(const TargetList& targets, std::int32_t index, Sourc
 
   const std::shared_ptr<Folder>& folder = chain_.back().second;
   if (scanned != nullptr && folder->identity() != scanned->identity) {
-    return Status::Error(
-        Status::Code::kOther,
-        "the folder " + folder->path() + " was replaced since it was scanned; it is not followed");
+    return {FileCause::kFolderReplaced, Status::Ok(), folder->path()};
   }
   *source = SourceInFolder{folder, std::string(name), path};
-  return Status::Ok();
+  return {};
 }
 
 }  // namespace kestrune

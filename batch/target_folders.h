@@ -28,11 +28,11 @@ class TargetFolders {
 
   // The entry `index` of `targets` in its open folder. On failure, why (naming the folder);
   // the caller counts the entry as a read error.
-  [[nodiscard]] Status Reach(const TargetList& targets, std::int32_t index, SourceInFolder* source);
+  Cause Reach(const TargetList& targets, std::int32_t index, SourceInFolder* source);
 
  private:
   // Opens the component `name` below the last folder of the chain.
-  [[nodiscard]] Status Descend(const std::string& name);
+  Cause Descend(const std::string& name);
 
   Env& env_;
   // The root held (as its text) and the folders below it, each with its name: chain_[0] is the

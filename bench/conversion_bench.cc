@@ -50,13 +50,8 @@ void BM_EncryptThenDecrypt(benchmark::State& state) {
   fs::remove(path + ".psw");
   MakeSource(path);
   BatchCounters counters;
-  ConversionContext context{*DefaultEnv(),
-                            kHeaderKey,
-                            counters,
-                            nullptr,
-                            nullptr,
-                            {},
-                            static_cast<std::size_t>(state.range(0))};
+  ConversionContext context{*DefaultEnv(), kHeaderKey, counters,
+                            nullptr,       {},         static_cast<std::size_t>(state.range(0))};
   for (auto _ : state) {
     if (EncryptFile(path, EncryptInputs{SecretText(kPassword), {}, kNoDeadline}, context).outcome !=
             FileOutcome::kProcessed ||

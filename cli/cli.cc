@@ -43,9 +43,8 @@ std::string RefusalMessage(const RunRefusal& refusal, RunMode mode) {
 int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
            std::ostream& err, CliServices& services) {
   CliOptions options;
-  std::string error;
-  if (!ParseArguments(args, &options, &error)) {
-    err << kCliName << ": " << WithoutControlCharacters(error) << '\n'
+  if (CliStatus status = ParseArguments(args, &options); !status.ok()) {
+    err << kCliName << ": " << WithoutControlCharacters(status.Words()) << '\n'
         << FormatText(TextId::kTryHelpLine, {{"program", kCliName}}) << '\n';
     return kExitUsage;
   }

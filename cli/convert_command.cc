@@ -18,24 +18,17 @@
 #include "engine/text.h"
 #include "keys/master_key_store.h"
 #include "platform/file_system_root.h"
+#include "texts/cause_wording.h"
+#include "texts/language_choice.h"
 #include "texts/run_wording.h"
 #include "texts/text_catalogue.h"
 
 namespace kestrune {
 namespace {
 
-// "kestrune-cli: PATH: label: cause", the label said once when the cause (English, from the
-// lower layers) begins with it.
+// "kestrune-cli: PATH: label: cause: reason" (WordOutcome).
 std::string DescribeFile(const std::string& path, const FileReport& report) {
-  const TextId label = OutcomeTextId(report.outcome);
-  const std::string_view english_label = TextIn(label, Language::kEnglish);
-  std::string_view cause = report.cause;
-  if (cause.starts_with(english_label) && cause.substr(english_label.size()).starts_with(": ")) {
-    cause.remove_prefix(english_label.size() + 2);
-  }
-  std::string line = std::string(kCliName) + ": " + path + ": " + std::string(Text(label));
-  if (!cause.empty()) line += ": " + std::string(cause);
-  return line;
+  return std::string(kCliName) + ": " + path + ": " + WordOutcome(report);
 }
 
 // The displays of the run, plus a line for every file not converted and every folder that
@@ -49,6 +42,9 @@ class ConvertDisplay final : public TerminalDisplay {
   int StopSignal() const { return stop_signals_ ? stop_signals_->Received() : 0; }
 
   void FileFinished(const std::string& path, const FileReport& report) override {
+    if (const std::string lines = WriterLines(report.cause, ProcessLanguage()); !lines.empty()) {
+      messages() << lines << std::flush;
+    }
     if (report.outcome != FileOutcome::kProcessed) Message(DescribeFile(path, report));
     any_failure = any_failure || report.IsFailure();
   }
@@ -75,14 +71,14 @@ int StoppedRun(ConvertDisplay& display, std::ostream& err) {
   return kExitSignalBase + display.StopSignal();
 }
 
-bool GetPassword(const CliOptions& options, std::istream& in, CliServices& services,
-                 SecretText* password, std::string* error) {
+CliStatus GetPassword(const CliOptions& options, std::istream& in, CliServices& services,
+                      SecretText* password) {
   if (options.generate_password) {
-    return GenerateOnePassword(services.env, password, error);  // ASCII: the same bytes in CP932
+    return GenerateOnePassword(services.env, password);  // ASCII: the same bytes in CP932
   }
   const PasswordRequest request{options.password_source, options.password_file,
                                 options.mode == RunMode::kEncrypt};
-  return ReadCp932Password(services.env, request, in, services.prompt, password, error);
+  return ReadCp932Password(services.env, request, in, services.prompt, password);
 }
 
 // Starts the worker on its job and waits for it. False when no thread could be made.
@@ -97,19 +93,16 @@ bool RunOnWorker(BatchWorker& worker, ConvertDisplay& display, const BatchSettin
   return true;
 }
 
-bool TakeGenerate(std::string_view, CliOptions* options, std::string*) {
+CliStatus TakeGenerate(std::string_view, CliOptions* options) {
   options->generate_password = true;
-  return true;
+  return CliStatus::Ok();
 }
 
-bool TakeDeadline(std::string_view date, CliOptions* options, std::string* error) {
+CliStatus TakeDeadline(std::string_view date, CliOptions* options) {
   std::optional<std::string> stamp = ParseDateStamp(date);
-  if (!stamp) {
-    *error = FormatText(TextId::kInvalidDeadline, {{"date", date}});
-    return false;
-  }
+  if (!stamp) return CliStatus(TextId::kInvalidDeadline, {{"date", std::string(date)}});
   options->deadline = std::move(*stamp);
-  return true;
+  return CliStatus::Ok();
 }
 
 constexpr CliOption kEncryptOptions[] = {
@@ -147,8 +140,8 @@ int RunConvertCommand(const CliOptions& options, std::istream& in, std::ostream&
 
   const SecretText master_key = LoadMasterKey(env, services.header_key);
   SecretText password;  // CP932 from here on
-  if (std::string error; !GetPassword(options, in, services, &password, &error)) {
-    return Refuse(err, error);
+  if (CliStatus status = GetPassword(options, in, services, &password); !status.ok()) {
+    return Refuse(err, status.Words());
   }
   const std::string today = FormatDateStamp(env.Today());
   if (const std::optional<RunRefusal> refusal = CheckRunPassword({.mode = mode,
@@ -169,8 +162,7 @@ int RunConvertCommand(const CliOptions& options, std::istream& in, std::ostream&
   const BatchSettings settings{.mode = mode,
                                .inputs = &inputs,
                                .header_key = services.header_key,
-                               .program_path = env.ProgramPath(),
-                               .diagnostics = &display.messages()};
+                               .program_path = env.ProgramPath()};
   BatchWorker worker(env, services.target_capacity);
   TargetList& targets = worker.target_list();
   targets.ResetTargetList();

@@ -5,18 +5,17 @@
 
 namespace kestrune {
 
-bool GenerateOnePassword(Env& env, SecretText* password, std::string* error) {
+CliStatus GenerateOnePassword(Env& env, SecretText* password) {
   if (Status status = GeneratePassword(env, password); !status.ok()) {
-    *error = FormatText(TextId::kCannotGeneratePasswordCause, {{"cause", status.message()}});
-    return false;
+    return CliStatus(TextId::kCannotGeneratePasswordCause, {{"cause", status.message()}});
   }
-  return true;
+  return CliStatus::Ok();
 }
 
 int RunGenerateCommand(std::ostream& out, std::ostream& err, CliServices& services) {
   SecretText password;
-  if (std::string error; !GenerateOnePassword(services.env, &password, &error)) {
-    err << kCliName << ": " << error << '\n';
+  if (CliStatus status = GenerateOnePassword(services.env, &password); !status.ok()) {
+    err << kCliName << ": " << status.Words() << '\n';
     return kExitFailures;
   }
   out << password.view() << '\n' << std::flush;

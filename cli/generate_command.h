@@ -5,14 +5,15 @@
 #include <string>
 
 #include "cli/cli.h"
+#include "cli/cli_status.h"
 #include "platform/env.h"
 #include "platform/secure_wipe.h"
 
 namespace kestrune {
 
-// A password from the system's random source. False, with *error saying why, when the source
-// fails; *password is then unchanged.
-[[nodiscard]] bool GenerateOnePassword(Env& env, SecretText* password, std::string* error);
+// A password from the system's random source; or why not, when the source fails (*password is
+// then unchanged).
+CliStatus GenerateOnePassword(Env& env, SecretText* password);
 
 // Prints one generated password on `out`. Returns kExitOk, or kExitFailures with the reason on
 // `err` when no password could be made.

@@ -16,6 +16,8 @@
 #include "engine/psw_format.h"
 #include "engine/text.h"
 #include "keys/master_key_store.h"
+#include "texts/cause_wording.h"
+#include "texts/frozen_causes.h"
 #include "texts/inspection_cells.h"
 #include "texts/json_text.h"
 #include "texts/language_choice.h"
@@ -41,8 +43,9 @@ class ScanRecorder final : public WorkerContext {
   void FolderUnreadable(const std::string& path, const Status& status) override {
     FileInspection report;
     report.path = path;
-    report.error = (status.IsMountPoint() ? "folder not entered: " : "cannot read the folder: ") +
-                   status.reason();
+    report.cause = {
+        status.IsMountPoint() ? FileCause::kFolderNotEntered : FileCause::kCannotReadFolder,
+        status};
     unreadable.emplace_back(targets_.count(), std::move(report));
   }
 
@@ -90,7 +93,7 @@ std::string JsonLine(const FileInspection& report) {
   line += ",\"password_opens\":" + (read && report.password_opens
                                         ? JsonString(JsonPasswordWord(*report.password_opens))
                                         : std::string("null"));
-  line += ",\"error\":" + (read ? std::string("null") : JsonString(report.error));
+  line += ",\"error\":" + (read ? std::string("null") : JsonString(FrozenCauseValue(report.cause)));
   line += "}";
   return line;
 }
@@ -103,7 +106,8 @@ std::vector<std::string> TableRow(const FileInspection& report) {
             kNoAnswerCell,
             kNoAnswerCell,
             kNoAnswerCell,
-            WithoutControlCharacters(report.path) + ": " + WithoutControlCharacters(report.error)};
+            WithoutControlCharacters(report.path) + ": " +
+                WithoutControlCharacters(WordCause(report.cause))};
   }
   InspectionCells cells = CellsOf(report, ProcessLanguage());
   return {std::move(cells.size),
@@ -128,9 +132,9 @@ void WriteTable(std::ostream& out, const std::vector<FileInspection>& reports) {
   table.Write(out);
 }
 
-bool TakeJson(std::string_view, CliOptions* options, std::string*) {
+CliStatus TakeJson(std::string_view, CliOptions* options) {
   options->json = true;
-  return true;
+  return CliStatus::Ok();
 }
 
 // Far enough for any deadline a file can hold (9999-12-31).
@@ -147,13 +151,13 @@ std::optional<std::int64_t> ParseDays(std::string_view text) {
   return days;
 }
 
-bool TakeExpiringWithin(std::string_view days, CliOptions* options, std::string* error) {
+CliStatus TakeExpiringWithin(std::string_view days, CliOptions* options) {
   options->expiring_within = ParseDays(days);
   if (!options->expiring_within) {
-    *error = FormatText(TextId::kInvalidDays, {{"days", days}, {"max", std::to_string(kMaxDays)}});
-    return false;
+    return CliStatus(TextId::kInvalidDays,
+                     {{"days", std::string(days)}, {"max", std::to_string(kMaxDays)}});
   }
-  return true;
+  return CliStatus::Ok();
 }
 
 constexpr CliOption kInspectOptions[] = {
@@ -186,9 +190,9 @@ int RunInspectCommand(const CliOptions& options, std::istream& in, std::ostream&
   SecretText password;  // CP932
   if (password_given) {
     const PasswordRequest request{options.password_source, options.password_file, false};
-    if (std::string error;
-        !ReadCp932Password(env, request, in, services.prompt, &password, &error)) {
-      return Refuse(err, error);
+    if (CliStatus status = ReadCp932Password(env, request, in, services.prompt, &password);
+        !status.ok()) {
+      return Refuse(err, status.Words());
     }
     if (const std::optional<RunRefusal> refusal = CheckRunPassword({.mode = kMode,
                                                                     .password = password.view(),

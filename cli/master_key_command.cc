@@ -7,6 +7,8 @@
 #include "keys/data_folder.h"
 #include "keys/master_key_store.h"
 #include "platform/secure_wipe.h"
+#include "texts/cause_wording.h"
+#include "texts/language_choice.h"
 #include "texts/text_catalogue.h"
 
 namespace kestrune {
@@ -29,9 +31,9 @@ int RunMasterKeySet(std::ostream& out, std::ostream& err, CliServices& services)
   if (!(first == second)) return Refuse(err, Text(TextId::kKeysDiffer));
 
   SecretText key;  // CP932
-  if (std::string error;
-      !ConvertPasswordToCp932(services.env, first, &key, &error, TextId::kMasterKeyNoun)) {
-    return Refuse(err, error);
+  if (CliStatus status = ConvertPasswordToCp932(services.env, first, &key, TextId::kMasterKeyNoun);
+      !status.ok()) {
+    return Refuse(err, status.Words());
   }
   if (key.size() > kMaxMasterKeyBytes) {
     return Refuse(err, Text(TextId::kMasterKeyOver30Bytes));
@@ -40,9 +42,10 @@ int RunMasterKeySet(std::ostream& out, std::ostream& err, CliServices& services)
 
   const SecretText in_force = LoadMasterKey(services.env, services.header_key);
   if (key == in_force) return kExitOk;  // confirmed as it is: nothing to store or say
-  if (Status status = SaveMasterKey(services.env, services.header_key, key, &err); !status.ok()) {
-    err << kCliName << ": "
-        << FormatText(TextId::kMasterKeyNotStored, {{"cause", status.message()}}) << '\n';
+  if (const MasterKeySaved saved = SaveMasterKey(services.env, services.header_key, key);
+      !saved.ok()) {
+    err << WriterLines(saved.writer, ProcessLanguage()) << kCliName << ": "
+        << FormatText(TextId::kMasterKeyNotStored, {{"cause", saved.status.message()}}) << '\n';
     return kExitFailures;
   }
   out << (in_force.empty() ? Text(TextId::kKeyCreated) : Text(TextId::kKeyUpdated)) << '\n';

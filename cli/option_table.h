@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/cli_status.h"
 #include "texts/text_catalogue.h"
 
 namespace kestrune {
@@ -25,9 +26,9 @@ struct CliOption {
   // Options naming the same thing (here "the password") exclude each other and themselves.
   std::optional<TextId> one_way_of = {};
   bool once = false;  // may be given at most once
-  // Sets the option from its value (empty for a flag). False with *error for a value it
-  // refuses; the message may quote the value.
-  bool (*apply)(std::string_view value, CliOptions* options, std::string* error) = nullptr;
+  // Sets the option from its value (empty for a flag), or says why it refuses the value (its
+  // words may quote the value).
+  CliStatus (*apply)(std::string_view value, CliOptions* options) = nullptr;
 };
 
 // An option's lines in --help: the name and placeholder from column 2, the description from

@@ -44,13 +44,13 @@ std::string CommandsTaking(std::string_view name) {
 
 class ArgumentParser {
  public:
-  ArgumentParser(const std::vector<std::string>& args, CliOptions* options, std::string* error)
-      : args_(args), options_(*options), error_(*error) {}
+  ArgumentParser(const std::vector<std::string>& args, CliOptions* options)
+      : args_(args), options_(*options) {}
 
-  bool Parse() {
+  CliStatus Parse() {
     if (args_.empty()) {
-      return Fail(
-          FormatText(TextId::kNoCommandGiven, {{"commands", Text(TextId::kCommandChoices)}}));
+      return CliStatus(TextId::kNoCommandGiven,
+                       {{"commands", std::string(Text(TextId::kCommandChoices))}});
     }
     const std::string& command = args_[0];
     if (IsHelp(command)) return Help();
@@ -72,9 +72,9 @@ class ArgumentParser {
       options_.command = CliCommand::kInspect;
       options_.mode = RunMode::kDecrypt;
     } else {
-      return Fail(FormatText(
-          TextId::kUnknownCommand,
-          {{"command", OptionName(command)}, {"commands", Text(TextId::kCommandChoices)}}));
+      return CliStatus(TextId::kUnknownCommand,
+                       {{"command", std::string(OptionName(command))},
+                        {"commands", std::string(Text(TextId::kCommandChoices))}});
     }
     options_of_command_ = OptionsOf(command);
     bool options_ended = false;
@@ -86,17 +86,17 @@ class ArgumentParser {
         options_ended = true;
       } else if (IsHelp(arg)) {
         return Help();
-      } else if (!ParseOption(arg)) {
-        return false;
+      } else if (CliStatus status = ParseOption(arg); !status.ok()) {
+        return status;
       }
     }
-    if (options_.paths.empty()) return Fail(std::string(Text(TextId::kNoFilesGiven)));
-    return true;
+    if (options_.paths.empty()) return CliStatus(TextId::kNoFilesGiven);
+    return CliStatus::Ok();
   }
 
  private:
-  bool ParseMasterKey() {
-    if (args_.size() < 2) return Fail(std::string(Text(TextId::kMasterKeyNeedsAction)));
+  CliStatus ParseMasterKey() {
+    if (args_.size() < 2) return CliStatus(TextId::kMasterKeyNeedsAction);
     const std::string& action = args_[1];
     if (IsHelp(action)) return Help();
     if (action == "set") {
@@ -104,19 +104,21 @@ class ArgumentParser {
     } else if (action == "status") {
       options_.command = CliCommand::kMasterKeyStatus;
     } else {
-      return Fail(FormatText(TextId::kUnknownMasterKeyAction, {{"action", OptionName(action)}}));
+      return CliStatus(TextId::kUnknownMasterKeyAction,
+                       {{"action", std::string(OptionName(action))}});
     }
     return NoMoreArguments(2);
   }
 
   // Commands without arguments take only --help after their words.
-  bool NoMoreArguments(std::size_t words) {
-    if (args_.size() <= words) return true;
+  CliStatus NoMoreArguments(std::size_t words) {
+    if (args_.size() <= words) return CliStatus::Ok();
     if (IsHelp(args_[words])) return Help();
-    return Fail(FormatText(TextId::kUnexpectedArgument, {{"argument", OptionName(args_[words])}}));
+    return CliStatus(TextId::kUnexpectedArgument,
+                     {{"argument", std::string(OptionName(args_[words]))}});
   }
 
-  bool ParseOption(std::string_view arg) {
+  CliStatus ParseOption(std::string_view arg) {
     const std::string_view name = OptionName(arg);
     std::optional<std::string> value;
     if (name.size() < arg.size()) value = std::string(arg.substr(name.size() + 1));
@@ -125,55 +127,51 @@ class ArgumentParser {
     if (!option) return UnknownOption(name);
     for (const CliOption* given : given_) {
       if (option->one_way_of && given->one_way_of == option->one_way_of) {
-        return Fail(FormatText(TextId::kOneWayOnly, {{"what", Text(*option->one_way_of)}}));
+        return CliStatus(TextId::kOneWayOnly, {{"what", std::string(Text(*option->one_way_of))}});
       }
       if (option->once && given == option) {
-        return Fail(FormatText(TextId::kGivenTwice, {{"option", name}}));
+        return CliStatus(TextId::kGivenTwice, {{"option", std::string(name)}});
       }
     }
     given_.push_back(option);
     if (option->argument.empty()) {
-      if (value) return Fail(FormatText(TextId::kTakesNoValue, {{"option", name}}));
+      if (value) return CliStatus(TextId::kTakesNoValue, {{"option", std::string(name)}});
       value.emplace();
-    } else if (!TakeValue(name, &value)) {
-      return false;
+    } else if (CliStatus status = TakeValue(name, &value); !status.ok()) {
+      return status;
     }
-    return option->apply(*value, &options_, &error_);
+    return option->apply(*value, &options_);
   }
 
   // An option this command does not take: another command's, or none at all.
-  bool UnknownOption(std::string_view name) {
-    if (const std::string commands = CommandsTaking(name); !commands.empty()) {
-      return Fail(FormatText(TextId::kAppliesOnlyTo, {{"option", name}, {"commands", commands}}));
+  CliStatus UnknownOption(std::string_view name) {
+    if (std::string commands = CommandsTaking(name); !commands.empty()) {
+      return CliStatus(TextId::kAppliesOnlyTo,
+                       {{"option", std::string(name)}, {"commands", std::move(commands)}});
     }
-    std::string message = FormatText(TextId::kUnknownOption, {{"option", name}});
-    if (name.starts_with("--pass")) message += Text(TextId::kPasswordNeverAnArgument);
-    return Fail(message);
+    CliStatus unknown(TextId::kUnknownOption, {{"option", std::string(name)}});
+    if (name.starts_with("--pass"))
+      return std::move(unknown).Then(TextId::kPasswordNeverAnArgument);
+    return unknown;
   }
 
   // The value of `name`: its "=value" part, else the next argument.
-  bool TakeValue(std::string_view name, std::optional<std::string>* value) {
-    if (*value) return true;
+  CliStatus TakeValue(std::string_view name, std::optional<std::string>* value) {
+    if (*value) return CliStatus::Ok();
     if (index_ + 1 >= args_.size()) {
-      return Fail(FormatText(TextId::kNeedsAValue, {{"option", name}}));
+      return CliStatus(TextId::kNeedsAValue, {{"option", std::string(name)}});
     }
     *value = args_[++index_];
-    return true;
+    return CliStatus::Ok();
   }
 
-  bool Help() {
+  CliStatus Help() {
     options_.help = true;
-    return true;
-  }
-
-  bool Fail(std::string message) {
-    error_ = std::move(message);
-    return false;
+    return CliStatus::Ok();
   }
 
   const std::vector<std::string>& args_;
   CliOptions& options_;
-  std::string& error_;
   std::size_t index_ = 0;
   std::vector<const CliOption*> options_of_command_;
   std::vector<const CliOption*> given_;  // in the order given
@@ -181,9 +179,9 @@ class ArgumentParser {
 
 }  // namespace
 
-bool ParseArguments(const std::vector<std::string>& args, CliOptions* options, std::string* error) {
+CliStatus ParseArguments(const std::vector<std::string>& args, CliOptions* options) {
   *options = CliOptions{};
-  return ArgumentParser(args, options, error).Parse();
+  return ArgumentParser(args, options).Parse();
 }
 
 std::span<const CliOption> GeneralOptions() { return kGeneralOptions; }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "batch/run_mode.h"
+#include "cli/cli_status.h"
 #include "cli/option_table.h"
 #include "cli/password_input.h"
 #include "engine/psw_format.h"
@@ -36,9 +37,9 @@ struct CliOptions {
   std::vector<std::string> paths;  // in the order given
 };
 
-// Parses the arguments after the program name. On a usage error returns false with *error
-// saying what is wrong; the message never repeats the value of an unknown option.
-bool ParseArguments(const std::vector<std::string>& args, CliOptions* options, std::string* error);
+// Parses the arguments after the program name. On a usage error, what is wrong; its words
+// never repeat the value of an unknown option.
+CliStatus ParseArguments(const std::vector<std::string>& args, CliOptions* options);
 
 // -h/--help and "--" (the end of the options), taken by every command that takes options.
 std::span<const CliOption> GeneralOptions();

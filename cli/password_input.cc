@@ -67,53 +67,39 @@ LineResult ReadFirstLineOfFile(const std::string& path, SecretText* line, int* e
   return result;
 }
 
-bool LineFailure(LineResult result, std::string what, int error_number, std::string* error) {
-  if (result == LineResult::kOk) return false;
-  if (result == LineResult::kTooLong) {
-    *error = Text(TextId::kPasswordOver31Bytes);
-  } else {
-    *error = std::move(what);
-    if (error_number != 0) *error += std::string(": ") + std::strerror(error_number);
-  }
-  return true;
+// Why a line could not be had: `what` failed, and the system's reason when it gave one.
+CliStatus LineFailure(LineResult result, CliStatus what, int error_number) {
+  if (result == LineResult::kOk) return CliStatus::Ok();
+  if (result == LineResult::kTooLong) return CliStatus(TextId::kPasswordOver31Bytes);
+  if (error_number == 0) return what;
+  return std::move(what).Because(std::strerror(error_number));
 }
 
-bool AskOnTerminal(bool confirm, SecretPrompt& prompt, SecretText* typed, std::string* error) {
-  if (!prompt.Available()) {
-    *error = Text(TextId::kNoTerminalForPassword);
-    return false;
-  }
+CliStatus AskOnTerminal(bool confirm, SecretPrompt& prompt, SecretText* typed) {
+  if (!prompt.Available()) return CliStatus(TextId::kNoTerminalForPassword);
   if (Status status = prompt.ReadSecret(Text(TextId::kPasswordPrompt), typed); !status.ok()) {
-    *error = FormatText(TextId::kCannotReadPasswordFromTerminal, {{"cause", status.message()}});
-    return false;
+    return CliStatus(TextId::kCannotReadPasswordFromTerminal, {{"cause", status.message()}});
   }
-  if (!confirm) return true;
+  if (!confirm) return CliStatus::Ok();
   SecretText again;
   if (Status status = prompt.ReadSecret(Text(TextId::kRepeatPasswordPrompt), &again);
       !status.ok()) {
-    *error = FormatText(TextId::kCannotReadPasswordFromTerminal, {{"cause", status.message()}});
-    return false;
+    return CliStatus(TextId::kCannotReadPasswordFromTerminal, {{"cause", status.message()}});
   }
-  if (!(again == *typed)) {
-    *error = Text(TextId::kPasswordsDiffer);
-    return false;
-  }
-  return true;
+  if (!(again == *typed)) return CliStatus(TextId::kPasswordsDiffer);
+  return CliStatus::Ok();
 }
 
-bool TakePasswordFile(std::string_view file, CliOptions* options, std::string* error) {
-  if (file.empty()) {
-    *error = Text(TextId::kPasswordFileNeedsName);
-    return false;
-  }
+CliStatus TakePasswordFile(std::string_view file, CliOptions* options) {
+  if (file.empty()) return CliStatus(TextId::kPasswordFileNeedsName);
   options->password_source = PasswordSource::kFile;
   options->password_file = file;
-  return true;
+  return CliStatus::Ok();
 }
 
-bool TakePasswordFromStandardInput(std::string_view, CliOptions* options, std::string*) {
+CliStatus TakePasswordFromStandardInput(std::string_view, CliOptions* options) {
   options->password_source = PasswordSource::kStandardInput;
-  return true;
+  return CliStatus::Ok();
 }
 
 constexpr CliOption kPasswordOptions[] = {
@@ -132,37 +118,36 @@ constexpr CliOption kPasswordOptions[] = {
 
 std::span<const CliOption> PasswordOptions() { return kPasswordOptions; }
 
-bool ReadPassword(const PasswordRequest& request, std::istream& in, SecretPrompt& prompt,
-                  SecretText* typed, std::string* error) {
+CliStatus ReadPassword(const PasswordRequest& request, std::istream& in, SecretPrompt& prompt,
+                       SecretText* typed) {
   switch (request.source) {
     case PasswordSource::kTerminal:
-      return AskOnTerminal(request.confirm, prompt, typed, error);
+      return AskOnTerminal(request.confirm, prompt, typed);
     case PasswordSource::kStandardInput: {
       errno = 0;
       LineResult result = ReadFirstLine(in, typed);
-      return !LineFailure(result, std::string(Text(TextId::kCannotReadStandardInput)), errno,
-                          error);
+      return LineFailure(result, CliStatus(TextId::kCannotReadStandardInput), errno);
     }
     case PasswordSource::kFile: {
       int error_number = 0;
       LineResult result = ReadFirstLineOfFile(request.file, typed, &error_number);
-      return !LineFailure(result,
-                          FormatText(TextId::kCannotReadPasswordFile, {{"file", request.file}}),
-                          error_number, error);
+      return LineFailure(result,
+                         CliStatus(TextId::kCannotReadPasswordFile, {{"file", request.file}}),
+                         error_number);
     }
   }
-  return false;
+  return CliStatus(TextId::kNoTerminalForPassword);
 }
 
-bool ConvertPasswordToCp932(Env& env, const SecretText& typed, SecretText* cp932,
-                            std::string* error, TextId what) {
+CliStatus ConvertPasswordToCp932(Env& env, const SecretText& typed, SecretText* cp932,
+                                 TextId what) {
   const std::string encoding = env.LocaleEncoding();
   std::string converted;
   Status status = env.ConvertText(encoding, "CP932", typed.view(), &converted);
   if (status.ok()) {
     *cp932 = SecretText(converted);
     SecureWipe(converted);
-    return true;
+    return CliStatus::Ok();
   }
   SecureWipe(converted);
   // Tell a text the locale cannot read from a character CP932 lacks: the first is fixed
@@ -170,19 +155,16 @@ bool ConvertPasswordToCp932(Env& env, const SecretText& typed, SecretText* cp932
   std::string probe;
   const bool readable = env.ConvertText(encoding, "UTF-8", typed.view(), &probe).ok();
   SecureWipe(probe);
-  if (readable) {
-    *error = FormatText(TextId::kNotInCp932, {{"what", Text(what)}});
-  } else {
-    *error = FormatText(TextId::kNotLocaleText, {{"what", Text(what)}, {"encoding", encoding}});
-  }
-  return false;
+  if (readable) return CliStatus(TextId::kNotInCp932, {{"what", std::string(Text(what))}});
+  return CliStatus(TextId::kNotLocaleText,
+                   {{"what", std::string(Text(what))}, {"encoding", encoding}});
 }
 
-bool ReadCp932Password(Env& env, const PasswordRequest& request, std::istream& in,
-                       SecretPrompt& prompt, SecretText* cp932, std::string* error) {
+CliStatus ReadCp932Password(Env& env, const PasswordRequest& request, std::istream& in,
+                            SecretPrompt& prompt, SecretText* cp932) {
   SecretText typed;
-  return ReadPassword(request, in, prompt, &typed, error) &&
-         ConvertPasswordToCp932(env, typed, cp932, error);
+  if (CliStatus status = ReadPassword(request, in, prompt, &typed); !status.ok()) return status;
+  return ConvertPasswordToCp932(env, typed, cp932);
 }
 
 }  // namespace kestrune

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/cli_status.h"
 #include "cli/option_table.h"
 #include "platform/env.h"
 #include "platform/secure_wipe.h"
@@ -27,19 +28,18 @@ struct PasswordRequest {
   bool confirm = false;  // on the terminal, ask a second time and insist on the same text
 };
 
-// The password as the user gave it (in the locale's encoding), without its line ending.
-// False with *error set when it cannot be had or the two typed texts differ.
-bool ReadPassword(const PasswordRequest& request, std::istream& in, SecretPrompt& prompt,
-                  SecretText* typed, std::string* error);
+// The password as the user gave it (in the locale's encoding), without its line ending; or
+// why it cannot be had (or the two typed texts differ).
+CliStatus ReadPassword(const PasswordRequest& request, std::istream& in, SecretPrompt& prompt,
+                       SecretText* typed);
 
-// The typed password (or other secret, named by `what` in the error) in CP932. False with
-// *error set when the text is not valid in the locale's encoding or has a character CP932
-// cannot hold.
-bool ConvertPasswordToCp932(Env& env, const SecretText& typed, SecretText* cp932,
-                            std::string* error, TextId what = TextId::kPasswordNoun);
+// The typed password (or other secret, named by `what` in the refusal) in CP932; or why not:
+// the text is not valid in the locale's encoding, or has a character CP932 cannot hold.
+CliStatus ConvertPasswordToCp932(Env& env, const SecretText& typed, SecretText* cp932,
+                                 TextId what = TextId::kPasswordNoun);
 
 // ReadPassword, then ConvertPasswordToCp932: the password as .psw headers hold it.
-bool ReadCp932Password(Env& env, const PasswordRequest& request, std::istream& in,
-                       SecretPrompt& prompt, SecretText* cp932, std::string* error);
+CliStatus ReadCp932Password(Env& env, const PasswordRequest& request, std::istream& in,
+                            SecretPrompt& prompt, SecretText* cp932);
 
 }  // namespace kestrune

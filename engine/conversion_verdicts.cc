@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/header_verdict.h"
+#include "engine/text.h"
 
 namespace kestrune {
 
@@ -21,47 +22,52 @@ FileOutcome OutcomeOf(SourceFault fault) {
 
 std::optional<FileReport> RefuseEncryption(std::string_view password, std::string_view master_key) {
   if (FitsTextField(password) && FitsTextField(master_key)) return std::nullopt;
-  return FileReport{FileOutcome::kRefused,
-                    "the password does not fit the header (over 31 bytes or a zero byte)"};
+  return FileReport{FileOutcome::kRefused, FileCause::kPasswordDoesNotFit};
 }
 
 std::optional<FileReport> RefuseDecryption(const FileHeader& header, std::int64_t file_size,
                                            std::string_view typed, std::string_view today) {
   if (!HeaderHoldsFile(header, file_size)) {
-    return FileReport{FileOutcome::kNotProtected,
-                      "not a .psw file sealed under this installation's header key"};
+    return FileReport{FileOutcome::kNotProtected, FileCause::kNotSealedHere};
   }
   switch (WhatTextOpens(header, typed, today)) {
     case TextOpens::kPassword:
     case TextOpens::kMasterKey:
-      return std::nullopt;
-    case TextOpens::kPasswordExpired:
-      return FileReport{FileOutcome::kExpired, "the decryption deadline has passed"};
-    case TextOpens::kNothing:
       break;
+    case TextOpens::kPasswordExpired:
+      return FileReport{FileOutcome::kExpired, FileCause::kDeadlinePassed};
+    case TextOpens::kNothing:
+      return FileReport{FileOutcome::kNotAuthorised, FileCause::kNoTextMatches};
   }
-  return FileReport{FileOutcome::kNotAuthorised, "neither the password nor the master key matches"};
+  // Cut short before it was opened: said as such, not met later as a file that shrank.
+  const std::int64_t implied = ProtectedFileSize(header.original_size);
+  if (file_size < implied) {
+    return FileReport{FileOutcome::kReadError,
+                      {FileCause::kShorterThanItsHeader, Status::Ok(), FormatThousands(implied),
+                       static_cast<std::uint64_t>(file_size)}};
+  }
+  return std::nullopt;
 }
 
-std::optional<FileReport> ReportOfStreamFault(StreamFault fault, std::string_view sink_failure) {
+std::optional<FileReport> ReportOfStreamFault(StreamFault fault, const Cause& sink_failure) {
   switch (fault) {
     case StreamFault::kNone:
       return std::nullopt;
     case StreamFault::kSinkRefused:
-      return FileReport{FileOutcome::kWriteError, std::string(sink_failure)};
+      return FileReport{FileOutcome::kWriteError, sink_failure};
     case StreamFault::kMoreThanRecorded:
-      return FileReport{FileOutcome::kReadError, "the file changed size while it was read"};
+      return FileReport{FileOutcome::kReadError, FileCause::kChangedSize};
     case StreamFault::kFewerThanRecorded:
-      return FileReport{FileOutcome::kReadError, "the file became shorter while it was read"};
+      return FileReport{FileOutcome::kReadError, FileCause::kBecameShorter};
     case StreamFault::kTailMissing:
-      return FileReport{FileOutcome::kReadError, "the file ends before its last bytes"};
+      return FileReport{FileOutcome::kReadError, FileCause::kTailMissing};
     case StreamFault::kTailDamaged:
-      return FileReport{FileOutcome::kReadError, "the file's last block is damaged"};
+      return FileReport{FileOutcome::kReadError, FileCause::kTailDamaged};
     case StreamFault::kBytesAfterLastChunk:
       // No tail recorded, yet bytes follow the last chunk: counted as a failed write.
-      return FileReport{FileOutcome::kWriteError, "unexpected bytes after the last chunk"};
+      return FileReport{FileOutcome::kWriteError, FileCause::kBytesAfterLastChunk};
   }
-  return FileReport{FileOutcome::kReadError, "unknown conversion fault"};
+  return FileReport{FileOutcome::kReadError, FileCause::kUnknownFault};
 }
 
 }  // namespace kestrune

@@ -26,13 +26,14 @@ std::optional<FileReport> RefuseEncryption(std::string_view password, std::strin
 
 // Why the .psw file of `file_size` bytes with this unsealed header is not deciphered with
 // `typed` today: a header that did not open (kNotProtected), the password past its deadline
-// (kExpired), or neither text matching (kNotAuthorised). Nothing when the body may be
-// deciphered (under the file's password, whichever text opened it).
+// (kExpired), neither text matching (kNotAuthorised), or a file shorter than its header implies
+// (kReadError, kShorterThanItsHeader: cut short before it was opened). Nothing when the body
+// may be deciphered (under the file's password, whichever text opened it).
 std::optional<FileReport> RefuseDecryption(const FileHeader& header, std::int64_t file_size,
                                            std::string_view typed, std::string_view today);
 
 // The report of a stream's fault (nothing for kNone); `sink_failure` is the cause given when
 // the sink refused the bytes.
-std::optional<FileReport> ReportOfStreamFault(StreamFault fault, std::string_view sink_failure);
+std::optional<FileReport> ReportOfStreamFault(StreamFault fault, const Cause& sink_failure);
 
 }  // namespace kestrune

@@ -41,7 +41,7 @@ void DurableGroup::Join(std::unique_ptr<OutputWriter> writer, std::string source
                         std::string source_name, const FileInfo& source,
                         std::int64_t output_bytes) {
   entries_.push_back(Entry{std::move(source_path), std::move(source_name),
-                           FileReport{FileOutcome::kPending, ""}, std::move(writer), source,
+                           FileReport{FileOutcome::kPending, {}}, std::move(writer), source,
                            /*joined=*/true});
   ++waiting_;
   waiting_bytes_ += output_bytes;
@@ -60,7 +60,7 @@ void DurableGroup::SettleIfFull() {
   if (waiting_ >= limits_.group_files || waiting_bytes_ >= limits_.group_bytes) Settle();
 }
 
-Status DurableGroup::SyncEachFileSystem() {
+Cause DurableGroup::SyncEachFileSystem() {
   std::vector<std::uint64_t> synced;
   for (const Entry& entry : entries_) {
     if (!entry.writer) continue;
@@ -71,16 +71,13 @@ Status DurableGroup::SyncEachFileSystem() {
     const Status status = handle == file_systems_.end()
                               ? Status::Error(Status::Code::kOther, "no handle on it was opened")
                               : handle->second->Sync();
-    if (!status.ok()) {
-      return Status::Error(status.code(), "cannot flush the disk holding " +
-                                              entry.writer->folder() + ": " + status.reason());
-    }
+    if (!status.ok()) return {FileCause::kCannotFlushDisk, status, entry.writer->folder()};
     synced.push_back(entry.source.device);
   }
-  return Status::Ok();
+  return {};
 }
 
-void DurableGroup::FailWaiting(const std::string& cause, bool committed) {
+void DurableGroup::FailWaiting(const Cause& cause, bool committed) {
   for (Entry& entry : entries_) {
     if (!entry.writer) continue;
     if (committed) entry.writer->Revert();
@@ -92,18 +89,18 @@ void DurableGroup::FailWaiting(const std::string& cause, bool committed) {
 
 void DurableGroup::Settle() {
   if (waiting_ > 0) {
-    if (Status synced = SyncEachFileSystem(); !synced.ok()) {
-      FailWaiting(synced.message(), /*committed=*/false);
+    if (Cause synced = SyncEachFileSystem(); !synced.ok()) {
+      FailWaiting(synced, /*committed=*/false);
     } else {
       for (Entry& entry : entries_) {
         if (!entry.writer) continue;
-        if (Status status = entry.writer->MoveIntoPlace(); !status.ok()) {
-          entry.report = {FileOutcome::kWriteError, status.reason()};
+        if (Cause moved = entry.writer->MoveIntoPlace(); !moved.ok()) {
+          entry.report = {FileOutcome::kWriteError, std::move(moved)};
           entry.writer.reset();
         }
       }
-      if (Status synced = SyncEachFileSystem(); !synced.ok()) {
-        FailWaiting(synced.message(), /*committed=*/true);
+      if (Cause synced = SyncEachFileSystem(); !synced.ok()) {
+        FailWaiting(synced, /*committed=*/true);
       }
       for (Entry& entry : entries_) {
         if (!entry.writer) continue;
@@ -131,16 +128,13 @@ FileReport RemoveSourceAfterCommit(Env& env, OutputWriter& writer, const std::st
   if (!folder.StatEntry(source_name, &now).ok() || now.device != as_read.device ||
       now.inode != as_read.inode || now.size != as_read.size || now.modified != as_read.modified) {
     writer.Revert();
-    return {FileOutcome::kReadError,
-            "the file was replaced or changed while it was read; it is left as it is"};
+    return {FileOutcome::kReadError, FileCause::kReplacedOrChanged};
   }
   // Deleting this name would leave the content readable under the other (a source with other
   // names is never converted, so the link was made during the run).
   if (now.link_count > 1) {
     writer.Revert();
-    return {FileOutcome::kReadError,
-            "the file was given another name (a hard link) while it was converted; it is left "
-            "as it is"};
+    return {FileOutcome::kReadError, FileCause::kLinkedWhileConverted};
   }
   // The owner may lack write access to a stubborn file: the retry after a denial grants it
   // (u+rw only) first.
@@ -149,10 +143,10 @@ FileReport RemoveSourceAfterCommit(Env& env, OutputWriter& writer, const std::st
       [&] { (void)folder.AddOwnerReadWrite(source_name); });
   if (!removed.ok()) {
     writer.Revert();
-    return {FileOutcome::kDeleteError, "cannot delete: " + removed.reason()};
+    return {FileOutcome::kDeleteError, {FileCause::kCannotDelete, removed}};
   }
   writer.Finish();
-  return {FileOutcome::kProcessed, ""};
+  return {FileOutcome::kProcessed, {}};
 }
 
 }  // namespace kestrune

@@ -87,8 +87,8 @@ class DurableGroup {
 
   // One flush per file system of the waiting entries; the first that failed, in the words
   // reported for every waiting file ("cannot flush the disk holding <folder>: <reason>").
-  [[nodiscard]] Status SyncEachFileSystem();
-  void FailWaiting(const std::string& cause, bool committed);
+  Cause SyncEachFileSystem();
+  void FailWaiting(const Cause& cause, bool committed);
 
   Env& env_;  // its clock and sleep, for the sources' deletes (RetryWhileHeld)
   BatchCounters& counters_;

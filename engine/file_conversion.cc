@@ -37,7 +37,7 @@ class FileConversion final : public ByteSink {
     if (piece_) SecureWipe(piece_.get(), piece_bytes_);
   }
 
-  FileReport Report(FileOutcome outcome, std::string cause) {
+  FileReport Report(FileOutcome outcome, Cause cause) {
     context_.counters.Count(outcome);
     if (writer_) writer_->Discard();
     return {outcome, std::move(cause)};
@@ -46,7 +46,7 @@ class FileConversion final : public ByteSink {
   // The outcome when the source's path or the output's is too long for the format.
   std::optional<FileReport> RefuseLongPaths(std::size_t output_path_bytes) {
     if (source_path_.size() > kMaxPathBytes || output_path_bytes > kMaxPathBytes) {
-      return Report(FileOutcome::kReadError, "the path is longer than 1,023 bytes");
+      return Report(FileOutcome::kReadError, FileCause::kPathTooLong);
     }
     return std::nullopt;
   }
@@ -71,22 +71,18 @@ class FileConversion final : public ByteSink {
   // A file with other names (hard links) is left alone: converting it under one name would
   // leave its content under the others, readable or to be restored again. Asked of the opened
   // file, which is what would be converted, before anything is written; `consequence` says
-  // what converting one name would do.
-  std::optional<FileReport> RefuseOtherNames(std::string_view consequence) {
+  // what converting one name would do (kOtherNamesEncrypting, kOtherNamesDecrypting).
+  std::optional<FileReport> RefuseOtherNames(FileCause consequence) {
     const std::uint64_t names = source_info_.link_count;
     if (names <= 1) return std::nullopt;
-    return Report(FileOutcome::kReadError, "this file has " + std::to_string(names) +
-                                               " names (hard links); " + std::string(consequence));
+    return Report(FileOutcome::kReadError, {consequence, Status::Ok(), {}, names});
   }
 
   const FileInfo& source_info() const { return source_info_; }
 
-  // One read of up to `size` bytes into the chunk buffer; a read error in the words reported
-  // for it ("read error: <reason>").
+  // One read of up to `size` bytes into the chunk buffer.
   Status ReadOnce(std::size_t size, std::size_t* bytes_read) {
-    Status status = source_file_->Read(chunk_.data(), size, bytes_read);
-    if (!status.ok()) return Status::Error(status.code(), "read error: " + status.reason());
-    return status;
+    return source_file_->Read(chunk_.data(), size, bytes_read);
   }
 
   // The output is created with the source's access. Also decides whether the output joins the
@@ -95,13 +91,12 @@ class FileConversion final : public ByteSink {
   std::optional<FileReport> StartOutput(const std::string& output_path) {
     FileAccess access;
     if (Status status = source_file_->ReadAccess(&access); !status.ok()) {
-      return Report(FileOutcome::kReadError,
-                    "cannot read the file's access rights: " + status.reason());
+      return Report(FileOutcome::kReadError, {FileCause::kCannotReadAccess, status});
     }
     access.permissions &= kOutputPermissionBits;
     writer_ = std::make_unique<OutputWriter>(context_.env, source_.folder,
                                              std::string(PathBaseName(output_path)),
-                                             context_.diagnostics, context_.write_buffer_bytes);
+                                             context_.write_buffer_bytes);
     writer_->SetInitialAccess(std::move(access));
     writer_->RecordOutputsIn(context_.produced_outputs);
     DurableGroup* group = context_.group;
@@ -111,14 +106,14 @@ class FileConversion final : public ByteSink {
   }
 
   std::optional<FileReport> Write(const std::uint8_t* bytes, std::size_t size) {
-    if (!Put(bytes, size)) return Report(FileOutcome::kWriteError, write_status_.message());
+    if (!Put(bytes, size)) return Report(FileOutcome::kWriteError, write_failure_);
     return std::nullopt;
   }
 
-  // The stream's converted bytes, to the output's writer; write_status_ says why it refused.
+  // The stream's converted bytes, to the output's writer; write_failure_ says why it refused.
   bool Put(const std::uint8_t* bytes, std::size_t size) override {
-    write_status_ = writer_->WriteOutput(bytes, static_cast<std::int32_t>(size));
-    return write_status_.ok();
+    write_failure_ = writer_->WriteOutput(bytes, static_cast<std::int32_t>(size));
+    return write_failure_.ok();
   }
 
   // The next bytes read, through the stream to the output; the outcome when that fails.
@@ -143,7 +138,7 @@ class FileConversion final : public ByteSink {
                             static_cast<std::int64_t>(piece_chunks), chunks - i));
       std::size_t got = 0;
       if (Status status = source_file_->Read(piece, want, &got); !status.ok()) {
-        return Report(FileOutcome::kReadError, "read error: " + status.reason());
+        return Report(FileOutcome::kReadError, {FileCause::kReadFailed, status});
       }
       const std::size_t whole = got / kChunkBytes;
       if (whole > 0) {
@@ -154,11 +149,11 @@ class FileConversion final : public ByteSink {
         }
       }
       if (got != want) {
-        return Report(FileOutcome::kReadError, "the file became shorter while it was read");
+        return Report(FileOutcome::kReadError, FileCause::kBecameShorter);
       }
       i += static_cast<std::int64_t>(whole);
       if (context_.progress && context_.progress->StopRequested()) {
-        return Report(FileOutcome::kStopped, "the run was stopped; the file is as it was");
+        return Report(FileOutcome::kStopped, FileCause::kStopped);
       }
     }
     return std::nullopt;
@@ -175,16 +170,16 @@ class FileConversion final : public ByteSink {
     writer_->SetFinalAttributes(source_info_.modified,
                                 source_info_.permissions & kOutputPermissionBits);
     if (joins_group_) writer_->LeaveFlushToCaller();
-    if (Status closed = writer_->CloseOutput(); !closed.ok()) {
-      return Report(FileOutcome::kWriteError, closed.message());
+    if (Cause closed = writer_->CloseOutput(); !closed.ok()) {
+      return Report(FileOutcome::kWriteError, std::move(closed));
     }
     if (joins_group_) {
       context_.group->Join(std::move(writer_), source_path_, source_.name, source_info_,
                            source_info_.size);
-      return Report(FileOutcome::kPending, "");
+      return Report(FileOutcome::kPending, {});
     }
-    if (Status status = writer_->Commit(); !status.ok()) {
-      return Report(FileOutcome::kWriteError, status.reason());
+    if (Cause committed = writer_->Commit(); !committed.ok()) {
+      return Report(FileOutcome::kWriteError, std::move(committed));
     }
     const FileReport removed =
         RemoveSourceAfterCommit(context_.env, *writer_, source_.name, source_info_);
@@ -193,7 +188,7 @@ class FileConversion final : public ByteSink {
 
  private:
   std::optional<FileReport> ReportFault(StreamFault fault) {
-    std::optional<FileReport> report = ReportOfStreamFault(fault, write_status_.message());
+    std::optional<FileReport> report = ReportOfStreamFault(fault, write_failure_);
     if (!report) return std::nullopt;
     return Report(report->outcome, std::move(report->cause));
   }
@@ -223,7 +218,7 @@ class FileConversion final : public ByteSink {
   }
 
   std::unique_ptr<OutputWriter> writer_;
-  Status write_status_;  // the last write's to writer_
+  Cause write_failure_;  // the last write's to writer_
   bool joins_group_ = false;
   Chunk chunk_{};
   std::unique_ptr<std::uint8_t[]> piece_;
@@ -258,7 +253,7 @@ std::optional<FileReport> OpenSourceFolder(const std::string& source_path,
       std::string(source_path.substr(0, source_path.size() - name.size())), &folder);
   if (!status.ok()) {
     context.counters.Count(FileOutcome::kReadError);
-    return FileReport{FileOutcome::kReadError, "cannot open its folder: " + status.reason()};
+    return FileReport{FileOutcome::kReadError, {FileCause::kCannotOpenFolder, status}};
   }
   *source = SourceInFolder{std::move(folder), std::string(name), source_path};
   return std::nullopt;
@@ -275,25 +270,22 @@ FileReport EncryptFile(const SourceInFolder& source, const EncryptInputs& inputs
     return conversion.Report(refusal->outcome, std::move(refusal->cause));
   }
   if (IsOnSkipList(source_path)) {
-    return conversion.Report(FileOutcome::kPassedOver, "one of the program's own files");
+    return conversion.Report(FileOutcome::kPassedOver, FileCause::kProgramsOwnFile);
   }
   if (IsTemporaryOutputName(PathBaseName(source_path))) {
-    return conversion.Report(FileOutcome::kPassedOver,
-                             "a temporary file of an unfinished run (safe to delete)");
+    return conversion.Report(FileOutcome::kPassedOver, FileCause::kTemporaryOutput);
   }
   if (IsKeptCopyName(PathBaseName(source_path))) {
-    return conversion.Report(FileOutcome::kPassedOver,
-                             "an earlier file kept by an unfinished run (it may be the only copy)");
+    return conversion.Report(FileOutcome::kPassedOver, FileCause::kKeptCopy);
   }
   const std::string output_path = ProtectedPathFor(source_path);
   if (auto outcome = conversion.RefuseLongPaths(output_path.size())) return *outcome;
   OpenedSource opened = OpenRegularSource(*source.folder, source.name);
   if (auto outcome = conversion.TakeSource(opened)) return *outcome;
   if (IsProgramFile(context, conversion.source_info())) {
-    return conversion.Report(FileOutcome::kPassedOver, "the running program itself");
+    return conversion.Report(FileOutcome::kPassedOver, FileCause::kRunningProgram);
   }
-  if (auto refusal = conversion.RefuseOtherNames(
-          "encrypting one would leave its content readable under the others")) {
+  if (auto refusal = conversion.RefuseOtherNames(FileCause::kOtherNamesEncrypting)) {
     return *refusal;
   }
 
@@ -315,11 +307,9 @@ FileReport EncryptFile(const SourceInFolder& source, const EncryptInputs& inputs
   Chunk& tail = conversion.chunk();
   std::size_t got = 0;
   if (Status read = conversion.ReadOnce(kChunkBytes, &got); !read.ok()) {
-    return conversion.Report(FileOutcome::kReadError, read.message());
+    return conversion.Report(FileOutcome::kReadError, {FileCause::kReadFailed, read});
   }
-  if (got != remainder) {
-    return conversion.Report(FileOutcome::kReadError, "the file changed size while it was read");
-  }
+  if (got != remainder) return conversion.Report(FileOutcome::kReadError, FileCause::kChangedSize);
   if (auto failure = conversion.Convert(stream, tail.data(), got)) return *failure;
   if (auto failure = conversion.Finish(stream)) return *failure;
   return conversion.Complete();
@@ -333,8 +323,7 @@ FileReport DecryptFile(const SourceInFolder& source, const DecryptInputs& inputs
   if (auto outcome = conversion.RefuseLongPaths(source_path.size())) return *outcome;
   PswSource opened = OpenPswSource(*source.folder, source.name, context.header_key);
   if (auto outcome = conversion.TakeSource(opened)) return *outcome;
-  if (auto refusal = conversion.RefuseOtherNames(
-          "decrypting one would leave the others behind, still encrypted")) {
+  if (auto refusal = conversion.RefuseOtherNames(FileCause::kOtherNamesDecrypting)) {
     return *refusal;
   }
   if (!opened.ok()) return conversion.Report(OutcomeOf(opened.fault), opened.cause);
@@ -353,7 +342,7 @@ FileReport DecryptFile(const SourceInFolder& source, const DecryptInputs& inputs
   Chunk& tail = conversion.chunk();
   std::size_t got = 0;
   if (Status read = conversion.ReadOnce(kChunkBytes, &got); !read.ok()) {
-    return conversion.Report(FileOutcome::kReadError, read.message());
+    return conversion.Report(FileOutcome::kReadError, {FileCause::kReadFailed, read});
   }
   if (auto failure = conversion.Convert(stream, tail.data(), got)) return *failure;
   if (auto failure = conversion.Finish(stream)) return *failure;

@@ -48,9 +48,8 @@ struct ConversionContext {
   Env& env;
   std::string_view header_key;
   BatchCounters& counters;
-  FileProgress* progress = nullptr;     // may be null
-  std::ostream* diagnostics = nullptr;  // the writer's messages; may be null
-  std::string_view program_path = {};   // the running program's own file, never encrypted
+  FileProgress* progress = nullptr;    // may be null
+  std::string_view program_path = {};  // the running program's own file, never encrypted
   // Also the size of the pieces the source is read in.
   std::size_t write_buffer_bytes = kWriteBufferBytes;
   // What program_path names, looked up once for a run; when null, looked up for each file.

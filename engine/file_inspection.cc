@@ -25,7 +25,8 @@ FileInspection InspectFile(Env& env, const std::string& path, const InspectionKe
     FileInspection report;
     report.path = path;
     // An empty file is one more file shorter than a header.
-    report.error = source.fault == SourceFault::kEmpty ? kShorterThanHeaderCause : source.cause;
+    report.cause =
+        source.fault == SourceFault::kEmpty ? Cause(FileCause::kShorterThanHeader) : source.cause;
     return report;
   }
   source.file.reset();
@@ -40,13 +41,12 @@ FileInspection InspectHeader(std::string path, const FileHeader& header, std::in
     case HeaderFit::kExact:
       break;
     case HeaderFit::kNotSealedHere:
-      report.error = "not a .psw file sealed under this installation's header key";
+      report.cause = FileCause::kNotSealedHere;
       return report;
     case HeaderFit::kSizeDiffers:
-      report.error = "damaged: the file has " + FormatThousands(file_size) +
-                     " bytes where its header implies " +
-                     FormatThousands(ProtectedFileSize(header.original_size)) +
-                     " (cut short or added to)";
+      report.cause = {FileCause::kSizeNotItsHeaders, Status::Ok(),
+                      FormatThousands(ProtectedFileSize(header.original_size)),
+                      static_cast<std::uint64_t>(file_size)};
       return report;
   }
 

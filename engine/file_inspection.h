@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/file_outcome.h"
 #include "engine/psw_format.h"
 #include "platform/env.h"
 #include "platform/secure_wipe.h"
@@ -28,8 +29,8 @@ struct InspectionKeys {
 
 struct FileInspection {
   std::string path;
-  // Empty when the header was read and opened; otherwise why not, and no other field counts.
-  std::string error;
+  // kNone when the header was read and opened; otherwise why not, and no other field counts.
+  Cause cause;
   std::int64_t original_size = 0;
   std::optional<std::string> deadline;    // YYYYMMDD; none when the file never expires
   std::optional<std::int64_t> days_left;  // from today to the deadline; 0 on the deadline day
@@ -37,12 +38,12 @@ struct FileInspection {
   std::optional<bool> master_key_opens;          // none when no master key is set
   std::optional<PasswordAnswer> password_opens;  // none when no password was given
 
-  bool failed() const { return !error.empty(); }
+  bool failed() const { return !cause.ok(); }
 };
 
 // Inspects the file at `path`. A file that is not a regular file, cannot be read, is shorter
 // than a header, whose header does not open under the header key, or whose size is not the one
-// its header implies, comes back with the cause in `error`.
+// its header implies, comes back with its cause.
 FileInspection InspectFile(Env& env, const std::string& path, const InspectionKeys& keys);
 
 // The same questions asked of a header already read and unsealed, of a file of `file_size`

@@ -17,10 +17,6 @@ constexpr std::string_view kTemporarySuffix = ".tmp";
 constexpr std::string_view kKeptCopySuffix = ".old";
 constexpr std::size_t kTemporaryDigits = 16;
 
-constexpr char kCannotOpen[] = "(%s)が書き込み用にオープンできません\n";
-constexpr char kNoResources[] = "システムリソースが不足しています\n";
-constexpr char kDiskFull[] = "ハードディスクの容量が不足しています\n";
-
 // Temporary files are private to the owner until they are given the source's access (when the
 // writer has it) or CloseOutput gives them their final bits.
 constexpr std::uint32_t kTemporaryPermissions = 0600;
@@ -65,23 +61,20 @@ bool IsWriterFileName(std::string_view base_name) {
   return IsTemporaryOutputName(base_name) || IsKeptCopyName(base_name);
 }
 
-OutputWriter::OutputWriter(Env& env, std::string path, std::ostream* diagnostics,
-                           std::size_t buffer_bytes)
+OutputWriter::OutputWriter(Env& env, std::string path, std::size_t buffer_bytes)
     : env_(env),
       path_(std::move(path)),
       folder_(PathFolderPart(path_)),
       name_(PathBaseName(path_)),
-      diagnostics_(diagnostics),
       preferred_buffer_bytes_(buffer_bytes) {}
 
 OutputWriter::OutputWriter(Env& env, std::shared_ptr<Folder> folder, std::string name,
-                           std::ostream* diagnostics, std::size_t buffer_bytes)
+                           std::size_t buffer_bytes)
     : env_(env),
       path_(JoinPath(folder->path(), name)),
       folder_(JoinPath(folder->path(), "")),
       name_(std::move(name)),
       open_folder_(std::move(folder)),
-      diagnostics_(diagnostics),
       preferred_buffer_bytes_(buffer_bytes) {}
 
 OutputWriter::~OutputWriter() {
@@ -92,21 +85,12 @@ OutputWriter::~OutputWriter() {
   }
 }
 
-void OutputWriter::Say(std::string_view message_template) {
-  if (diagnostics_ == nullptr) return;
-  std::string message(message_template);
-  if (std::size_t at = message.find("%s"); at != std::string::npos) message.replace(at, 2, path_);
-  *diagnostics_ << message << std::flush;
-}
-
-Status OutputWriter::Fail(Status::Code code, std::string failure) {
-  failure_ = Status::Error(code, std::move(failure));
+Cause OutputWriter::Fail(Cause failure) {
+  failure_ = std::move(failure);
   return failure_;
 }
 
-Status OutputWriter::NotWritable() const {
-  return Status::Error(Status::Code::kOther, "cannot write " + path_);
-}
+Cause OutputWriter::NotWritable() const { return {FileCause::kNotWritable, Status::Ok(), path_}; }
 
 std::string OutputWriter::NewWriterFileName(std::string_view suffix) {
   char digits[kTemporaryDigits + 1];
@@ -129,14 +113,12 @@ Status OutputWriter::OpenFolder() {
   return status;
 }
 
-Status OutputWriter::Open() {
+Cause OutputWriter::Open() {
   Status status = OpenFolder();
-  if (!status.ok()) {
-    return Fail(status.code(), "cannot create a file in " + folder_ + ": " + status.reason());
-  }
+  if (!status.ok()) return Fail({FileCause::kCannotCreateOutput, status, path_});
   FileInfo named;
   if (open_folder_->StatEntry(name_, &named).ok() && named.kind == FileInfo::Kind::kFolder) {
-    return Fail(Status::Code::kIsFolder, "a folder has the output's name");
+    return Fail({FileCause::kOutputNameIsFolder, Status::Ok(), path_});
   }
   for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
     temporary_name_ = NewWriterFileName(kTemporarySuffix);
@@ -145,28 +127,23 @@ Status OutputWriter::Open() {
   }
   if (!status.ok()) {
     temporary_name_.clear();
-    return Fail(status.code(), "cannot create a file in " + folder_ + ": " + status.reason());
+    return Fail({FileCause::kCannotCreateOutput, status, path_});
   }
   if (initial_access_) {
     if (Status access = file_->SetAccess(*initial_access_); !access.ok()) {
-      return Fail(access.code(),
-                  "cannot give the new file the source's access rights: " + access.reason());
+      return Fail({FileCause::kCannotGiveAccess, access, path_});
     }
   }
 
   buffer_ = AllocateBuffer(preferred_buffer_bytes_, &buffer_bytes_);
-  if (!buffer_) {
-    Say(kNoResources);
-    return Fail(Status::Code::kOther, "no memory for the write buffer");
-  }
-  return Status::Ok();
+  if (!buffer_) return Fail({FileCause::kNoWriteBuffer, Status::Ok(), path_});
+  return {};
 }
 
-Status OutputWriter::WriteOutput(const std::uint8_t* bytes, std::int32_t length) {
+Cause OutputWriter::WriteOutput(const std::uint8_t* bytes, std::int32_t length) {
   if (state_ == State::kFailed) return failure_;
   if (state_ == State::kNeedsOpen) {
-    if (Status opened = Open(); !opened.ok()) {
-      Say(kCannotOpen);
+    if (Cause opened = Open(); !opened.ok()) {
       // A file created before the buffer failed stays open (and locked) until Discard.
       state_ = file_ ? State::kFailed : State::kNeedsOpen;
       return opened;
@@ -174,25 +151,24 @@ Status OutputWriter::WriteOutput(const std::uint8_t* bytes, std::int32_t length)
     state_ = State::kOpen;
   }
   if (state_ != State::kOpen) return NotWritable();
-  if (length <= 0) return Status::Ok();
+  if (length <= 0) return {};
 
   auto size = static_cast<std::size_t>(length);
   if (fill_ + size < buffer_bytes_) {
     std::copy_n(bytes, size, buffer_.get() + fill_);
     fill_ += size;
     buffer_used_ = std::max(buffer_used_, fill_);
-    return Status::Ok();
+    return {};
   }
   // Bytes that do not fit go straight from the caller's memory: no copy.
   Status status = fill_ > 0 ? Send(buffer_.get(), fill_) : Status::Ok();
   fill_ = 0;
   if (status.ok()) status = Send(bytes, size);
   if (!status.ok()) {
-    Say(kDiskFull);
     state_ = State::kFailed;
-    return Fail(status.code(), "cannot write: " + status.reason());
+    return Fail({FileCause::kCannotWrite, status});
   }
-  return Status::Ok();
+  return {};
 }
 
 void OutputWriter::ReleaseBuffer() {
@@ -223,50 +199,42 @@ void OutputWriter::SetFinalPermissions(std::uint32_t permissions) {
   final_permissions_ = permissions;
 }
 
-Status OutputWriter::CloseOutput() {
-  if (state_ == State::kNeedsOpen || state_ == State::kClosed) return Status::Ok();
+Cause OutputWriter::CloseOutput() {
+  if (state_ == State::kNeedsOpen || state_ == State::kClosed) return {};
   if (state_ == State::kFailed) {
     ReleaseBuffer();
     fill_ = 0;
     return failure_;
   }
   if (state_ != State::kOpen) return NotWritable();
-  Status closed = FlushAndFinishFile();
+  Cause closed = FlushAndFinishFile();
   // The file stays open: its lock marks the temporary as alive until it is renamed or removed.
   ReleaseBuffer();
   state_ = closed.ok() ? State::kClosed : State::kFailed;
   return closed;
 }
 
-Status OutputWriter::FlushAndFinishFile() {
+Cause OutputWriter::FlushAndFinishFile() {
   Status status = fill_ > 0 ? Send(buffer_.get(), fill_) : Status::Ok();
   fill_ = 0;
-  if (!status.ok()) {
-    Say(kDiskFull);
-    return Fail(status.code(), "cannot write: " + status.reason());
-  }
+  if (!status.ok()) return Fail({FileCause::kCannotWrite, status});
   // Times last: nothing written after them may move the modification time.
   if (final_permissions_) status = file_->SetPermissions(*final_permissions_);
   if (status.ok() && final_time_) status = file_->SetTimes(*final_time_);
-  if (!status.ok()) {
-    return Fail(status.code(), "cannot set the file's times or permissions: " + status.reason());
-  }
+  if (!status.ok()) return Fail({FileCause::kCannotSetAttributes, status});
   if (flush_on_close_) {
-    if (status = file_->Sync(); !status.ok()) {
-      return Fail(status.code(), "cannot flush to disk: " + status.reason());
-    }
+    if (status = file_->Sync(); !status.ok()) return Fail({FileCause::kCannotFlushFile, status});
   }
-  return Status::Ok();
+  return {};
 }
 
-Status OutputWriter::Commit() {
-  if (Status status = MoveIntoPlace(); !status.ok()) return status;
+Cause OutputWriter::Commit() {
+  if (Cause moved = MoveIntoPlace(); !moved.ok()) return moved;
   if (Status status = open_folder_->Sync(); !status.ok()) {
     Revert();
-    return Status::Error(status.code(),
-                         "cannot flush the folder " + folder_ + ": " + status.reason());
+    return {FileCause::kCannotFlushFolder, status, folder_};
   }
-  return Status::Ok();
+  return {};
 }
 
 bool OutputWriter::FinalNameIsProducedOutput() {
@@ -275,23 +243,19 @@ bool OutputWriter::FinalNameIsProducedOutput() {
          produced_outputs_->Contains(named);
 }
 
-Status OutputWriter::MoveIntoPlace() {
-  if (state_ != State::kClosed) {
-    return Status::Error(Status::Code::kOther, "the output is not complete");
-  }
+Cause OutputWriter::MoveIntoPlace() {
+  if (state_ != State::kClosed) return FileCause::kOutputNotComplete;
   if (produced_outputs_ != nullptr) {
     if (Status status = file_->Stat(&identity_); !status.ok()) {
       Discard();
-      return Status::Error(status.code(), "cannot read the output's identity: " + status.reason());
+      return {FileCause::kCannotReadOutputIdentity, status};
     }
   }
   bool kept_by_link = false;
   if (FileInfo named; open_folder_->StatEntry(name_, &named).ok()) {
     if (FinalNameIsProducedOutput()) {
       Discard();
-      return Status::Error(Status::Code::kExists,
-                           "another file of this run was already converted to " + path_ +
-                               "; this file is left as it is");
+      return {FileCause::kConvertedByThisRun, Status::Ok(), path_};
     }
     // Keep the earlier file under a second name until the caller is done: a hard link
     // leaves the final name in place; where links are not possible, move it aside.
@@ -302,8 +266,7 @@ Status OutputWriter::MoveIntoPlace() {
     if (!status.ok()) {
       previous_name_.clear();
       Discard();
-      return Status::Error(status.code(),
-                           "cannot keep the existing " + path_ + ": " + status.reason());
+      return {FileCause::kCannotKeepExisting, status, path_};
     }
     // A kept copy that cannot be locked (not a regular file, not readable, locked by another
     // program) cannot be locked by a cleanup either, which therefore leaves it alone.
@@ -317,9 +280,9 @@ Status OutputWriter::MoveIntoPlace() {
     if (produced_outputs_ != nullptr) produced_outputs_->Add(identity_);
     status = file_->Close();
     file_.reset();
-    if (status.ok()) return status;
+    if (status.ok()) return {};
     Revert();
-    return Status::Error(status.code(), "cannot close " + path_ + ": " + status.reason());
+    return {FileCause::kCannotClose, status, path_};
   }
   if (!previous_name_.empty()) {
     (void)(kept_by_link ? open_folder_->Remove(previous_name_)
@@ -328,7 +291,7 @@ Status OutputWriter::MoveIntoPlace() {
     previous_lock_.reset();
   }
   Discard();
-  return Status::Error(status.code(), "cannot rename onto " + path_ + ": " + status.reason());
+  return {FileCause::kCannotRename, status, path_};
 }
 
 void OutputWriter::Revert() {

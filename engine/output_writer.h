@@ -8,8 +8,11 @@
 // (RemoveAbandonedWriterFiles) never takes them.
 // The writer works by names inside one open Folder (see env.h): the output's folder is the one
 // it was given (or opened from the path once, at the first write), whatever its path names later.
-// One writer per output file, used by one thread; the Env, the diagnostics stream and the
-// ProducedOutputs given must outlive it; it shares the ownership of its Folder. The folder
+// Failures come back as cause codes (engine/file_outcome.h) with the platform's Status behind
+// them; the writer says nothing itself: the layers above word them (among them the lines the
+// product has always printed for kCannotCreateOutput, kNoWriteBuffer and kCannotWrite).
+// One writer per output file, used by one thread; the Env and the ProducedOutputs given must
+// outlive it; it shares the ownership of its Folder. The folder
 // helpers MakeFolders and IsFolder live here too.
 #pragma once
 
@@ -17,11 +20,11 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "engine/file_outcome.h"
 #include "engine/produced_outputs.h"
 #include "platform/env.h"
 
@@ -49,24 +52,22 @@ bool IsWriterFileName(std::string_view base_name);
 class OutputWriter {
  public:
   // The output `path`: its folder is opened at the first write, and made (with any missing
-  // folder above it) when it does not exist. `diagnostics` receives the writer's messages
-  // (standard error in the product); may be null.
-  OutputWriter(Env& env, std::string path, std::ostream* diagnostics,
-               std::size_t buffer_bytes = kWriteBufferBytes);
+  // folder above it) when it does not exist.
+  explicit OutputWriter(Env& env, std::string path, std::size_t buffer_bytes = kWriteBufferBytes);
   // The output `name` in the open `folder`.
   OutputWriter(Env& env, std::shared_ptr<Folder> folder, std::string name,
-               std::ostream* diagnostics, std::size_t buffer_bytes = kWriteBufferBytes);
+               std::size_t buffer_bytes = kWriteBufferBytes);
   OutputWriter(const OutputWriter&) = delete;
   OutputWriter& operator=(const OutputWriter&) = delete;
   // Removes the temporary file of an output that was not committed.
   ~OutputWriter();
 
   // The first call creates the temporary file (and any missing folders of the path). Ok when
-  // the bytes were taken (nothing to take when length <= 0); on failure, the writer's own
-  // words for the cause with the system's reason, e.g. "cannot write: No space left on
-  // device", and the cause's code. A file that could not be created is tried again at the
-  // next write; once the file failed, every later write repeats that failure.
-  [[nodiscard]] Status WriteOutput(const std::uint8_t* bytes, std::int32_t length);
+  // the bytes were taken (nothing to take when length <= 0); on failure, its cause (e.g.
+  // kCannotWrite) with the system's Status, e.g. "No space left on device". A file that could
+  // not be created is tried again at the next write; once the file failed, every later write
+  // repeats that failure.
+  Cause WriteOutput(const std::uint8_t* bytes, std::int32_t length);
   // The temporary file gets `access` as soon as it is created, before any byte is written to
   // it (in place of the owner-only file it starts as): the source's own, so the output is never
   // readable by anyone who could not read its source. A file that cannot be given it is
@@ -78,9 +79,9 @@ class OutputWriter {
   void SetFinalPermissions(std::uint32_t permissions);
   // Writes what is buffered, applies the final attributes and flushes the file to disk; the
   // file stays open (and locked) until it is moved into place or discarded. Ok (also when
-  // nothing was opened), or why any of that failed (a failed write's failure included), in the
-  // words WriteOutput uses. Safe to call more than once.
-  [[nodiscard]] Status CloseOutput();
+  // nothing was opened), or why any of that failed (a failed write's failure included), as
+  // WriteOutput says it. Safe to call more than once.
+  Cause CloseOutput();
   // From now on CloseOutput leaves the flush to the caller, who must make the file durable
   // (FileSystemHandle::Sync) before MoveIntoPlace: many outputs then share one flush.
   void LeaveFlushToCaller() { flush_on_close_ = false; }
@@ -93,10 +94,10 @@ class OutputWriter {
   // After a successful CloseOutput: renames the file onto its final name (waiting out another
   // program's brief hold on that name: RetryWhileHeld), closes it and flushes the folder. On
   // failure the final name holds what it held before and the temporary is gone.
-  [[nodiscard]] Status Commit();
+  Cause Commit();
   // Commit without the folder flush, for a caller that flushes many folders at once: the
   // rename alone. The output is committed (Revert and Finish apply) once this succeeds.
-  [[nodiscard]] Status MoveIntoPlace();
+  Cause MoveIntoPlace();
   // After Commit: the final name gets back what it held before (or disappears).
   void Revert();
   // After Commit: the output stays; what the final name held before is released.
@@ -113,17 +114,16 @@ class OutputWriter {
  private:
   enum class State { kNeedsOpen, kOpen, kFailed, kClosed, kCommitted, kDone };
 
-  [[nodiscard]] Status Open();
+  Cause Open();
   [[nodiscard]] Status Send(const std::uint8_t* bytes, std::size_t size);
   // CloseOutput's work on an open file: what is buffered, the final attributes, the flush.
-  [[nodiscard]] Status FlushAndFinishFile();
+  Cause FlushAndFinishFile();
   // Wipes the bytes the buffer has held and frees it.
   void ReleaseBuffer();
-  // Keeps `failure` (the writer's words for it, the cause's code) as the writer's failure.
-  Status Fail(Status::Code code, std::string failure);
+  // Keeps `failure` as the writer's failure.
+  Cause Fail(Cause failure);
   // The failure of a write or close on a writer that is past writing (closed or committed).
-  Status NotWritable() const;
-  void Say(std::string_view message_template);
+  Cause NotWritable() const;
   std::string NewWriterFileName(std::string_view suffix);
   [[nodiscard]] Status OpenFolder();
   // True when the final name holds an output this run has already moved into place.
@@ -134,7 +134,6 @@ class OutputWriter {
   std::string folder_;  // the output's folder as text, ending in a separator
   std::string name_;    // the output's name in its folder
   std::shared_ptr<Folder> open_folder_;
-  std::ostream* diagnostics_;
   const std::size_t preferred_buffer_bytes_;
   bool flush_on_close_ = true;
 
@@ -154,7 +153,7 @@ class OutputWriter {
   std::optional<FileAccess> initial_access_;
   std::optional<FileTime> final_time_;
   std::optional<std::uint32_t> final_permissions_;
-  Status failure_;  // the failure that put the writer in kFailed
+  Cause failure_;  // the failure that put the writer in kFailed
 };
 
 // Creates every missing folder along `path` ('/'-separated; absolute or relative) with at most

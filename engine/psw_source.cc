@@ -7,7 +7,7 @@
 namespace kestrune {
 namespace {
 
-OpenedSource Failed(SourceFault fault, std::string cause) {
+OpenedSource Failed(SourceFault fault, Cause cause) {
   OpenedSource source;
   source.fault = fault;
   source.cause = std::move(cause);
@@ -20,20 +20,20 @@ template <typename StatName, typename OpenName>
 OpenedSource OpenChecked(const StatName& stat_name, const OpenName& open_name) {
   FileInfo named;
   if (Status status = stat_name(&named); !status.ok()) {
-    return Failed(SourceFault::kUnreadable, "cannot read the file's size: " + status.reason());
+    return Failed(SourceFault::kUnreadable, {FileCause::kCannotReadSize, status});
   }
   if (named.kind != FileInfo::Kind::kRegular) {
-    return Failed(SourceFault::kUnreadable, "not a regular file (a link, folder or device)");
+    return Failed(SourceFault::kUnreadable, FileCause::kNotRegularFile);
   }
-  if (named.size == 0) return Failed(SourceFault::kEmpty, kEmptyFileCause);
+  if (named.size == 0) return Failed(SourceFault::kEmpty, FileCause::kEmptyFile);
   OpenedSource source;
   if (Status status = open_name(&source.file); !status.ok()) {
-    return Failed(SourceFault::kUnreadable, "cannot open: " + status.reason());
+    return Failed(SourceFault::kUnreadable, {FileCause::kCannotOpen, status});
   }
   if (Status status = source.file->Stat(&source.info); !status.ok()) {
-    return Failed(SourceFault::kUnreadable, "cannot read the file's size: " + status.reason());
+    return Failed(SourceFault::kUnreadable, {FileCause::kCannotReadSize, status});
   }
-  if (source.info.size == 0) return Failed(SourceFault::kEmpty, kEmptyFileCause);
+  if (source.info.size == 0) return Failed(SourceFault::kEmpty, FileCause::kEmptyFile);
   return source;
 }
 
@@ -44,7 +44,7 @@ PswSource WithHeader(OpenedSource opened, std::string_view header_key) {
   if (!source.ok()) return source;
   if (source.info.size < static_cast<std::int64_t>(kHeaderBytes)) {
     source.fault = SourceFault::kShorterThanHeader;
-    source.cause = kShorterThanHeaderCause;
+    source.cause = FileCause::kShorterThanHeader;
     return source;
   }
   SealedHeader sealed{};
@@ -54,12 +54,12 @@ PswSource WithHeader(OpenedSource opened, std::string_view header_key) {
     if (Status status = source.file->Read(sealed.data() + filled, sealed.size() - filled, &got);
         !status.ok()) {
       source.fault = SourceFault::kUnreadable;
-      source.cause = "read error: " + status.reason();
+      source.cause = {FileCause::kReadFailed, status};
       break;
     }
     if (got == 0) {
       source.fault = SourceFault::kShorterThanHeader;
-      source.cause = kShorterThanHeaderCause;
+      source.cause = FileCause::kShorterThanHeader;
       break;
     }
     filled += got;

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/file_outcome.h"
 #include "engine/psw_format.h"
 #include "platform/env.h"
 
@@ -22,13 +23,9 @@ enum class SourceFault {
   kShorterThanHeader,  // fewer bytes than a .psw header (PswSource only)
 };
 
-// The causes of kEmpty and kShorterThanHeader.
-inline constexpr char kEmptyFileCause[] = "empty file";
-inline constexpr char kShorterThanHeaderCause[] = "shorter than a .psw header";
-
 struct OpenedSource {
   SourceFault fault = SourceFault::kNone;
-  std::string cause;  // why, when fault is not kNone
+  Cause cause;  // why, when fault is not kNone
   // Set once the file is open and its size read, also when its header then could not be read
   // (kShorterThanHeader, or a read error): checks on the opened file may still come first.
   std::unique_ptr<SourceFile> file;

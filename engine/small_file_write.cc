@@ -6,22 +6,32 @@
 
 namespace kestrune {
 
-Status WriteSmallFileDurably(Env& env, const std::string& path, std::span<const std::uint8_t> bytes,
-                             std::uint32_t permissions, std::ostream* diagnostics) {
+Status StatusOfWriteFailure(const Cause& failure) {
+  if (failure.ok() || !failure.status.ok()) return failure.status;
+  if (failure.code == FileCause::kOutputNameIsFolder) {
+    return Status::Error(Status::Code::kIsFolder, "a folder has the file's name");
+  }
+  return Status::Error(Status::Code::kOther, failure.code == FileCause::kNoWriteBuffer
+                                                 ? "no memory for the write buffer"
+                                                 : "the file could not be written");
+}
+
+Cause WriteSmallFileDurably(Env& env, const std::string& path, std::span<const std::uint8_t> bytes,
+                            std::uint32_t permissions) {
   if (bytes.size() >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
-    return Status::Error(Status::Code::kOther, "too large");
+    return {FileCause::kUnknownFault, Status::Error(Status::Code::kOther, "too large"), path};
   }
   // A buffer that holds every byte, so they go out in one write at CloseOutput.
-  OutputWriter writer(env, path, diagnostics, bytes.size() + 1);
+  OutputWriter writer(env, path, bytes.size() + 1);
   writer.SetFinalPermissions(permissions);
-  if (Status written = writer.WriteOutput(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+  if (Cause written = writer.WriteOutput(bytes.data(), static_cast<std::int32_t>(bytes.size()));
       !written.ok()) {
     return written;
   }
-  if (Status closed = writer.CloseOutput(); !closed.ok()) return closed;
-  if (Status committed = writer.Commit(); !committed.ok()) return committed;
+  if (Cause closed = writer.CloseOutput(); !closed.ok()) return closed;
+  if (Cause committed = writer.Commit(); !committed.ok()) return committed;
   writer.Finish();
-  return Status::Ok();
+  return {};
 }
 
 }  // namespace kestrune

@@ -61,7 +61,8 @@ bool IsOurDefaultLine(std::string_view line) {
 // Writes and reports the entries of one registration.
 class Registration {
  public:
-  Registration(Env& env, std::ostream* diagnostics) : env_(env), diagnostics_(diagnostics) {}
+  Registration(Env& env, std::ostream* diagnostics, const WriterFailureLines& writer_lines)
+      : env_(env), diagnostics_(diagnostics), writer_lines_(writer_lines) {}
 
   void WriteEntry(const std::string& path, std::string_view text,
                   std::uint32_t permissions = kEntryFilePermissions) {
@@ -72,9 +73,9 @@ class Registration {
     }
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()),
                                               text.size());
-    if (Status written = WriteSmallFileDurably(env_, path, bytes, permissions, diagnostics_);
-        !written.ok()) {
-      Note("cannot write " + path + ": " + written.reason());
+    if (Cause written = WriteSmallFileDurably(env_, path, bytes, permissions); !written.ok()) {
+      if (diagnostics_ != nullptr && writer_lines_) *diagnostics_ << writer_lines_(written);
+      Note("cannot write " + path + ": " + StatusOfWriteFailure(written).reason());
     }
   }
 
@@ -123,6 +124,7 @@ class Registration {
 
   Env& env_;
   std::ostream* diagnostics_;
+  const WriterFailureLines& writer_lines_;
 };
 
 }  // namespace
@@ -250,14 +252,13 @@ std::string WithOurDefaultApplication(std::string_view mimeapps_list) {
   return result;
 }
 
-bool RegisterFileType(Env& env, const std::string& program_path, std::string_view icon_svg,
-                      std::ostream* diagnostics) {
-  Registration registration(env, diagnostics);
+void RegisterFileType(Env& env, const std::string& program_path, std::string_view icon_svg,
+                      std::ostream* diagnostics, const WriterFailureLines& writer_lines) {
+  Registration registration(env, diagnostics, writer_lines);
   // An entry that cannot start the program would replace a working one of an earlier run.
   if (!program_path.starts_with('/')) {
-    registration.Note("not registered: the program's path \"" + program_path +
-                      "\" is not absolute");
-    return true;
+    return registration.Note("not registered: the program's path \"" + program_path +
+                             "\" is not absolute");
   }
   const std::optional<std::string> data = UserBaseFolder(env, kUserDataVariable, kUserDataHomeTail);
   if (data) {
@@ -277,7 +278,6 @@ bool RegisterFileType(Env& env, const std::string& program_path, std::string_vie
     registration.RunWhenPresent({"update-mime-database", JoinPath(*data, "mime")});
     registration.RunWhenPresent({"update-desktop-database", JoinPath(*data, "applications")});
   }
-  return true;
 }
 
 }  // namespace kestrune

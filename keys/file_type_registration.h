@@ -8,13 +8,19 @@
 // (keys/windows/file_type_registration.h); the freedesktop texts here are Linux's alone.
 #pragma once
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <string_view>
 
+#include "engine/file_outcome.h"
 #include "platform/env.h"
 
 namespace kestrune {
+
+// The lines, each ended by "\n", said on the diagnostics stream for a failure of the output
+// writer (may be empty).
+using WriterFailureLines = std::function<std::string(const Cause&)>;
 
 inline constexpr char kPswMimeType[] = "application/x-kestrune-psw";
 inline constexpr char kDesktopEntryName[] = "kestrune.desktop";
@@ -63,9 +69,11 @@ std::string WithOurDefaultApplication(std::string_view mimeapps_list);
 // and update-desktop-database when they are on PATH. Failures are not reported to the user:
 // each goes as one line to `diagnostics` (may be null), and the steps after it still run. A
 // mimeapps.list that cannot be read as a regular file is left alone, and nothing at all is
-// written when `program_path` is not absolute (empty when the system did not say). Returns true,
-// always.
-bool RegisterFileType(Env& env, const std::string& program_path, std::string_view icon_svg,
-                      std::ostream* diagnostics = nullptr);
+// written when `program_path` is not absolute (empty when the system did not say). An entry the
+// output writer could not write is said first in `writer_lines`' words (the layer above's: the
+// writer's lines, texts/cause_wording.h), then in the registration's own line.
+void RegisterFileType(Env& env, const std::string& program_path, std::string_view icon_svg,
+                      std::ostream* diagnostics = nullptr,
+                      const WriterFailureLines& writer_lines = {});
 
 }  // namespace kestrune

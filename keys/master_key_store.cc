@@ -73,32 +73,33 @@ SecretText ReadMasterKey(Env& env, std::string_view header_key) {
   return folder ? ReadMasterKeyFile(env, MasterKeyPath(*folder), header_key) : SecretText();
 }
 
-Status SaveMasterKey(Env& env, std::string_view header_key, const SecretText& key,
-                     std::ostream* diagnostics) {
+MasterKeySaved SaveMasterKey(Env& env, std::string_view header_key, const SecretText& key) {
   if (!IsValidMasterKey(key.view())) {
-    return Status::Error(Status::Code::kOther, "a master key is 1 to " +
-                                                   std::to_string(kMaxMasterKeyBytes) +
-                                                   " bytes long and holds no zero byte");
+    return {Status::Error(Status::Code::kOther, "a master key is 1 to " +
+                                                    std::to_string(kMaxMasterKeyBytes) +
+                                                    " bytes long and holds no zero byte"),
+            {}};
   }
   Status created;
   std::optional<DataFolder> folder = GetDataFolder(env, &created);
   if (!folder) {
-    return Status::Error(Status::Code::kNotFound,
-                         std::string("cannot save ") + kMasterKeyFileName +
-                             ": no data folder (neither ProgramData, XDG_DATA_HOME nor HOME "
-                             "holds an absolute path)");
+    return {Status::Error(Status::Code::kNotFound,
+                          std::string("cannot save ") + kMasterKeyFileName +
+                              ": no data folder (neither ProgramData, XDG_DATA_HOME nor HOME "
+                              "holds an absolute path)"),
+            {}};
   }
   const std::string path = MasterKeyPath(*folder);
   // The writer would make missing folders itself, with its own permissions: stop here instead.
-  if (!created.ok()) return SaveError(path, created.code(), created.reason());
+  if (!created.ok()) return {SaveError(path, created.code(), created.reason()), {}};
 
   const MasterKeyRecord sealed = SealMasterKeyRecord(key.view(), header_key);
-  if (Status written =
-          WriteSmallFileDurably(env, path, sealed, folder->key_file_permissions, diagnostics);
+  if (Cause written = WriteSmallFileDurably(env, path, sealed, folder->key_file_permissions);
       !written.ok()) {
-    return SaveError(path, written.code(), written.reason());
+    const Status failure = StatusOfWriteFailure(written);
+    return {SaveError(path, failure.code(), failure.reason()), std::move(written)};
   }
-  return Status::Ok();
+  return {};
 }
 
 }  // namespace kestrune

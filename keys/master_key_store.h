@@ -1,7 +1,7 @@
 // The master key store: the machine's master key, kept sealed under the header key in the
 // 32-byte file Master.Key in the data folder (byte grammar: docs/master-key-format.md).
 // No state of its own: each call reads or writes the file afresh. One caller at a time (the
-// front end's thread); the Env and the diagnostics stream need only outlive the call.
+// front end's thread); the Env need only outlive the call.
 #pragma once
 
 #include <array>
@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/file_outcome.h"
 #include "keys/data_folder.h"
 #include "platform/env.h"
 #include "platform/secure_wipe.h"
@@ -49,9 +50,15 @@ SecretText ReadMasterKey(Env& env, std::string_view header_key);
 // Replaces Master.Key with the sealed record of `key`, creating the data folder when missing.
 // The file is written whole or not at all: on failure the earlier Master.Key is as it was and no
 // temporary file stays behind; the Status names the file and the cause. A key that is not
-// IsValidMasterKey is refused before anything is touched. `diagnostics` (may be null) gets
-// the output writer's messages.
-[[nodiscard]] Status SaveMasterKey(Env& env, std::string_view header_key, const SecretText& key,
-                                   std::ostream* diagnostics);
+// IsValidMasterKey is refused before anything is touched.
+struct [[nodiscard]] MasterKeySaved {
+  Status status;  // ok, or the failure naming the file and its cause
+  // The output writer's cause when writing the file failed (kNone otherwise): the front end
+  // says the writer's lines for it (texts/cause_wording.h) before its own message.
+  Cause writer;
+
+  bool ok() const { return status.ok(); }
+};
+MasterKeySaved SaveMasterKey(Env& env, std::string_view header_key, const SecretText& key);
 
 }  // namespace kestrune

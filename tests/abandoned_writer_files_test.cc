@@ -37,12 +37,12 @@ TEST_F(AbandonedWriterFilesTest, RemovesOnlyWhatNoLiveWriterHoldsAndNoOnlyCopy) 
   const std::string output = folder_ / "x.psw";
   WriteFile(output, {4});
   fs::create_hard_link(output, folder_ / "x.psw link");
-  OutputWriter kept(env_, output, nullptr);
+  OutputWriter kept(env_, output);
   ASSERT_TRUE(kept.WriteOutput(Bytes{5}.data(), 1).ok());
   ASSERT_TRUE(kept.CloseOutput().ok());
   ASSERT_TRUE(kept.MoveIntoPlace().ok());
   // A live writer with its temporary written.
-  OutputWriter writing(env_, folder_ / "y.psw", nullptr);
+  OutputWriter writing(env_, folder_ / "y.psw");
   ASSERT_TRUE(writing.WriteOutput(Bytes{6}.data(), 1).ok());
   ASSERT_TRUE(writing.CloseOutput().ok());
   const std::vector<std::string> live = testing::WriterFileNames(folder_);

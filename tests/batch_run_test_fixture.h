@@ -27,8 +27,7 @@ class BatchRunTest : public ::testing::Test {
     return BatchSettings{.mode = mode,
                          .inputs = &inputs_,
                          .header_key = testing::kTestHeaderKey,
-                         .program_path = {},
-                         .diagnostics = nullptr};
+                         .program_path = {}};
   }
 
   void Run(RunMode mode) { RunBatch(env_, targets_, counters_, Settings(mode), context_); }

@@ -38,9 +38,8 @@ TEST_F(CliTest, TwoFilesRestoredToOneNameKeepTheSecondAsItIs) {
   EXPECT_EQ(result.out, std::string(kDecryptedTitle) + "\n処理件数[  1]件\n書込異常[  1]件\n");
   EXPECT_THAT(result.err, HasSubstr("kestrune-cli: " + folder_ / "a.PSW" + ": " +
                                     std::string(JapaneseText(TextId::kOutcomeWriteError)) +
-                                    ": another file of this run was already "
-                                    "converted to " +
-                                    folder_ / "a" + "; this file is left as it is\n"));
+                                    ": この実行の別のファイルがすでに " + folder_ / "a" +
+                                    " に変換されています。このファイルはそのままです\n"));
   EXPECT_THAT(folder_.Names(), ElementsAre("a", "a.PSW"));
   EXPECT_EQ(ReadFile(folder_ / "a"), lower_plain);
   EXPECT_EQ(ReadFile(folder_ / "a.PSW"), upper);

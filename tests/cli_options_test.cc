@@ -18,8 +18,9 @@ namespace {
 // What a parse produced, in one line: the error, or the command and every field it set.
 std::string Describe(const std::vector<std::string>& args) {
   CliOptions options;
-  std::string error;
-  if (!ParseArguments(args, &options, &error)) return "error: " + error;
+  if (const CliStatus status = ParseArguments(args, &options); !status.ok()) {
+    return "error: " + status.Words();
+  }
   if (options.help) return "help";
   if (options.version) return "version";
   std::string text;

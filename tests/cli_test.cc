@@ -26,6 +26,7 @@
 #include "tests/support/scripted_prompt.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_keys.h"
+#include "texts/cause_wording.h"
 #include "texts/text_catalogue.h"
 
 namespace kestrune {
@@ -406,7 +407,7 @@ TEST_F(CliTest, FilesNotConvertedAreNamedCountedAndExitOne) {
   EXPECT_THAT(result.err,
               HasSubstr(folder_ / "other.psw" + ": " + Ja(TextId::kOutcomeNotAuthorised)));
   EXPECT_THAT(result.err, HasSubstr(folder_ / "pipe.psw" + ": " + Ja(TextId::kOutcomeReadError) +
-                                    ": " + unreadable.cause()));
+                                    ": " + WordCause(unreadable.cause(), Language::kJapanese)));
   EXPECT_THAT(result.err,
               HasSubstr(folder_ / "stranger.psw" + ": " + Ja(TextId::kOutcomeNotProtected)));
   EXPECT_THAT(result.err, HasSubstr(folder_ / "expired.psw" + ": " + Ja(TextId::kOutcomeExpired)));
@@ -431,8 +432,8 @@ TEST_F(CliTest, AFileWithOtherNamesIsAReadErrorInBothDirections) {
   EXPECT_EQ(encrypted.out, std::string(kEncryptedTitle) + "\n処理件数[  1]件\n読込異常[  1]件\n");
   EXPECT_THAT(encrypted.err,
               HasSubstr(folder_ / "a/pay.txt" + ": " + Ja(TextId::kOutcomeReadError) +
-                        ": this file has 2 names (hard links); encrypting one would "
-                        "leave its content readable under the others"));
+                        ": このファイルには名前（ハードリンク）が 2 "
+                        "個あります。暗号化すると、ほかの名前で内容が読めるまま残ります\n"));
   EXPECT_EQ(ReadFile(folder_ / "a/pay.txt"), plain);
   EXPECT_EQ(ReadFile(folder_ / "backup/pay.txt"), plain);
   EXPECT_FALSE(std::filesystem::exists(folder_ / "a/pay.txt.psw"));
@@ -446,7 +447,8 @@ TEST_F(CliTest, AFileWithOtherNamesIsAReadErrorInBothDirections) {
   EXPECT_EQ(decrypted.out, std::string(kDecryptedTitle) + "\n処理件数[  1]件\n読込異常[  1]件\n");
   EXPECT_THAT(decrypted.err,
               HasSubstr(folder_ / "a/pay.txt.psw" + ": " + Ja(TextId::kOutcomeReadError) +
-                        ": this file has 2 names (hard links)"));
+                        ": このファイルには名前（ハードリンク）が 2 "
+                        "個あります。復号すると、ほかの名前が暗号化されたまま残ります\n"));
   EXPECT_EQ(ReadFile(folder_ / "a/pay.txt.psw"), sealed);
   EXPECT_EQ(ReadFile(folder_ / "backup/pay.txt.psw"), sealed);
   EXPECT_FALSE(std::filesystem::exists(folder_ / "a/pay.txt"));
@@ -493,8 +495,8 @@ TEST_F(CliTest, SkipsPathsOfTheOtherModeAndPassesOverEmptyFiles) {
   EXPECT_EQ(encrypted.status, 0) << encrypted.err;
   EXPECT_EQ(encrypted.out, std::string(kEncryptedTitle) + "\n処理件数[  1]件\n");
   EXPECT_THAT(encrypted.err, HasSubstr(folder_ / "B.PSW: " + Ja(TextId::kSkippedAlreadyPsw)));
-  EXPECT_THAT(encrypted.err,
-              HasSubstr(folder_ / "empty.txt: " + Ja(TextId::kOutcomePassedOver) + ": empty file"));
+  EXPECT_THAT(encrypted.err, HasSubstr(folder_ / "empty.txt: " + Ja(TextId::kOutcomePassedOver) +
+                                       ": 空のファイル\n"));
   EXPECT_THAT(folder_.Names(), ElementsAre("B.PSW", "a.txt.psw", "empty.txt"));
   EXPECT_EQ(ReadFile(folder_ / "B.PSW"), upper);
 
@@ -745,6 +747,27 @@ TEST_F(CliTest, AMasterKeyThatCannotBeStoredIsSaid) {
   EXPECT_THAT(result.err, HasSubstr(KeyFile()));
   EXPECT_EQ(result.out, "");
   EXPECT_FALSE(std::filesystem::exists(KeyFile()));
+}
+
+// The output writer's lines about Master.Key come first on standard error, as they always have,
+// then the command's own line.
+TEST_F(CliTest, AMasterKeyThatCannotBeWrittenHasTheWritersLineFirst) {
+  const testing::ScopedLanguage japanese(Language::kJapanese);
+  const std::pair<FaultSwitch Faults::*, std::string> cases[] = {
+      {&Faults::create_output, "(" + KeyFile() + ")が書き込み用にオープンできません\n"},
+      {&Faults::write, "ハードディスクの容量が不足しています\n"}};
+  for (const auto& [fault, writer_line] : cases) {
+    SCOPED_TRACE(writer_line);
+    env_.faults() = {};
+    env_.faults().environment = testing::DataFolderVariables(data_.path().string());
+    env_.faults().*fault = FaultSwitch::FromNth(1);
+    prompt_.answers = {"key", "key"};
+    const Result result = Run({"master-key", "set"});
+    EXPECT_EQ(result.status, 1);
+    const std::string first = writer_line + "kestrune-cli: ";
+    EXPECT_EQ(result.err.substr(0, first.size()), first) << result.err;
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 2) << result.err;
+  }
 }
 
 TEST_F(CliTest, GeneratedPasswords) {

@@ -259,14 +259,14 @@ TEST(MasterKeyCrashTest, SaveLeavesTheEarlierKeyOrTheNewOne) {
     testing::TempFolder folder;
     FaultEnv env(DefaultEnv());
     env.faults().environment = testing::DataFolderVariables(folder / "data");
-    ASSERT_TRUE(SaveMasterKey(env, kTestHeaderKey, SecretText("earlier key"), nullptr).ok());
+    ASSERT_TRUE(SaveMasterKey(env, kTestHeaderKey, SecretText("earlier key")).ok());
     const std::string key_path = MasterKeyPath(*GetDataFolder(env));
     const Bytes earlier = testing::ReadFile(key_path);
 
     UnsyncedData model(folder.path().string());
     env.faults().unsynced_data = &model;
     model.StopAfter(crash_point);
-    const bool saved = SaveMasterKey(env, kTestHeaderKey, SecretText("later key"), nullptr).ok();
+    const bool saved = SaveMasterKey(env, kTestHeaderKey, SecretText("later key")).ok();
     const Image image = model.AfterCrash();
     const auto key = image.find(std::filesystem::path(key_path).lexically_normal().string());
     ASSERT_NE(key, image.end()) << "Master.Key is gone";

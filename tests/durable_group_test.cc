@@ -21,7 +21,6 @@ namespace {
 
 using testing::Bytes;
 using ::testing::ElementsAre;
-using ::testing::HasSubstr;
 using testing::kTestHeaderKey;
 using testing::ReadFile;
 using testing::WriteFile;
@@ -141,7 +140,7 @@ TEST_F(DurableGroupTest, TwoFilesRestoredToOneNameInOneGroupKeepTheSecondAsItIs)
     DurableGroup group(*env_, counters_, [&](const std::string& path, const FileReport& report) {
       reported.emplace_back(path.substr(path.rfind('/') + 1), report);
     });
-    ConversionContext context{*env_, kTestHeaderKey, counters_, nullptr, nullptr, {}};
+    ConversionContext context{*env_, kTestHeaderKey, counters_, nullptr, {}};
     context.group = &group;
     context.produced_outputs = &produced;
     for (const char* name : {"a.psw", "a.PSW"}) {
@@ -156,7 +155,8 @@ TEST_F(DurableGroupTest, TwoFilesRestoredToOneNameInOneGroupKeepTheSecondAsItIs)
   EXPECT_EQ(reported[0].second.outcome, FileOutcome::kProcessed);
   EXPECT_EQ(reported[1].first, "a.PSW");
   EXPECT_EQ(reported[1].second.outcome, FileOutcome::kWriteError);
-  EXPECT_THAT(reported[1].second.cause, HasSubstr("another file of this run"));
+  EXPECT_EQ(reported[1].second.cause.code, FileCause::kConvertedByThisRun)
+      << reported[1].second.cause;
   EXPECT_EQ(ReadFile(folder_ / "a"), lower_plain);
   EXPECT_EQ(ReadFile(folder_ / "a.PSW"), upper);
   EXPECT_EQ(folder_.Names(), (std::vector<std::string>{"a", "a.PSW"}));

@@ -49,7 +49,7 @@ class DurableGroupFixture : public ::testing::Test {
             reported.emplace_back(std::filesystem::path(path).filename().string(), report.outcome);
           },
           limits);
-      ConversionContext context{*env_, testing::kTestHeaderKey, counters_, nullptr, nullptr, {}};
+      ConversionContext context{*env_, testing::kTestHeaderKey, counters_, nullptr, {}};
       context.group = &group;
       for (const std::string& name : names) {
         const std::string path = folder_ / name;

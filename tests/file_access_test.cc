@@ -107,12 +107,12 @@ class FileAccessTest : public ::testing::Test {
       }
     };
     BatchCounters counters;
-    ConversionContext context{env, kTestHeaderKey, counters, nullptr, nullptr, {}, 256};
+    ConversionContext context{env, kTestHeaderKey, counters, nullptr, {}, 256};
     const FileReport report =
         decrypt ? DecryptFile(path, DecryptInputs{SecretText(kPassword), "20261216"}, context)
                 : EncryptFile(path, EncryptInputs{SecretText(kPassword), {}, kNoDeadline}, context);
     EXPECT_GT(temporaries_seen, 0);
-    EXPECT_EQ(report.cause, "");
+    EXPECT_TRUE(report.cause.ok()) << report.cause;
     return report.outcome;
   }
 

@@ -43,8 +43,7 @@ void SetModifiedTime(const std::string& path, FileTime time) { testing::SetFileT
 class FileConversionTest : public ::testing::Test {
  protected:
   ConversionContext Context(std::size_t buffer_bytes = kWriteBufferBytes) {
-    return ConversionContext{env_, kTestHeaderKey, counters_, &progress_, &diagnostics_,
-                             {},   buffer_bytes};
+    return ConversionContext{env_, kTestHeaderKey, counters_, &progress_, {}, buffer_bytes};
   }
 
   FileReport Encrypt(const std::string& path, std::string_view password = kPassword,
@@ -77,7 +76,6 @@ class FileConversionTest : public ::testing::Test {
   FaultEnv env_{DefaultEnv()};
   BatchCounters counters_;
   RecordingProgress progress_;
-  std::ostringstream diagnostics_;
 };
 
 // ---- The round trip, read independently with OpenSSL ----------------------------------------
@@ -104,7 +102,6 @@ TEST_F(FileConversionTest, RoundTripRestoresEveryByteAndTheModificationTime) {
     EXPECT_EQ(ModifiedTime(plain_path), kSourceTime);
   }
   EXPECT_EQ(counters_.processedCount, 2 * static_cast<int>(std::size(sizes)));
-  EXPECT_EQ(diagnostics_.str(), "");
 }
 
 TEST_F(FileConversionTest, HundredMegabyteRoundTrip) {
@@ -195,7 +192,7 @@ TEST_F(FileConversionTest, ReadingInPiecesEqualsChunkByChunk) {
     env.faults() = faults;
     BatchCounters counters;
     RecordingProgress progress;
-    ConversionContext context{env, kTestHeaderKey, counters, &progress, nullptr, {}, piece};
+    ConversionContext context{env, kTestHeaderKey, counters, &progress, {}, piece};
     const FileReport report =
         EncryptFile(path, EncryptInputs{SecretText(kPassword), {}, kNoDeadline}, context);
     Result result{report.outcome, {}, progress.positions};
@@ -329,14 +326,14 @@ class FileConversionFaultTest : public FileConversionTest {
     FaultEnv env(DefaultEnv());
     env.faults().*c.fault = c.when;
     BatchCounters counters;
-    ConversionContext context{env, kTestHeaderKey, counters, nullptr, &diagnostics_, {}, 4096};
+    ConversionContext context{env, kTestHeaderKey, counters, nullptr, {}, 4096};
     FileReport report =
         decrypt
             ? DecryptFile(source, DecryptInputs{SecretText(kPassword), "20261216"}, context)
             : EncryptFile(source, EncryptInputs{SecretText(kPassword), SecretText(""), kNoDeadline},
                           context);
     EXPECT_EQ(report.outcome, c.expected) << report.cause;
-    EXPECT_FALSE(report.cause.empty());
+    EXPECT_FALSE(report.cause.ok());
     Bytes source_after = ReadFile(source);
     // A source the fault itself made grow keeps its first bytes.
     if (c.fault == &Faults::resize_source) source_after.resize(source_bytes.size());
@@ -466,9 +463,8 @@ TEST_F(FileConversionTest, AFileWithOtherNamesIsLeftAloneInBothDirections) {
 
   FileReport encrypted = Encrypt(name);
   EXPECT_EQ(encrypted.outcome, FileOutcome::kReadError);
-  EXPECT_EQ(encrypted.cause,
-            "this file has 2 names (hard links); encrypting one would leave its content readable "
-            "under the others");
+  EXPECT_EQ(encrypted.cause.code, FileCause::kOtherNamesEncrypting) << encrypted.cause;
+  EXPECT_EQ(encrypted.cause.count, 2u);
   EXPECT_EQ(ReadFile(name), plain);
   EXPECT_EQ(folder_.Names(), (std::vector<std::string>{"backup of pay.txt", "pay.txt"}));
 
@@ -480,9 +476,8 @@ TEST_F(FileConversionTest, AFileWithOtherNamesIsLeftAloneInBothDirections) {
   std::filesystem::create_hard_link(name + ".psw", folder_ / "copy.psw");
   FileReport decrypted = Decrypt(name + ".psw");
   EXPECT_EQ(decrypted.outcome, FileOutcome::kReadError);
-  EXPECT_EQ(decrypted.cause,
-            "this file has 3 names (hard links); decrypting one would leave the others behind, "
-            "still encrypted");
+  EXPECT_EQ(decrypted.cause.code, FileCause::kOtherNamesDecrypting) << decrypted.cause;
+  EXPECT_EQ(decrypted.cause.count, 3u);
   EXPECT_EQ(ReadFile(name + ".psw"), sealed);
   EXPECT_EQ(folder_.Names(), (std::vector<std::string>{"backup.psw", "copy.psw", "pay.txt.psw"}));
   EXPECT_EQ(Counts(), (std::vector<int>{1, 0, 0, 2, 0, 0}));
@@ -652,7 +647,7 @@ TEST_F(FileConversionTest, EachFileHasItsOwnWriterAcrossThreads) {
   for (int i = 0; i < 2; ++i) plains.push_back(MakeSource(folder_ / std::to_string(i), 300'000, i));
   auto encrypt = [&](int i) {
     BatchCounters counters;
-    ConversionContext context{env_, kTestHeaderKey, counters, nullptr, nullptr, {}, 1000};
+    ConversionContext context{env_, kTestHeaderKey, counters, nullptr, {}, 1000};
     for (int round = 0; round < 5; ++round) {
       std::string path = folder_ / std::to_string(i);
       EXPECT_EQ(

@@ -169,7 +169,7 @@ class FileTypeRegistrationTest : public ::testing::Test {
 
 TEST_F(FileTypeRegistrationTest, WritesEachEntryExactly) {
   const std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\"/>\n";
-  EXPECT_TRUE(RegisterFileType(env_, "/opt/kestrune/bin/kestrune", svg, &diagnostics_));
+  RegisterFileType(env_, "/opt/kestrune/bin/kestrune", svg, &diagnostics_);
 
   EXPECT_EQ(ReadText(data_ + "/mime/packages/kestrune.xml"),
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -220,7 +220,7 @@ TEST_F(FileTypeRegistrationTest, FallsBackToHomeAndSkipsAnEmptyIcon) {
   env_.faults().environment["XDG_DATA_HOME"] = "relative/data";
   env_.faults().environment["XDG_CONFIG_HOME"] = std::nullopt;
   env_.faults().run_program = FaultSwitch::FromNth(1);
-  EXPECT_TRUE(RegisterFileType(env_, "/usr/bin/kestrune", "", &diagnostics_));
+  RegisterFileType(env_, "/usr/bin/kestrune", "", &diagnostics_);
 
   EXPECT_TRUE(fs::is_regular_file(home_ + "/.local/share/applications/kestrune.desktop"));
   EXPECT_TRUE(fs::is_regular_file(home_ + "/.local/share/mime/packages/kestrune.xml"));
@@ -237,7 +237,10 @@ TEST_F(FileTypeRegistrationTest, WithoutAnAbsoluteProgramPathNothingIsReplaced) 
   const std::string earlier = "[Default Applications]\n" + std::string(kOurLine) + "\n";
   WriteText(MimeAppsList(), earlier);
   for (const char* program : {"", "kestrune", "bin/kestrune"}) {
-    EXPECT_TRUE(RegisterFileType(env_, program, "<svg/>", &diagnostics_)) << program;
+    diagnostics_.str("");
+    RegisterFileType(env_, program, "<svg/>", &diagnostics_);
+    EXPECT_EQ(diagnostics_.str(), "file-type registration: not registered: the program's path \"" +
+                                      std::string(program) + "\" is not absolute\n");
   }
   EXPECT_FALSE(fs::exists(data_));
   EXPECT_EQ(ReadText(MimeAppsList()), earlier);
@@ -375,7 +378,7 @@ TEST_F(FileTypeRegistrationTest, SecondCallReplacesOurLineAndKeepsTheUsersFile) 
 
   for (int call = 1; call <= 2; ++call) {
     SCOPED_TRACE(call);
-    EXPECT_TRUE(RegisterFileType(env_, "/usr/bin/kestrune", "<svg/>", &diagnostics_));
+    RegisterFileType(env_, "/usr/bin/kestrune", "<svg/>", &diagnostics_);
     EXPECT_EQ(ReadText(MimeAppsList()), expected);
     EXPECT_EQ(ModeOf(MimeAppsList()), 0600u);
   }
@@ -389,7 +392,7 @@ TEST_F(FileTypeRegistrationTest, AListThatCannotBeReadWholeIsLeftAlone) {
   const std::string real = folder_ / "dotfiles-mimeapps.list";
   WriteText(real, "[Default Applications]\ntext/plain=a.desktop\n");
   fs::create_symlink(real, MimeAppsList());
-  EXPECT_TRUE(RegisterFileType(env_, "/usr/bin/kestrune", "", &diagnostics_));
+  RegisterFileType(env_, "/usr/bin/kestrune", "", &diagnostics_);
   EXPECT_TRUE(fs::is_symlink(MimeAppsList()));
   EXPECT_EQ(ReadText(real), "[Default Applications]\ntext/plain=a.desktop\n");
   EXPECT_NE(diagnostics_.str().find("left " + MimeAppsList() + " alone"), std::string::npos);
@@ -397,7 +400,7 @@ TEST_F(FileTypeRegistrationTest, AListThatCannotBeReadWholeIsLeftAlone) {
   fs::remove(MimeAppsList());
   WriteText(MimeAppsList(), "[Default Applications]\ntext/plain=a.desktop\n");
   env_.faults().read_error = FaultSwitch::Nth(1);
-  EXPECT_TRUE(RegisterFileType(env_, "/usr/bin/kestrune", "", &diagnostics_));
+  RegisterFileType(env_, "/usr/bin/kestrune", "", &diagnostics_);
   EXPECT_EQ(ReadText(MimeAppsList()), "[Default Applications]\ntext/plain=a.desktop\n");
   // The other entries were still written.
   EXPECT_TRUE(fs::is_regular_file(data_ + "/applications/kestrune.desktop"));
@@ -409,18 +412,42 @@ TEST_F(FileTypeRegistrationTest, AFailedWriteKeepsTheEarlierFileAndTheLaterSteps
   WriteText(MimeAppsList(), users_own);
   // Writes go: package, desktop entry, mimeapps.list (no icon): the third rename fails.
   env_.faults().rename = FaultSwitch::Nth(3);
-  EXPECT_TRUE(RegisterFileType(env_, "/usr/bin/kestrune", "", &diagnostics_));
+  RegisterFileType(env_, "/usr/bin/kestrune", "", &diagnostics_);
   EXPECT_EQ(ReadText(MimeAppsList()), users_own);
   EXPECT_NE(diagnostics_.str().find("cannot write " + MimeAppsList()), std::string::npos)
       << diagnostics_.str();
   EXPECT_EQ(env_.calls(FaultOperation::kRunProgram), 2);
 }
 
+// An entry the output writer could not create: the layer above's lines for the writer's cause
+// come first, then the registration's own line; the later steps still run.
+TEST_F(FileTypeRegistrationTest, TheWritersFailureIsSaidInTheLayerAbovesWordsFirst) {
+  env_.faults().run_program = FaultSwitch::FromNth(1);
+  env_.faults().create_output = FaultSwitch::Nth(2);  // the desktop entry
+  std::vector<Cause> said;
+  RegisterFileType(env_, "/usr/bin/kestrune", "", &diagnostics_, [&](const Cause& cause) {
+    said.push_back(cause);
+    return "writer: " + cause.subject + "\n";
+  });
+  const std::string entry = data_ + "/applications/kestrune.desktop";
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_EQ(said[0].code, FileCause::kCannotCreateOutput) << said[0];
+  EXPECT_EQ(said[0].subject, entry);
+  EXPECT_FALSE(said[0].status.ok());
+  EXPECT_EQ(diagnostics_.str().find("writer: " + entry + "\nfile-type registration: cannot write " +
+                                    entry + ": "),
+            0u)
+      << diagnostics_.str();
+  EXPECT_FALSE(fs::exists(entry));
+  EXPECT_TRUE(fs::is_regular_file(data_ + "/mime/packages/kestrune.xml"));
+  EXPECT_EQ(ReadText(MimeAppsList()), std::string("[Default Applications]\n") + kOurLine + "\n");
+}
+
 // The desktop's own tools read what we wrote: xdg-utils for the default application, GLib
 // (what xdg-mime asks under GNOME, and what file managers use) for the type of a .psw file.
 TEST_F(FileTypeRegistrationTest, DesktopToolsSeeTheRegistration) {
   if (!OnPath("xdg-mime")) GTEST_SKIP() << "xdg-mime (xdg-utils) is not installed";
-  EXPECT_TRUE(RegisterFileType(env_, "/usr/bin/kestrune", "", &diagnostics_));
+  RegisterFileType(env_, "/usr/bin/kestrune", "", &diagnostics_);
 
   std::vector<std::string> query = ToolEnvironment();
   query.insert(query.end(), {"xdg-mime", "query", "default", kPswMimeType});
@@ -443,7 +470,7 @@ TEST_F(FileTypeRegistrationTest, DesktopToolsSeeTheRegistration) {
 // the entry for every type it lists.
 TEST_F(FileTypeRegistrationTest, TheDesktopLaunchesTheProgramWithOpenAndEachPath) {
   if (!OnPath("gio")) GTEST_SKIP() << "gio (libglib2.0-bin) is not installed";
-  EXPECT_TRUE(RegisterFileType(env_, MakeRecordingProgram(), "", &diagnostics_));
+  RegisterFileType(env_, MakeRecordingProgram(), "", &diagnostics_);
 
   const std::vector<std::string> report_notes_photos = MakeSelection();
   const std::vector<std::string> selections[] = {{report_notes_photos[0]}, report_notes_photos};

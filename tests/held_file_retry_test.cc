@@ -46,9 +46,7 @@ class HeldFileRetryTest : public ::testing::Test {
     const FakeClock& clock = env.UseFakeClock();
     env.faults().*c.fault = c.when;
     BatchCounters counters;
-    std::ostringstream diagnostics;
-    ConversionContext context{env, testing::kTestHeaderKey, counters, nullptr, &diagnostics, {},
-                              4096};
+    ConversionContext context{env, testing::kTestHeaderKey, counters, nullptr, {}, 4096};
     const FileReport report = EncryptFile(
         source, EncryptInputs{SecretText(kPassword), SecretText(""), kNoDeadline}, context);
 
@@ -67,7 +65,7 @@ class HeldFileRetryTest : public ::testing::Test {
           testing::OracleDecodeFile(testing::ReadFile(source + ".psw"), testing::kTestHeaderKey),
           plain);
     } else {
-      EXPECT_FALSE(report.cause.empty());
+      EXPECT_FALSE(report.cause.ok());
       EXPECT_EQ(folder.Names(), std::vector<std::string>{"doc.txt"});
       EXPECT_EQ(testing::ReadFile(source), plain);
     }

@@ -104,7 +104,7 @@ class InspectTest : public ::testing::Test {
   }
 
   void SetMasterKey(std::string_view key) {
-    ASSERT_TRUE(SaveMasterKey(env_, kTestHeaderKey, SecretText(key), nullptr).ok());
+    ASSERT_TRUE(SaveMasterKey(env_, kTestHeaderKey, SecretText(key)).ok());
   }
 
   // The mixed folder most tests read, in the order the rows are checked (by file name).
@@ -325,8 +325,8 @@ TEST_F(InspectTest, TheTableUsesTheWindowsWordsAndLinesUpItsColumns) {
               ElementsAre("17", "2024-02-28", "-1", "はい", "はい", "期限切れ", expired));
   EXPECT_THAT(cells(lines[5]),
               ElementsAre("-", "-", "-", "-", "-", "-",
-                          cut + ": damaged: the file has 500 bytes where its header implies "
-                                "1,088 (cut short or added to)"));
+                          cut + ": 壊れています: ファイルは 500 バイトですが、ヘッダーからは 1,088 "
+                                "バイトのはずです（切り詰められたか、付け足されています）"));
   // Numbers are right-aligned under their headings.
   EXPECT_EQ(lines[1].find(" 1,000"), 0u);
   EXPECT_EQ(lines[3].find("   300"), 0u);
@@ -460,6 +460,80 @@ TEST_F(InspectTest, AFolderThatCannotBeReadIsReportedAndFailsTheRun) {
   EXPECT_THAT(result.out, HasSubstr("\"path\":\"" + locked + "\""));
   EXPECT_THAT(result.out, HasSubstr("\"error\":\"cannot read the folder: "));
   EXPECT_THAT(result.out, HasSubstr("a.txt.psw"));
+}
+
+// Every kind of file inspect can meet, each inspected on its own (with the faults it needs), and
+// the JSON lines compared with tests/fixtures/inspect_fault_table.jsonl: scripts read these
+// values, so they stay as they are. The files are made here, the same every time; the folder's
+// path reads DIR in the fixture.
+TEST_F(InspectTest, JsonOfEveryKindOfFileStaysAsItWas) {
+  const std::string good = Encrypt("good.txt", 300, kPassword);
+  const std::string dated = Encrypt("dated.txt", 1000, kPassword, kMasterKey, "20240310");
+  const std::string today = Encrypt("today.txt", 256, kPassword, kMasterKey, "20240229");
+  const std::string expired = Encrypt("expired.txt", 17, kPassword, kMasterKey, "20240228");
+  const std::string wrong = Encrypt("wrong.txt", 40, kOtherPassword, kOldMasterKey, "20250101");
+  const std::string other_key =
+      Encrypt("otherkey.txt", 500, kPassword, "", kNoDeadline, kOtherHeaderKey);
+  const std::string cut = Encrypt("cut.txt", 1000, kPassword);
+  std::filesystem::resize_file(cut, 500);
+  const std::string grown = Encrypt("grown.txt", 100, kPassword);
+  std::filesystem::resize_file(grown, 200);
+  const std::string cut_header = Encrypt("cutheader.txt", 100, kPassword);
+  std::filesystem::resize_file(cut_header, 79);
+  const std::string empty = folder_ / "empty.psw";
+  WriteFile(empty, {});
+  const std::string noise = folder_ / "noise.psw";
+  WriteFile(noise, RandomBytes(336, 5));
+  const std::string link = folder_ / "link.psw";
+  std::filesystem::create_symlink(good, link);
+  // A folder walked that holds another mount.
+  const std::string walked = folder_ / "walked";
+  std::filesystem::create_directories(walked + "/mount");
+  WriteFile(walked + "/mount/inner.psw", RandomBytes(100, 7));
+  const std::string unlisted = folder_ / "unlisted";
+  std::filesystem::create_directory(unlisted);
+  WriteFile(folder_ / "unlisted/inner.psw", RandomBytes(100, 6));
+
+  struct Case {
+    std::vector<std::string> paths;
+    FaultSwitch Faults::*fault = nullptr;
+    bool with_keys = true;  // the master key set and the password given
+  };
+  const std::vector<Case> cases = {
+      {{good}, nullptr, false},
+      {{good, dated, today, expired, wrong}},
+      {{other_key, cut, grown, cut_header, empty, noise, link}},
+      {{walked}, &Faults::mounted_folder},
+      {{unlisted}, &Faults::list_folder},
+      {{good}, &Faults::open_source},
+      {{good}, &Faults::read_error},
+      {{good}, &Faults::stat_path},
+  };
+  std::string json;
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.paths.front());
+    const Faults fixed = env_.faults();
+    env_.faults() = Faults{};
+    env_.faults().today = fixed.today;
+    env_.faults().environment = fixed.environment;
+    if (each.fault != nullptr) env_.faults().*each.fault = FaultSwitch::FromNth(1);
+    if (each.with_keys) SetMasterKey(kMasterKey);
+    std::vector<std::string> args = {"inspect", "--json"};
+    if (each.with_keys) args.push_back("--password-stdin");
+    args.insert(args.end(), each.paths.begin(), each.paths.end());
+    const Result result = Run(args, std::string(kPassword) + "\n");
+    json += result.out;
+  }
+  const std::string folder = folder_.path().string();
+  for (std::size_t at = json.find(folder); at != std::string::npos; at = json.find(folder, at)) {
+    json.replace(at, folder.size(), "DIR");
+  }
+  const std::string expected_file =
+      std::string(KESTRUNE_SOURCE_DIR) + "/tests/fixtures/inspect_fault_table.jsonl";
+  if (const char* write = std::getenv("KESTRUNE_WRITE_FIXTURES"); write && *write) {
+    WriteText(expected_file, json);
+  }
+  EXPECT_EQ(json, ReadText(expected_file));
 }
 
 TEST_F(InspectTest, VersionIsOneLine) {

@@ -53,10 +53,10 @@ class MasterKeyStoreTest : public ::testing::Test {
   std::string DataPath() const { return folder_ / "data/Brevanta/Kestrune"; }
   std::string KeyPath() const { return JoinPath(DataPath(), "Master.Key"); }
 
-  Status Save(std::string_view key, Env& env) {
-    return SaveMasterKey(env, kTestHeaderKey, SecretText(key), &diagnostics_);
+  MasterKeySaved Save(std::string_view key, Env& env) {
+    return SaveMasterKey(env, kTestHeaderKey, SecretText(key));
   }
-  Status Save(std::string_view key) { return Save(key, env_); }
+  MasterKeySaved Save(std::string_view key) { return Save(key, env_); }
   std::string Load() { return std::string(LoadMasterKey(env_, kTestHeaderKey).view()); }
 
   void WriteKeyFile(const Bytes& bytes) {
@@ -67,7 +67,6 @@ class MasterKeyStoreTest : public ::testing::Test {
   testing::ScopedEnvironment environment_;
   testing::TempFolder folder_;
   FaultEnv env_{DefaultEnv()};
-  std::ostringstream diagnostics_;
 };
 
 TEST_F(MasterKeyStoreTest, SavedFileIsTheRecordSealedUnderTheHeaderKey) {
@@ -80,7 +79,6 @@ TEST_F(MasterKeyStoreTest, SavedFileIsTheRecordSealedUnderTheHeaderKey) {
     EXPECT_EQ(testing::OracleCipher(false, kTestHeaderKey, file), Record(key));
     EXPECT_EQ(Load(), key);
   }
-  EXPECT_EQ(diagnostics_.str(), "");
 }
 
 TEST_F(MasterKeyStoreTest, LoadTakesTheFirst32BytesAsTheyDecipher) {
@@ -171,22 +169,25 @@ TEST_F(MasterKeyStoreTest, AFailedSaveLeavesTheEarlierKeyAndNoTemporary) {
   struct Case {
     const char* name;
     FaultSwitch Faults::*fault;
+    FileCause writer;  // the writer's cause, which the front end's lines come from
   };
-  const Case cases[] = {{"create_output", &Faults::create_output},
-                        {"write", &Faults::write},
-                        {"sync", &Faults::sync},
-                        {"close", &Faults::close},
-                        {"rename", &Faults::rename},
-                        {"sync_folder", &Faults::sync_folder}};
+  const Case cases[] = {{"create_output", &Faults::create_output, FileCause::kCannotCreateOutput},
+                        {"write", &Faults::write, FileCause::kCannotWrite},
+                        {"sync", &Faults::sync, FileCause::kCannotFlushFile},
+                        {"close", &Faults::close, FileCause::kCannotClose},
+                        {"rename", &Faults::rename, FileCause::kCannotRename},
+                        {"sync_folder", &Faults::sync_folder, FileCause::kCannotFlushFolder}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FaultEnv env(DefaultEnv());
     env.faults().*c.fault = FaultSwitch::FromNth(1);
-    Status saved = Save("new key", env);
+    MasterKeySaved saved = Save("new key", env);
     ASSERT_FALSE(saved.ok());
-    EXPECT_NE(saved.message().find("cannot save " + KeyPath() + ": "), std::string::npos)
-        << saved.message();
-    EXPECT_NE(saved.message().find("injected fault"), std::string::npos) << saved.message();
+    EXPECT_NE(saved.status.message().find("cannot save " + KeyPath() + ": "), std::string::npos)
+        << saved.status.message();
+    EXPECT_EQ(saved.writer.code, c.writer) << saved.writer;
+    EXPECT_NE(saved.status.message().find("injected fault"), std::string::npos)
+        << saved.status.message();
     EXPECT_EQ(ReadFile(KeyPath()), earlier);
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(DataPath())) {
@@ -199,10 +200,10 @@ TEST_F(MasterKeyStoreTest, AFailedSaveLeavesTheEarlierKeyAndNoTemporary) {
 
 TEST_F(MasterKeyStoreTest, AFolderThatCannotBeMadeFailsTheSave) {
   env_.faults().create_folder = FaultSwitch::Nth(2);
-  Status saved = Save("abc");
+  MasterKeySaved saved = Save("abc");
   ASSERT_FALSE(saved.ok());
-  EXPECT_EQ(saved.message(), "cannot save " + KeyPath() + ": cannot create the folder " +
-                                 (folder_ / "data/Brevanta") + ": injected fault: mkdir");
+  EXPECT_EQ(saved.status.message(), "cannot save " + KeyPath() + ": cannot create the folder " +
+                                        (folder_ / "data/Brevanta") + ": injected fault: mkdir");
   // The writer never ran: it would have tried the missing folders again with its own mode.
   EXPECT_EQ(env_.calls(FaultOperation::kCreateFolder), 2);
   EXPECT_EQ(env_.calls(FaultOperation::kCreateOutput), 0);
@@ -226,10 +227,11 @@ TEST_F(MasterKeyStoreTest, WithoutADataFolderThereIsNoKeyAndNoSave) {
   environment_.Set(kUserDataVariable, std::nullopt);
   environment_.Set(kHomeVariable, std::nullopt);
   EXPECT_EQ(Load(), "");
-  Status saved = Save("abc");
+  MasterKeySaved saved = Save("abc");
   ASSERT_FALSE(saved.ok());
-  EXPECT_NE(saved.message().find("Master.Key"), std::string::npos) << saved.message();
-  EXPECT_NE(saved.message().find("no data folder"), std::string::npos) << saved.message();
+  EXPECT_NE(saved.status.message().find("Master.Key"), std::string::npos) << saved.status.message();
+  EXPECT_NE(saved.status.message().find("no data folder"), std::string::npos)
+      << saved.status.message();
   EXPECT_EQ(env_.calls(FaultOperation::kCreateFolder), 0);
   EXPECT_TRUE(folder_.Names().empty());
 }

@@ -29,20 +29,18 @@ class OutputWriterTest : public ::testing::Test {
 
   testing::TempFolder folder_;
   FaultEnv env_{DefaultEnv()};
-  std::ostringstream diagnostics_;
 };
 
 TEST_F(OutputWriterTest, CreatesMissingFoldersThenTheFile) {
   const std::string path = folder_ / "new/deeper/x.psw";
-  OutputWriter writer(env_, path, &diagnostics_);
+  OutputWriter writer(env_, path);
   EXPECT_EQ(WriteAndCommit(writer, {1, 2, 3}), (Bytes{1, 2, 3}));
   writer.Finish();
   EXPECT_TRUE(std::filesystem::is_directory(folder_ / "new/deeper"));
-  EXPECT_EQ(diagnostics_.str(), "");
 }
 
 TEST_F(OutputWriterTest, EmptyFirstWriteOpensTheOutput) {
-  OutputWriter writer(env_, folder_ / "empty", &diagnostics_);
+  OutputWriter writer(env_, folder_ / "empty");
   EXPECT_TRUE(writer.CloseOutput().ok()) << "closing before any write is no failure";
   EXPECT_FALSE(writer.opened());
   EXPECT_TRUE(writer.WriteOutput(nullptr, 0).ok());
@@ -56,7 +54,7 @@ TEST_F(OutputWriterTest, EmptyFirstWriteOpensTheOutput) {
 }
 
 TEST_F(OutputWriterTest, SmallWritesStayBufferedUntilClose) {
-  OutputWriter writer(env_, folder_ / "x.psw", &diagnostics_);
+  OutputWriter writer(env_, folder_ / "x.psw");
   Bytes chunk(256, 0x5A);
   for (int i = 0; i < 100; ++i) ASSERT_TRUE(writer.WriteOutput(chunk.data(), 256).ok());
   ASSERT_EQ(testing::WriterFileNames(folder_).size(), 1u);
@@ -68,7 +66,7 @@ TEST_F(OutputWriterTest, SmallWritesStayBufferedUntilClose) {
 }
 
 TEST_F(OutputWriterTest, AFullBufferGoesOutWithTheNewBytes) {
-  OutputWriter writer(env_, folder_ / "x", &diagnostics_, /*buffer_bytes=*/300);
+  OutputWriter writer(env_, folder_ / "x", /*buffer_bytes=*/300);
   Bytes bytes = testing::RandomBytes(1000, 7);
   for (std::size_t at = 0; at < bytes.size(); at += 100) {
     ASSERT_TRUE(writer.WriteOutput(bytes.data() + at, 100).ok());
@@ -78,7 +76,7 @@ TEST_F(OutputWriterTest, AFullBufferGoesOutWithTheNewBytes) {
 
 TEST_F(OutputWriterTest, CommitOrderIsWriteSyncRenameCloseSyncFolder) {
   const std::string path = folder_ / "x.psw";
-  OutputWriter writer(env_, path, &diagnostics_);
+  OutputWriter writer(env_, path);
   WriteAndCommit(writer, {9});
   writer.Finish();
   std::vector<std::string> trace = env_.trace();
@@ -95,7 +93,7 @@ TEST_F(OutputWriterTest, ExistingReadOnlyFileIsReplaced) {
   const std::string path = folder_ / "x.psw";
   WriteFile(path, {1, 1, 1, 1});
   std::filesystem::permissions(path, std::filesystem::perms::owner_read);
-  OutputWriter writer(env_, path, &diagnostics_);
+  OutputWriter writer(env_, path);
   EXPECT_EQ(WriteAndCommit(writer, {2}), Bytes{2});
   writer.Finish();
   EXPECT_EQ(folder_.Names(), std::vector<std::string>{"x.psw"});
@@ -104,7 +102,7 @@ TEST_F(OutputWriterTest, ExistingReadOnlyFileIsReplaced) {
 TEST_F(OutputWriterTest, EarlierFileComesBackOnRevert) {
   const std::string path = folder_ / "x.psw";
   WriteFile(path, {1, 1});
-  OutputWriter writer(env_, path, &diagnostics_);
+  OutputWriter writer(env_, path);
   EXPECT_EQ(WriteAndCommit(writer, {2, 2, 2}), (Bytes{2, 2, 2}));
   writer.Revert();
   EXPECT_EQ(ReadFile(path), (Bytes{1, 1}));
@@ -112,7 +110,7 @@ TEST_F(OutputWriterTest, EarlierFileComesBackOnRevert) {
 }
 
 TEST_F(OutputWriterTest, RevertWithoutEarlierFileRemovesTheOutput) {
-  OutputWriter writer(env_, folder_ / "x.psw", &diagnostics_);
+  OutputWriter writer(env_, folder_ / "x.psw");
   WriteAndCommit(writer, {2});
   writer.Revert();
   EXPECT_TRUE(folder_.Names().empty());
@@ -122,7 +120,7 @@ TEST_F(OutputWriterTest, EarlierFileIsMovedAsideWhereLinksFail) {
   const std::string path = folder_ / "x.psw";
   WriteFile(path, {1});
   env_.faults().link = FaultSwitch::FromNth(1);
-  OutputWriter writer(env_, path, &diagnostics_);
+  OutputWriter writer(env_, path);
   WriteAndCommit(writer, {2});
   writer.Revert();
   EXPECT_EQ(ReadFile(path), Bytes{1});
@@ -142,7 +140,7 @@ TEST_F(OutputWriterTest, FailedCommitLeavesTheEarlierFileAndNoTemporary) {
     env.faults().*c.fault = FaultSwitch::FromNth(1);
     const std::string path = folder / "x.psw";
     WriteFile(path, {1, 1});
-    OutputWriter writer(env, path, &diagnostics_);
+    OutputWriter writer(env, path);
     ASSERT_TRUE(writer.WriteOutput(Bytes{2}.data(), 1).ok());
     ASSERT_TRUE(writer.CloseOutput().ok());
     EXPECT_FALSE(writer.Commit().ok());
@@ -157,32 +155,31 @@ TEST_F(OutputWriterTest, AnOutputOfThisRunIsNeverReplaced) {
   const std::string path = folder_ / "x";
   WriteFile(path, {1});  // made before the run: replaced
   ProducedOutputs produced;
-  OutputWriter first(env_, path, &diagnostics_);
+  OutputWriter first(env_, path);
   first.RecordOutputsIn(&produced);
   EXPECT_EQ(WriteAndCommit(first, {2}), Bytes{2});
   first.Finish();
   std::filesystem::create_hard_link(path, folder_ / "alias");
   for (const std::string& spelling : {path, folder_ / "alias", folder_ / "./x"}) {
     SCOPED_TRACE(spelling);
-    OutputWriter later(env_, spelling, &diagnostics_);
+    OutputWriter later(env_, spelling);
     later.RecordOutputsIn(&produced);
     ASSERT_TRUE(later.WriteOutput(Bytes{3}.data(), 1).ok());
     ASSERT_TRUE(later.CloseOutput().ok());
-    const Status status = later.Commit();
-    EXPECT_EQ(status.code(), Status::Code::kExists);
-    EXPECT_EQ(status.message(), "another file of this run was already converted to " + spelling +
-                                    "; this file is left as it is");
+    const Cause cause = later.Commit();
+    EXPECT_EQ(cause.code, FileCause::kConvertedByThisRun) << cause;
+    EXPECT_EQ(cause.subject, spelling);
     EXPECT_EQ(ReadFile(path), Bytes{2});
     EXPECT_TRUE(testing::WriterFileNames(folder_).empty());
   }
   // An output taken back (Revert) is no output of the run any more.
   std::filesystem::remove(folder_ / "alias");
-  OutputWriter reverted(env_, folder_ / "y", &diagnostics_);
+  OutputWriter reverted(env_, folder_ / "y");
   reverted.RecordOutputsIn(&produced);
   WriteAndCommit(reverted, {4});
   reverted.Revert();
   WriteFile(folder_ / "y", {5});
-  OutputWriter after(env_, folder_ / "y", &diagnostics_);
+  OutputWriter after(env_, folder_ / "y");
   after.RecordOutputsIn(&produced);
   EXPECT_EQ(WriteAndCommit(after, {6}), Bytes{6});
   after.Finish();
@@ -192,36 +189,33 @@ TEST_F(OutputWriterTest, AnOutputOfThisRunIsNeverReplaced) {
 TEST_F(OutputWriterTest, OpenFailuresAreReported) {
   const std::string path = folder_ / "x.psw";
   env_.faults().create_output = FaultSwitch::Nth(1);
-  OutputWriter writer(env_, path, &diagnostics_);
-  const Status failed = writer.WriteOutput(Bytes{1}.data(), 1);
-  EXPECT_EQ(failed.code(), Status::Code::kAccessDenied) << "the cause's code";
-  EXPECT_EQ(diagnostics_.str(), "(" + path + ")が書き込み用にオープンできません\n");
-  EXPECT_TRUE(failed.message().starts_with("cannot create a file in ")) << failed.message();
-  EXPECT_NE(failed.message().find("injected fault"), std::string::npos);
+  OutputWriter writer(env_, path);
+  const Cause failed = writer.WriteOutput(Bytes{1}.data(), 1);
+  EXPECT_EQ(failed.code, FileCause::kCannotCreateOutput) << failed;
+  EXPECT_EQ(failed.subject, path) << "the output, whose folder the words name";
+  EXPECT_EQ(failed.status.code(), Status::Code::kAccessDenied) << "the system's failure";
+  EXPECT_NE(failed.status.message().find("injected fault"), std::string::npos);
   // The writer still needs opening: the next write tries again.
   EXPECT_TRUE(writer.WriteOutput(Bytes{1}.data(), 1).ok());
 }
 
 TEST_F(OutputWriterTest, AFolderOfTheOutputsNameCannotBeOpened) {
   std::filesystem::create_directory(folder_ / "x");
-  OutputWriter writer(env_, folder_ / "x", &diagnostics_);
-  const Status failed = writer.WriteOutput(Bytes{1}.data(), 1);
-  EXPECT_EQ(failed.code(), Status::Code::kIsFolder);
-  EXPECT_EQ(failed.message(), "a folder has the output's name");
-  EXPECT_EQ(diagnostics_.str(), "(" + (folder_ / "x") + ")が書き込み用にオープンできません\n");
+  OutputWriter writer(env_, folder_ / "x");
+  const Cause failed = writer.WriteOutput(Bytes{1}.data(), 1);
+  EXPECT_EQ(failed.code, FileCause::kOutputNameIsFolder) << failed;
+  EXPECT_EQ(failed.subject, folder_ / "x");
   EXPECT_TRUE(testing::WriterFileNames(folder_).empty());
 }
 
 TEST_F(OutputWriterTest, NoBufferMeansNoResources) {
   // No allocator hands out buffers this large, at any of the sizes tried.
-  OutputWriter writer(env_, folder_ / "x", &diagnostics_, std::size_t{1} << 62);
-  const Status failed = writer.WriteOutput(Bytes{1}.data(), 1);
-  EXPECT_EQ(failed.message(), "no memory for the write buffer");
-  EXPECT_EQ(diagnostics_.str(), "システムリソースが不足しています\n(" + (folder_ / "x") +
-                                    ")が書き込み用にオープンできません\n");
-  const Status closed = writer.CloseOutput();
-  EXPECT_FALSE(closed.ok());
-  EXPECT_EQ(closed.message(), failed.message()) << "the failure is kept";
+  OutputWriter writer(env_, folder_ / "x", std::size_t{1} << 62);
+  const Cause failed = writer.WriteOutput(Bytes{1}.data(), 1);
+  EXPECT_EQ(failed.code, FileCause::kNoWriteBuffer) << failed;
+  EXPECT_EQ(failed.subject, folder_ / "x");
+  const Cause closed = writer.CloseOutput();
+  EXPECT_EQ(closed.code, FileCause::kNoWriteBuffer) << "the failure is kept: " << closed;
   writer.Discard();
   EXPECT_TRUE(folder_.Names().empty());
 }
@@ -229,31 +223,28 @@ TEST_F(OutputWriterTest, NoBufferMeansNoResources) {
 TEST_F(OutputWriterTest, ShortWritesMeanTheDiskIsFull) {
   {
     env_.faults().write = FaultSwitch::Nth(1);
-    OutputWriter writer(env_, folder_ / "a", &diagnostics_, 300);
+    OutputWriter writer(env_, folder_ / "a", 300);
     Bytes bytes(400, 1);
-    const Status failed = writer.WriteOutput(bytes.data(), 400);
-    EXPECT_TRUE(failed.code() == Status::Code::kNoSpace) << failed.message();
-    EXPECT_TRUE(failed.message().starts_with("cannot write: ")) << failed.message();
-    EXPECT_EQ(diagnostics_.str(), "ハードディスクの容量が不足しています\n");
+    const Cause failed = writer.WriteOutput(bytes.data(), 400);
+    EXPECT_EQ(failed.code, FileCause::kCannotWrite) << failed;
+    EXPECT_TRUE(failed.status.code() == Status::Code::kNoSpace) << failed;
     EXPECT_FALSE(writer.WriteOutput(bytes.data(), 1).ok()) << "a failed file takes no more bytes";
     EXPECT_FALSE(writer.CloseOutput().ok()) << "a failed file never closes as complete";
   }
-  diagnostics_.str("");
   {
     env_.faults().write = FaultSwitch::Nth(2);
-    OutputWriter writer(env_, folder_ / "b", &diagnostics_);
+    OutputWriter writer(env_, folder_ / "b");
     EXPECT_TRUE(writer.WriteOutput(Bytes(10, 1).data(), 10).ok());
-    const Status closed = writer.CloseOutput();
-    EXPECT_TRUE(closed.code() == Status::Code::kNoSpace) << closed.message();
-    EXPECT_TRUE(closed.message().starts_with("cannot write: ")) << closed.message();
-    EXPECT_EQ(diagnostics_.str(), "ハードディスクの容量が不足しています\n");
+    const Cause closed = writer.CloseOutput();
+    EXPECT_EQ(closed.code, FileCause::kCannotWrite) << closed;
+    EXPECT_TRUE(closed.status.code() == Status::Code::kNoSpace) << closed;
   }
   EXPECT_TRUE(folder_.Names().empty()) << "discarded outputs leave no temporary behind";
 }
 
 TEST_F(OutputWriterTest, FinalAttributesAreApplied) {
   const std::string path = folder_ / "x";
-  OutputWriter writer(env_, path, &diagnostics_);
+  OutputWriter writer(env_, path);
   writer.SetFinalAttributes({1'500'000'000, 123'456'789}, 0640);
   ASSERT_TRUE(writer.WriteOutput(Bytes{1, 2}.data(), 2).ok());
   ASSERT_TRUE(writer.CloseOutput().ok());
@@ -268,7 +259,7 @@ TEST_F(OutputWriterTest, FinalAttributesAreApplied) {
 TEST_F(OutputWriterTest, FinalPermissionsAloneLeaveTheTimesAsWritten) {
   const std::string path = folder_ / "x";
   const std::time_t before = std::time(nullptr);
-  OutputWriter writer(env_, path, &diagnostics_);
+  OutputWriter writer(env_, path);
   writer.SetFinalPermissions(0644);
   ASSERT_TRUE(writer.WriteOutput(Bytes{1, 2}.data(), 2).ok());
   ASSERT_EQ(testing::WriterFileNames(folder_).size(), 1u);

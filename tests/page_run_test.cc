@@ -29,13 +29,21 @@ TEST(PageRunTest, EveryOutcomeHasARowInItsOwnWordsWithItsCause) {
       EXPECT_NE(OutcomeTextId(outcome), TextId::kOutcomeFailed);
       if (outcome == FileOutcome::kProcessed) {
         // The name offered, for the script to put in: the line ends with it.
-        EXPECT_EQ(PageResultLine({outcome, ""}),
+        EXPECT_EQ(PageResultLine({outcome, {}}),
                   word + ": " + std::string(TextIn(TextId::kPageSavedAs, language)));
-        EXPECT_NE(PageResultLine({outcome, ""}).find("{name}"), std::string::npos);
+        EXPECT_NE(PageResultLine({outcome, {}}).find("{name}"), std::string::npos);
         continue;
       }
-      EXPECT_EQ(PageResultLine({outcome, "the cause"}), word + ": the cause");
-      EXPECT_EQ(PageResultLine({outcome, ""}), word);
+      // A cause in the language's words, then the system's reason; a failure the reason alone
+      // explains (the browser's) is not said twice.
+      const Cause cause(FileCause::kCannotDelete, Status::Error(Status::Code::kOther, "reason"));
+      EXPECT_EQ(
+          PageResultLine({outcome, cause}),
+          word + ": " + std::string(TextIn(TextId::kCauseCannotDelete, language)) + ": reason");
+      const Cause browsers(FileCause::kReadFailed, Status::Error(Status::Code::kOther, "reason"));
+      EXPECT_EQ(PageResultLine({FileOutcome::kReadError, browsers}),
+                std::string(TextIn(TextId::kOutcomeReadError, language)) + ": reason");
+      EXPECT_EQ(PageResultLine({outcome, {}}), word);
     }
   }
 }
@@ -59,10 +67,10 @@ TEST(PageRunTest, EachOutcomeHasItsHandle) {
 TEST(PageRunTest, TheSummaryCountsEachResultWhereTheWindowDoes) {
   SetProcessLanguage(Language::kEnglish);
   PageRun run;
-  run.Count({FileOutcome::kProcessed, ""});  // of an earlier run
+  run.Count({FileOutcome::kProcessed, {}});  // of an earlier run
   run.Begin();
-  for (const FileOutcome outcome : kEveryOutcome) run.Count({outcome, ""});
-  run.Count({FileOutcome::kWriteError, ""});
+  for (const FileOutcome outcome : kEveryOutcome) run.Count({outcome, {}});
+  run.Count({FileOutcome::kWriteError, {}});
   EXPECT_EQ(run.Summary(RunMode::kDecrypt),
             "Decryption finished.\nProcessed [  1]\nWrong password [  1]\nExpired [  1]\n"
             "Read errors [  1]\nWrite errors [  2]\nDelete errors [  1]");

@@ -80,12 +80,12 @@ TEST_F(PswSourceTest, WhatCannotBeOpenedIsNamedAlikeByBothWays) {
     const char* name;
     Bytes content;
     SourceFault expected;
-    const char* cause;
+    FileCause cause;
   };
   const Case cases[] = {
-      {"empty", {}, SourceFault::kEmpty, "empty file"},
+      {"empty", {}, SourceFault::kEmpty, FileCause::kEmptyFile},
       {"shorter than a header", Bytes(79, 1), SourceFault::kShorterThanHeader,
-       "shorter than a .psw header"},
+       FileCause::kShorterThanHeader},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -97,7 +97,7 @@ TEST_F(PswSourceTest, WhatCannotBeOpenedIsNamedAlikeByBothWays) {
                                  OpenPswSource(env, psw_path_, kTestHeaderKey)};
     for (const PswSource& source : sources) {
       EXPECT_EQ(source.fault, c.expected);
-      EXPECT_EQ(source.cause, c.cause);
+      EXPECT_EQ(source.cause.code, c.cause) << source.cause;
     }
   }
   // A folder where the file should be is no regular file.
@@ -106,7 +106,7 @@ TEST_F(PswSourceTest, WhatCannotBeOpenedIsNamedAlikeByBothWays) {
   FaultEnv env(DefaultEnv());
   const PswSource source = OpenPswSource(env, psw_path_, kTestHeaderKey);
   EXPECT_EQ(source.fault, SourceFault::kUnreadable);
-  EXPECT_EQ(source.cause, "not a regular file (a link, folder or device)");
+  EXPECT_EQ(source.cause.code, FileCause::kNotRegularFile) << source.cause;
 }
 
 // Decryption once took a failed header read for "not a .psw file" and a short one for a file
@@ -122,7 +122,8 @@ TEST_F(PswSourceTest, DecryptionAndInspectionAgreeOnAHeaderReadThatFailsOrComesS
   BatchCounters counters;
   const FileReport decrypted = Decrypt(failing, counters);
   EXPECT_EQ(decrypted.outcome, FileOutcome::kReadError);
-  EXPECT_EQ(decrypted.cause.rfind("read error: ", 0), 0u) << decrypted.cause;
+  EXPECT_EQ(decrypted.cause.code, FileCause::kReadFailed) << decrypted.cause;
+  EXPECT_FALSE(decrypted.cause.status.ok()) << "the system's reason follows";
   EXPECT_EQ(counters.readErrorCount, 1);
   EXPECT_EQ(counters.processedCount, 0);
   EXPECT_EQ(testing::ReadFile(psw_path_), psw);
@@ -131,12 +132,13 @@ TEST_F(PswSourceTest, DecryptionAndInspectionAgreeOnAHeaderReadThatFailsOrComesS
   FaultEnv failing_inspect(DefaultEnv());
   failing_inspect.faults().read_error = FaultSwitch::Nth(1);
   const FileInspection failed = Inspect(failing_inspect);
-  EXPECT_EQ(failed.error, decrypted.cause);
+  EXPECT_EQ(failed.cause.code, decrypted.cause.code) << failed.cause;
+  EXPECT_EQ(failed.cause.status.message(), decrypted.cause.status.message());
 
   FaultEnv short_inspect(DefaultEnv());
   short_inspect.faults().short_read = FaultSwitch::Nth(1);
   const FileInspection inspected = Inspect(short_inspect);
-  EXPECT_FALSE(inspected.failed()) << inspected.error;
+  EXPECT_FALSE(inspected.failed()) << inspected.cause;
   EXPECT_EQ(inspected.original_size, static_cast<std::int64_t>(plain.size()));
   EXPECT_EQ(inspected.password_opens, PasswordAnswer::kYes);
   EXPECT_EQ(short_inspect.calls(FaultOperation::kShortRead), 2) << "the header took two reads";

@@ -20,10 +20,12 @@
 #include "tests/support/cipher_oracle.h"
 #include "tests/support/cli_process.h"
 #include "tests/support/fault_env.h"
+#include "tests/support/scoped_language.h"
 #include "tests/support/scripted_prompt.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_keys.h"
 #include "tests/support/writer_files.h"
+#include "texts/cause_wording.h"
 #include "texts/text_catalogue.h"
 
 namespace kestrune {
@@ -177,8 +179,8 @@ TEST_F(RealFaultTest, AReadOnlyFolderKeepsItsFiles) {
   }
   const Result result = RunProcess(true, {folder + "/doc"});
   EXPECT_EQ(result.status, kExitFailures);
-  EXPECT_THAT(result.err, HasSubstr(folder + "/doc: " + Ja(TextId::kOutcomeWriteError) +
-                                    ": cannot create a file in"));
+  EXPECT_THAT(result.err, HasSubstr(folder + "/doc: " + Ja(TextId::kOutcomeWriteError) + ": " +
+                                    folder + "/ にファイルを作れません"));
   EXPECT_THAT(result.out, HasSubstr("書込異常[  1]件"));
   EXPECT_EQ(testing::ReadFile(folder + "/doc"), bytes);
   EXPECT_FALSE(fs::exists(folder + "/doc.psw"));
@@ -222,7 +224,7 @@ struct UnderTheRunCase {
   int at_read;  // counted from 1 over the whole run
   // Changes the files; returns what "doc" must hold afterwards.
   Bytes (*change)(const std::string& folder);
-  const char* message;
+  FileCause cause;
 };
 
 Bytes Replace(const std::string& folder) {
@@ -259,7 +261,7 @@ TEST_P(UnderTheRunTest, TheChangedFileIsLeftAsItIsNow) {
   const Result result = RunInProcess(true, {In("doc")});
   EXPECT_EQ(result.status, kExitFailures);
   EXPECT_THAT(result.err, HasSubstr(In("doc") + ": " + Ja(TextId::kOutcomeReadError) + ": " +
-                                    GetParam().message));
+                                    WordCause(GetParam().cause, Language::kJapanese)));
   EXPECT_THAT(result.out, HasSubstr("読込異常[  1]件"));
   EXPECT_EQ(testing::ReadFile(In("doc")), expected);
   EXPECT_FALSE(fs::exists(In("doc.psw")));
@@ -269,12 +271,11 @@ TEST_P(UnderTheRunTest, TheChangedFileIsLeftAsItIsNow) {
 INSTANTIATE_TEST_SUITE_P(
     Changes, UnderTheRunTest,
     ::testing::Values(
-        UnderTheRunCase{"ReplacedWhileRead", 1, Replace, "the file was replaced or changed"},
-        UnderTheRunCase{"ReplacedAfterItsLastRead", 2, Replace, "the file was replaced or changed"},
-        UnderTheRunCase{"GrowsWhileRead", 1, Grow, "the file changed size while it was read"},
-        UnderTheRunCase{"GrowsAfterItsLastRead", 2, Grow, "the file was replaced or changed"},
-        UnderTheRunCase{"LinkedAfterItsLastRead", 2, Link,
-                        "the file was given another name (a hard link) while it was converted"}),
+        UnderTheRunCase{"ReplacedWhileRead", 1, Replace, FileCause::kReplacedOrChanged},
+        UnderTheRunCase{"ReplacedAfterItsLastRead", 2, Replace, FileCause::kReplacedOrChanged},
+        UnderTheRunCase{"GrowsWhileRead", 1, Grow, FileCause::kChangedSize},
+        UnderTheRunCase{"GrowsAfterItsLastRead", 2, Grow, FileCause::kReplacedOrChanged},
+        UnderTheRunCase{"LinkedAfterItsLastRead", 2, Link, FileCause::kLinkedWhileConverted}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RealFaultTest, ASourceDeletedUnderTheBatch) {
@@ -295,6 +296,190 @@ TEST_F(RealFaultTest, ASourceDeletedUnderTheBatch) {
   EXPECT_THAT(result.out, HasSubstr("処理件数[  1]件"));
   EXPECT_THAT(result.out, HasSubstr("読込異常[  1]件"));
   ExpectNoTemporary(work());
+}
+
+// One file meeting one fault in a Japanese run.
+struct JapaneseCase {
+  const char* name;
+  bool encrypting;
+  // Makes "doc" (or "doc.psw") in `folder` and sets the faults of `faults`.
+  void (*prepare)(const std::string& folder, Faults& faults);
+  TextId outcome;
+  FileCause cause;  // the cause the line says, in its Japanese words
+};
+
+void Plain(const std::string& folder, Faults&) {
+  testing::WriteFile(folder + "/doc", testing::RandomBytes(300, 1));
+}
+void Protected(const std::string& folder, Faults&) {
+  testing::WriteFile(folder + "/doc.psw",
+                     testing::OracleEncodeFile(testing::RandomBytes(300, 1), kTestHeaderKey,
+                                               kPassword, "", kNoDeadline));
+}
+
+const JapaneseCase kJapaneseCases[] = {
+    {"ReadError", true,
+     [](const std::string& f, Faults& faults) {
+       Plain(f, faults);
+       faults.read_error = FaultSwitch::Nth(1);
+     },
+     TextId::kOutcomeReadError, FileCause::kReadFailed},
+    {"CannotOpen", true,
+     [](const std::string& f, Faults& faults) {
+       Plain(f, faults);
+       faults.open_source = FaultSwitch::Nth(2);  // the first is the password file's
+     },
+     TextId::kOutcomeReadError, FileCause::kCannotOpen},
+    {"ChangedSize", true,
+     [](const std::string& f, Faults& faults) {
+       Plain(f, faults);
+       faults.resize_source = FaultSwitch::Nth(1);
+       faults.size_change = 10;
+     },
+     TextId::kOutcomeReadError, FileCause::kChangedSize},
+    {"OtherNames", true,
+     [](const std::string& f, Faults& faults) {
+       Plain(f, faults);
+       fs::create_hard_link(f + "/doc", f + "/other-name");
+     },
+     TextId::kOutcomeReadError, FileCause::kOtherNamesEncrypting},
+    {"CannotCreate", true,
+     [](const std::string& f, Faults& faults) {
+       Plain(f, faults);
+       faults.create_output = FaultSwitch::Nth(1);
+     },
+     TextId::kOutcomeWriteError, FileCause::kCannotCreateOutput},
+    {"DiskFull", true,
+     [](const std::string& f, Faults& faults) {
+       Plain(f, faults);
+       faults.write = FaultSwitch::Nth(1);
+     },
+     TextId::kOutcomeWriteError, FileCause::kCannotWrite},
+    {"CannotFlush", true,
+     [](const std::string& f, Faults& faults) {
+       Plain(f, faults);
+       faults.sync = FaultSwitch::FromNth(1);
+       faults.sync_file_system = FaultSwitch::FromNth(1);
+     },
+     TextId::kOutcomeWriteError, FileCause::kCannotFlushFile},
+    {"CannotRename", true,
+     [](const std::string& f, Faults& faults) {
+       Plain(f, faults);
+       faults.rename = FaultSwitch::FromNth(1);
+     },
+     TextId::kOutcomeWriteError, FileCause::kCannotRename},
+    {"CannotDelete", true,
+     [](const std::string& f, Faults& faults) {
+       Plain(f, faults);
+       faults.remove = FaultSwitch::FromNth(1);
+     },
+     TextId::kOutcomeDeleteError, FileCause::kCannotDelete},
+    {"Empty", true, [](const std::string& f, Faults&) { testing::WriteFile(f + "/doc", {}); },
+     TextId::kOutcomePassedOver, FileCause::kEmptyFile},
+    {"NotPsw", false,
+     [](const std::string& f, Faults&) {
+       testing::WriteFile(f + "/doc.psw", testing::RandomBytes(336, 2));
+     },
+     TextId::kOutcomeNotProtected, FileCause::kNotSealedHere},
+    {"ShorterThanAHeader", false,
+     [](const std::string& f, Faults&) {
+       testing::WriteFile(f + "/doc.psw", testing::RandomBytes(40, 2));
+     },
+     TextId::kOutcomeNotProtected, FileCause::kShorterThanHeader},
+    {"CutShortBeforeItWasOpened", false,
+     [](const std::string& f, Faults&) {
+       // 11 chunks and 44 bytes: cut inside the chunks, yet no shorter than the recorded size.
+       testing::WriteFile(f + "/doc.psw",
+                          testing::OracleEncodeFile(testing::RandomBytes(2860, 1), kTestHeaderKey,
+                                                    kPassword, "", kNoDeadline));
+       fs::resize_file(f + "/doc.psw", 2870);
+     },
+     TextId::kOutcomeReadError, FileCause::kShorterThanItsHeader},
+    {"TailMissing", false,
+     [](const std::string& f, Faults& faults) {
+       Protected(f, faults);
+       fs::resize_file(f + "/doc.psw", 80 + 256);
+     },
+     TextId::kOutcomeReadError, FileCause::kShorterThanItsHeader},
+    {"WrongPassword", false,
+     [](const std::string& f, Faults&) {
+       testing::WriteFile(f + "/doc.psw",
+                          testing::OracleEncodeFile(testing::RandomBytes(300, 1), kTestHeaderKey,
+                                                    "another one", "", kNoDeadline));
+     },
+     TextId::kOutcomeNotAuthorised, FileCause::kNoTextMatches},
+    {"Expired", false,
+     [](const std::string& f, Faults&) {
+       testing::WriteFile(f + "/doc.psw",
+                          testing::OracleEncodeFile(testing::RandomBytes(300, 1), kTestHeaderKey,
+                                                    kPassword, "", "20240101"));
+     },
+     TextId::kOutcomeExpired, FileCause::kDeadlinePassed},
+};
+
+class JapaneseRunTest : public RealFaultTest, public ::testing::WithParamInterface<JapaneseCase> {};
+
+// The file's line says its outcome and its cause in Japanese: no ASCII word in it but the paths,
+// the file type's name and the system's reason (the fault's own words, after the cause).
+TEST_P(JapaneseRunTest, TheFilesLineIsJapanese) {
+  const testing::ScopedLanguage japanese(Language::kJapanese);
+  env_.faults().today = LocalDate{2024, 2, 29};
+  GetParam().prepare(work(), env_.faults());
+  const std::string source = In(GetParam().encrypting ? "doc" : "doc.psw");
+  const Result result = RunInProcess(GetParam().encrypting, {source});
+  const std::string prefix = "kestrune-cli: " + source + ": " + Ja(GetParam().outcome);
+  std::istringstream lines(result.err);
+  std::string line;
+  while (std::getline(lines, line) && !line.starts_with(prefix)) {
+  }
+  ASSERT_TRUE(line.starts_with(prefix)) << result.err;
+  // The cause's own words in order (each piece between its placeholders' values); the outcome's
+  // word says a failure the system's reason alone explains.
+  const std::string cause_words = Ja(CauseTextId(GetParam().cause));
+  std::size_t at = 0;
+  for (std::size_t piece = 0; piece < cause_words.size();) {
+    const std::size_t open = std::min(cause_words.find('{', piece), cause_words.size());
+    if (open > piece) {
+      at = line.find(cause_words.substr(piece, open - piece), at);
+      ASSERT_NE(at, std::string::npos) << line << "\nshould say: " << cause_words;
+    }
+    piece = open < cause_words.size() ? cause_words.find('}', open) + 1 : open;
+  }
+  std::string words = line.substr(prefix.size());
+  if (const std::size_t reason = words.find("injected fault"); reason != std::string::npos) {
+    words.erase(reason);
+  }
+  for (const std::string known : {source + ".psw", source, work() + "/", std::string(".psw")}) {
+    for (std::size_t at = words.find(known); at != std::string::npos; at = words.find(known)) {
+      words.erase(at, known.size());
+    }
+  }
+  EXPECT_EQ(std::count_if(words.begin(), words.end(),
+                          [](char c) { return std::isalpha(static_cast<unsigned char>(c)); }),
+            0)
+      << line;
+  ExpectNoTemporary(work());
+}
+
+INSTANTIATE_TEST_SUITE_P(Outcomes, JapaneseRunTest, ::testing::ValuesIn(kJapaneseCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The writer's own lines, before the file's line, stay what they have always been.
+TEST_F(RealFaultTest, TheWritersJapaneseLinesStayAsTheyWere) {
+  const testing::ScopedLanguage japanese(Language::kJapanese);
+  MakeSource(In("doc"), 300, false);
+  env_.faults().create_output = FaultSwitch::Nth(1);
+  const Result cannot_open = RunInProcess(true, {In("doc")});
+  EXPECT_THAT(cannot_open.err, HasSubstr("(" + In("doc.psw") +
+                                         ")が書き込み用にオープンできません\n"
+                                         "kestrune-cli: " +
+                                         In("doc") + ": 書込エラー: "));
+  env_.faults().create_output = {};
+  env_.faults().write = FaultSwitch::Nth(1);
+  const Result disk_full = RunInProcess(true, {In("doc")});
+  EXPECT_THAT(disk_full.err, HasSubstr("ハードディスクの容量が不足しています\n"
+                                       "kestrune-cli: " +
+                                       In("doc") + ": 書込エラー: "));
 }
 
 struct StopCase {

@@ -226,7 +226,7 @@ TEST_P(CreatedModesTest, NothingCreatedIsWritableByOthersUnderUmaskZero) {
   environment.Set(kMachineDataVariable, std::nullopt);
   environment.Set(GetParam().variable, root / "data/base");
   Env& env = *DefaultEnv();
-  ASSERT_TRUE(SaveMasterKey(env, testing::kTestHeaderKey, SecretText("machine key"), nullptr).ok());
+  ASSERT_TRUE(SaveMasterKey(env, testing::kTestHeaderKey, SecretText("machine key")).ok());
 
   // Sources as a umask of 0 makes them (rw for everyone), then a round trip through the CLI.
   fs::create_directories(root / "docs/inner");
@@ -251,7 +251,7 @@ TEST_P(CreatedModesTest, NothingCreatedIsWritableByOthersUnderUmaskZero) {
       kExitOk)
       << err.str();
   // An output whose folders are missing gets them made.
-  OutputWriter writer(env, root / "made/on/the/way/out", nullptr, 1'000'000);
+  OutputWriter writer(env, root / "made/on/the/way/out", 1'000'000);
   const std::uint8_t byte = 1;
   ASSERT_TRUE(writer.WriteOutput(&byte, 1).ok());
   ASSERT_TRUE(writer.CloseOutput().ok());

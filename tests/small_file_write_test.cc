@@ -22,13 +22,12 @@ class SmallFileWriteTest : public ::testing::Test {
   testing::TempFolder folder_;
   const std::string path_ = folder_ / "entry";
   FaultEnv env_{DefaultEnv()};
-  std::ostringstream diagnostics_;
 };
 
 TEST_F(SmallFileWriteTest, ReplacesTheFileInOneWriteFlushedBeforeAndAfterItsRename) {
   testing::WriteFile(path_, Bytes{'o', 'l', 'd'});
   const Bytes bytes = testing::RandomBytes(100'000, 5);
-  ASSERT_TRUE(WriteSmallFileDurably(env_, path_, bytes, 0640, &diagnostics_).ok());
+  ASSERT_TRUE(WriteSmallFileDurably(env_, path_, bytes, 0640).ok());
   EXPECT_EQ(testing::ReadFile(path_), bytes);
   EXPECT_EQ(folder_.Names(), std::vector<std::string>{"entry"}) << "no temporary, no kept copy";
   EXPECT_EQ(env_.calls(FaultOperation::kWrite), 1);
@@ -55,14 +54,20 @@ TEST_F(SmallFileWriteTest, ReplacesTheFileInOneWriteFlushedBeforeAndAfterItsRena
 
 TEST_F(SmallFileWriteTest, AFailedStepLeavesTheEarlierFileAndNoTemporary) {
   const Bytes earlier{'o', 'l', 'd'};
-  for (FaultSwitch Faults::*fault : {&Faults::create_output, &Faults::write, &Faults::sync,
-                                     &Faults::rename, &Faults::sync_folder}) {
+  const std::pair<FaultSwitch Faults::*, FileCause> cases[] = {
+      {&Faults::create_output, FileCause::kCannotCreateOutput},
+      {&Faults::write, FileCause::kCannotWrite},
+      {&Faults::sync, FileCause::kCannotFlushFile},
+      {&Faults::rename, FileCause::kCannotRename},
+      {&Faults::sync_folder, FileCause::kCannotFlushFolder}};
+  for (const auto& [fault, cause] : cases) {
     testing::WriteFile(path_, earlier);
     FaultEnv env(DefaultEnv());
     env.faults().*fault = FaultSwitch::FromNth(1);
-    const Status status = WriteSmallFileDurably(env, path_, Bytes(40, 'n'), 0644, nullptr);
-    EXPECT_FALSE(status.ok());
-    EXPECT_FALSE(status.message().empty());
+    const Cause failed = WriteSmallFileDurably(env, path_, Bytes(40, 'n'), 0644);
+    EXPECT_EQ(failed.code, cause) << failed;
+    EXPECT_FALSE(failed.status.ok()) << "the system's failure comes with it";
+    EXPECT_FALSE(StatusOfWriteFailure(failed).ok());
     EXPECT_EQ(testing::ReadFile(path_), earlier);
     EXPECT_EQ(folder_.Names(), std::vector<std::string>{"entry"});
   }

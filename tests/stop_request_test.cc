@@ -54,11 +54,10 @@ TEST_P(StopRequestTest, LeavesTheFileInProgressAndLaterFilesAsTheyWere) {
   FixedBatchInputs inputs(EncryptInputs{SecretText("pw"), {}, kNoDeadline}, DecryptInputs{});
   BatchCounters counters;
   StoppingContext context(GetParam().positions_before_stop);
-  (void)RunBatch(
-      env, targets, counters,
-      BatchSettings{
-          .mode = RunMode::kEncrypt, .inputs = &inputs, .header_key = testing::kTestHeaderKey},
-      context);
+  RunBatch(env, targets, counters,
+           BatchSettings{
+               .mode = RunMode::kEncrypt, .inputs = &inputs, .header_key = testing::kTestHeaderKey},
+           context);
 
   EXPECT_EQ(counters.processedCount, GetParam().processed);
   EXPECT_EQ(counters.readErrorCount + counters.writeErrorCount + counters.deleteErrorCount, 0);
@@ -89,11 +88,10 @@ TEST(StopRequestTest, StopInsideAFileNamesItAsStopped) {
   FixedBatchInputs inputs(EncryptInputs{SecretText("pw"), {}, kNoDeadline}, DecryptInputs{});
   BatchCounters counters;
   StoppingContext context(3);
-  (void)RunBatch(
-      env, targets, counters,
-      BatchSettings{
-          .mode = RunMode::kEncrypt, .inputs = &inputs, .header_key = testing::kTestHeaderKey},
-      context);
+  RunBatch(env, targets, counters,
+           BatchSettings{
+               .mode = RunMode::kEncrypt, .inputs = &inputs, .header_key = testing::kTestHeaderKey},
+           context);
   ASSERT_EQ(context.finished.size(), 1u);
   EXPECT_EQ(context.finished[0].second, FileOutcome::kStopped);
   EXPECT_EQ(env.calls(FaultOperation::kRename), 0) << "nothing was given a final name";

@@ -36,7 +36,7 @@ class CauseContext : public testing::RecordingContext {
     RecordingContext::FileFinished(path, report);
     causes[path] = report.cause;
   }
-  std::map<std::string, std::string> causes;
+  std::map<std::string, Cause> causes;
 };
 
 // Everything below `folder`: relative path to bytes (folders and links as empty entries).
@@ -73,8 +73,7 @@ class TargetFoldersTest : public ::testing::Test {
     const BatchSettings settings{.mode = RunMode::kEncrypt,
                                  .inputs = &inputs_,
                                  .header_key = testing::kTestHeaderKey,
-                                 .program_path = {},
-                                 .diagnostics = nullptr};
+                                 .program_path = {}};
     RunBatch(env_, targets_, counters_, settings, context_);
   }
 
@@ -134,9 +133,10 @@ TEST_F(TargetFoldersTest, AFolderSwappedForALinkAfterTheScanIsNeverFollowed) {
   EXPECT_EQ(ReadFile(folder_ / "stash/a"), a_bytes_);
   EXPECT_EQ(Tree(folder_ / "stash").size(), 2u);
   EXPECT_TRUE(fs::exists(folder_ / "root/top.psw"));
-  const std::string cause = context_.causes[folder_ / "root/sub/a"];
-  EXPECT_THAT(cause, ::testing::HasSubstr(folder_ / "root/sub")) << cause;
-  EXPECT_THAT(cause, ::testing::HasSubstr("symbolic link")) << cause;
+  const Cause& cause = context_.causes[folder_ / "root/sub/a"];
+  EXPECT_EQ(cause.code, FileCause::kFolderNoLongerFolder) << cause;
+  EXPECT_EQ(cause.subject, folder_ / "root/sub");
+  EXPECT_TRUE(cause.status.IsNotFolder()) << cause;
 }
 
 // Another real folder moved into root/sub's place after the scan is not the folder the scan
@@ -150,7 +150,9 @@ TEST_F(TargetFoldersTest, AFolderReplacedAfterTheScanIsNotTheOneScanned) {
   EXPECT_EQ(counters_.readErrorCount, 2);
   EXPECT_EQ(Tree(folder_ / "root/sub"), other_before_);
   EXPECT_EQ(ReadFile(folder_ / "stash/a"), a_bytes_);
-  EXPECT_THAT(context_.causes[folder_ / "root/sub/b"], ::testing::HasSubstr("replaced"));
+  const Cause& cause = context_.causes[folder_ / "root/sub/b"];
+  EXPECT_EQ(cause.code, FileCause::kFolderReplaced) << cause;
+  EXPECT_EQ(cause.subject, folder_ / "root/sub");
 }
 
 // Between an output written (waiting in a durable group) and its source's deletion, root/sub

@@ -429,7 +429,8 @@ TEST_F(WindowsEnvTest, ANameWithALoneSurrogateIsRefusedAndNeverTakenForAnother) 
   const FileReport report =
       EncryptFile(Path(kept), EncryptInputs{SecretText("pw"), {}, kNoDeadline}, context);
   EXPECT_EQ(report.outcome, FileOutcome::kReadError);
-  EXPECT_NE(report.cause.find("lone UTF-16 surrogate"), std::string::npos) << report.cause;
+  EXPECT_NE(report.cause.status.message().find("lone UTF-16 surrogate"), std::string::npos)
+      << report.cause;
   EXPECT_EQ(ReadFile(Path("a\xEF\xBF\xBD.txt")), "twin");
   EXPECT_FALSE(env_.PathExists(Path("a\xEF\xBF\xBD.txt.psw")));
 }

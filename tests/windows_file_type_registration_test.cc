@@ -127,8 +127,8 @@ TEST_F(WindowsFileTypeRegistrationTest, WritesTheNineEntriesAndRewritesThemLeavi
   SetClassValue(L"*\\shell\\Other.Verb\\command", nullptr, L"other.exe \"%1\"");
   SetClassValue(L"Directory\\shell\\Other.Verb", nullptr, L"Other");
 
-  EXPECT_TRUE(RegisterFileType(*DefaultEnv(), "C:\\Program Files\\Kestrune\\Kestrune.exe", "<svg/>",
-                               &diagnostics_));
+  RegisterFileType(*DefaultEnv(), "C:\\Program Files\\Kestrune\\Kestrune.exe", "<svg/>",
+                   &diagnostics_);
   EXPECT_EQ(diagnostics_.str(), "");
   ExpectEntriesFor(L"C:\\Program Files\\Kestrune\\Kestrune.exe");
   EXPECT_EQ(ClassValue(L".psw", L"Content Type"), L"application/x-other");
@@ -137,7 +137,7 @@ TEST_F(WindowsFileTypeRegistrationTest, WritesTheNineEntriesAndRewritesThemLeavi
   EXPECT_EQ(ClassValue(L"Directory\\shell\\Other.Verb"), L"Other");
 
   // The program moved: the next registration names the new place.
-  EXPECT_TRUE(RegisterFileType(*DefaultEnv(), "D:\\Tools\\Kestrune.exe", "", &diagnostics_));
+  RegisterFileType(*DefaultEnv(), "D:\\Tools\\Kestrune.exe", "", &diagnostics_);
   EXPECT_EQ(diagnostics_.str(), "");
   ExpectEntriesFor(L"D:\\Tools\\Kestrune.exe");
   EXPECT_EQ(ClassValue(L".psw", L"Content Type"), L"application/x-other");
@@ -146,8 +146,7 @@ TEST_F(WindowsFileTypeRegistrationTest, WritesTheNineEntriesAndRewritesThemLeavi
 // Written through the wide API: a path no code page can spell (the key is not in CP932) comes
 // back as it was.
 TEST_F(WindowsFileTypeRegistrationTest, ANonAsciiProgramPathRoundTrips) {
-  EXPECT_TRUE(RegisterFileType(*DefaultEnv(), "C:\\Users\\山田\\ツール 🔑\\Kestrune.exe", "",
-                               &diagnostics_));
+  RegisterFileType(*DefaultEnv(), "C:\\Users\\山田\\ツール 🔑\\Kestrune.exe", "", &diagnostics_);
   EXPECT_EQ(diagnostics_.str(), "");
   ExpectEntriesFor(L"C:\\Users\\山田\\ツール 🔑\\Kestrune.exe");
 }
@@ -156,7 +155,7 @@ TEST_F(WindowsFileTypeRegistrationTest, APathThatIsNotAbsoluteWritesNothing) {
   for (const std::string program :
        {"", "Kestrune.exe", "Tools\\Kestrune.exe", "C:Kestrune.exe", "\\Tools\\Kestrune.exe"}) {
     std::ostringstream diagnostics;
-    EXPECT_TRUE(RegisterFileType(*DefaultEnv(), program, "", &diagnostics));
+    RegisterFileType(*DefaultEnv(), program, "", &diagnostics);
     EXPECT_EQ(diagnostics.str(), "file-type registration: not registered: the program's path \"" +
                                      program + "\" is not absolute\n");
     EXPECT_FALSE(ClassKeyExists(L".psw")) << program;

@@ -18,8 +18,7 @@ std::string_view TextIn(TextId id, Language language) {
 
 std::string_view Text(TextId id) { return TextIn(id, ProcessLanguage()); }
 
-std::string FormatTextIn(TextId id, Language language, std::initializer_list<TextValue> values) {
-  const std::string_view pattern = TextIn(id, language);
+std::string FillPlaceholders(std::string_view pattern, std::span<const TextValue> values) {
   std::string text;
   std::size_t at = 0;
   while (at < pattern.size()) {
@@ -41,6 +40,10 @@ std::string FormatTextIn(TextId id, Language language, std::initializer_list<Tex
   }
   if (at < pattern.size()) text.append(pattern.substr(at));
   return text;
+}
+
+std::string FormatTextIn(TextId id, Language language, std::initializer_list<TextValue> values) {
+  return FillPlaceholders(TextIn(id, language), std::span(values.begin(), values.size()));
 }
 
 std::string FormatText(TextId id, std::initializer_list<TextValue> values) {

@@ -43,12 +43,13 @@ void RegisterFileTypeIn(UserClasses& classes, const std::string& program_path,
 }
 
 // The icon is the program's own resource on Windows: the SVG is Linux's.
-bool RegisterFileType(Env& env, const std::string& program_path, std::string_view icon_svg,
-                      std::ostream* diagnostics) {
+// The registry has no output writer: `writer_lines` is never needed.
+void RegisterFileType(Env& env, const std::string& program_path, std::string_view icon_svg,
+                      std::ostream* diagnostics, const WriterFailureLines& writer_lines) {
   (void)env;
   (void)icon_svg;
+  (void)writer_lines;
   RegisterFileTypeIn(*SystemUserClasses(), program_path, diagnostics);
-  return true;
 }
 
 }  // namespace kestrune

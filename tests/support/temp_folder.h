@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/file_outcome.h"
 #include "platform/env.h"
 
 namespace kestrune::testing {
@@ -58,7 +59,8 @@ void SetFileTimes(const std::string& path, FileTime time);
 void MakeFifo(const std::string& path);
 // A source no conversion can read, for as long as the object lives: on POSIX a FIFO made at
 // `path`; on Windows a file there that another handle holds open sharing nothing (the system has
-// no FIFO in the file system). cause() is what the read error says of it.
+// no FIFO in the file system). cause() is the read error's cause (its code and the system's
+// reason).
 class UnreadableSource {
  public:
   explicit UnreadableSource(const std::string& path);
@@ -66,11 +68,11 @@ class UnreadableSource {
   UnreadableSource(const UnreadableSource&) = delete;
   UnreadableSource& operator=(const UnreadableSource&) = delete;
 
-  const std::string& cause() const { return cause_; }
+  const Cause& cause() const { return cause_; }
 
  private:
   void* holder_ = nullptr;  // the other handle, on Windows
-  std::string cause_;
+  Cause cause_;
 };
 // `time` as this system's file times hold it (cut to 100 ns steps on Windows).
 FileTime TimeAsKept(FileTime time);

@@ -777,8 +777,8 @@ class MasterKeyDialogLogicTest : public WindowLogicTest {
  protected:
   MasterKeyDialogLogic& OpenDialog() {
     dialog_ = std::make_unique<MasterKeyDialogLogic>(
-        dialog_host_,
-        MasterKeyDialogSettings{env_, masterKey, kTestHeaderKey, [this] { ++registrations_; }});
+        dialog_host_, MasterKeyDialogSettings{env_, masterKey, kTestHeaderKey,
+                                              [this] { ++registrations_; }, &diagnostics_});
     dialog_->OnInitDialog();
     return *dialog_;
   }
@@ -889,6 +889,9 @@ TEST_F(MasterKeyDialogLogicTest, AKeyThatCannotBeStoredIsSaidAndKeptForThisRun) 
   ASSERT_EQ(dialog_host_.messages.size(), 1u);
   EXPECT_TRUE(dialog_host_.messages[0].starts_with("マスターキーを保存できませんでした。\n"));
   EXPECT_NE(dialog_host_.messages[0].find("Master.Key"), std::string::npos);
+  // The output writer's line, on standard error as it has always been.
+  EXPECT_EQ(diagnostics_.str(),
+            "(" + MasterKeyPath(*GetDataFolder(env_)) + ")が書き込み用にオープンできません\n");
   EXPECT_EQ(std::string(masterKey.Get().view()), "key");
   EXPECT_EQ(dialog_host_.result, true);
 }

@@ -96,9 +96,9 @@ class WindowSessionTest : public ::testing::Test {
 };
 
 TEST_F(WindowSessionTest, RunsTheWindowOverTheStoredKeyAndFreesTheListOnceItHasClosed) {
-  ASSERT_TRUE(SaveMasterKey(env_, kTestHeaderKey, SecretText("stored"), nullptr).ok());
+  ASSERT_TRUE(SaveMasterKey(env_, kTestHeaderKey, SecretText("stored")).ok());
   FakeSessionHost host(env_, {temp_ / "doc"});
-  EXPECT_EQ(RunWindowSession(env_, host), 0);
+  RunWindowSession(env_, host);
 
   EXPECT_EQ(host.steps, (std::vector<std::string>{"start toolkit", "run window", "end toolkit"}));
   EXPECT_FALSE(host.guard_free_during_run) << "the guard is held while the window runs";
@@ -121,7 +121,7 @@ TEST_F(WindowSessionTest, RunsTheWindowOverTheStoredKeyAndFreesTheListOnceItHasC
 
 TEST_F(WindowSessionTest, WithoutAStoredKeyTheWindowOpensWithNone) {
   FakeSessionHost host(env_, {});
-  EXPECT_EQ(RunWindowSession(env_, host), 0);
+  RunWindowSession(env_, host);
   EXPECT_EQ(host.master_key, "");
   EXPECT_TRUE(std::filesystem::exists(temp_ / "data"));  // made by loading the master key
   EXPECT_TRUE(host.window.controls[ControlId::kMasterKeyButton].shown);
@@ -133,7 +133,7 @@ TEST_F(WindowSessionTest, ASecondStartTouchesNothingWhileTheFirstHoldsTheGuard) 
   const std::unique_ptr<SingleInstance> first = AcquireSingleInstance(env_);
   ASSERT_NE(first, nullptr);
   FakeSessionHost second(env_, {temp_ / "doc"});
-  EXPECT_EQ(RunWindowSession(env_, second), 0);
+  RunWindowSession(env_, second);
   EXPECT_TRUE(second.steps.empty());
   // Not even the data folder, which loading the master key would make.
   EXPECT_FALSE(std::filesystem::exists(temp_ / "data"));
@@ -168,12 +168,13 @@ TEST_F(WindowSessionTest, ASecondStartWithOpenHandsItsPathsOverAndOnlyThen) {
   ASSERT_NE(listener, nullptr);
 
   FakeSessionHost plain(env_, {temp_ / "doc"});
-  EXPECT_EQ(RunWindowSession(env_, plain), 0);
+  RunWindowSession(env_, plain);
   FakeSessionHost empty_open(env_, {"--open"});
-  EXPECT_EQ(RunWindowSession(env_, empty_open), 0);
+  RunWindowSession(env_, empty_open);
   FakeSessionHost opening(env_, {"--open", temp_ / "a", "b c"});
-  EXPECT_EQ(RunWindowSession(env_, opening), 0);
+  RunWindowSession(env_, opening);
   EXPECT_TRUE(plain.steps.empty());
+  EXPECT_TRUE(empty_open.steps.empty());
   EXPECT_TRUE(opening.steps.empty());
 
   // Each sender has written all and closed before its session returned.
@@ -199,10 +200,10 @@ TEST_F(WindowSessionTest, ASecondStartThatCannotReadItsWorkingFolderHandsNothing
   std::ostringstream standard_error;
   std::streambuf* const saved = std::cerr.rdbuf(standard_error.rdbuf());
   FakeSessionHost relative(env_, {"--open", temp_ / "a", "notes.txt"});
-  EXPECT_EQ(RunWindowSession(env_, relative), 0);
+  RunWindowSession(env_, relative);
   const std::string said_on_relative = standard_error.str();
   FakeSessionHost absolute(env_, {"--open", temp_ / "b"});
-  EXPECT_EQ(RunWindowSession(env_, absolute), 0);
+  RunWindowSession(env_, absolute);
   std::cerr.rdbuf(saved);
 
   EXPECT_EQ(said_on_relative,

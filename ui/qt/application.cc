@@ -99,9 +99,9 @@ void PrepareApplication() {
   QApplication::setWindowIcon(ApplicationIcon());
 }
 
-int CKestruneApp::InitInstance(int argc, char** argv) {
+void CKestruneApp::InitInstance(int argc, char** argv) {
   QtWindowSession session(argc, argv);
-  return RunWindowSession(env_, session);
+  RunWindowSession(env_, session);
 }
 
 }  // namespace kestrune::ui

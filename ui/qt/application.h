@@ -19,8 +19,8 @@ void PrepareApplication();
 class CKestruneApp {
  public:
   explicit CKestruneApp(Env& env) : env_(env) {}
-  // Runs the program with its command line; the exit status (always 0).
-  int InitInstance(int argc, char** argv);
+  // Runs the program with its command line (its exit status is then 0).
+  void InitInstance(int argc, char** argv);
 
  private:
   Env& env_;

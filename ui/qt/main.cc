@@ -15,5 +15,6 @@ int main(int argc, char** argv) {
     return std::cout.flush() ? 0 : 1;
   }
   kestrune::ui::CKestruneApp application(*kestrune::DefaultEnv());
-  return application.InitInstance(argc, argv);
+  application.InitInstance(argc, argv);
+  return 0;
 }

@@ -5,6 +5,8 @@
 
 #include "keys/file_type_registration.h"
 #include "keys/password_buffers.h"
+#include "texts/cause_wording.h"
+#include "texts/language_choice.h"
 #include "ui/control_ids.h"
 #include "ui/qt/notice_popup.h"
 #include "ui/qt/typed_limit_validator.h"
@@ -18,7 +20,9 @@ MasterKeyDialogSettings DialogSettings(const MasterKeyServices& services) {
   std::ostream* diagnostics = services.diagnostics;
   return {env, services.masterKey, services.header_key,
           [&env, icon_svg = services.icon_svg.toStdString(), diagnostics] {
-            RegisterFileType(env, env.ProgramPath(), icon_svg, diagnostics);
+            RegisterFileType(env, env.ProgramPath(), icon_svg, diagnostics, [](const Cause& cause) {
+              return WriterLines(cause, ProcessLanguage());
+            });
           },
           diagnostics};
 }

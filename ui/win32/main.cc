@@ -101,5 +101,6 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   // does not take it.
   if (IsVersionQuery()) return AnswerVersionQuery();
   Win32WindowSession session;
-  return kestrune::ui::RunWindowSession(*kestrune::DefaultEnv(), session);
+  kestrune::ui::RunWindowSession(*kestrune::DefaultEnv(), session);
+  return 0;
 }

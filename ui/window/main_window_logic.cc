@@ -28,7 +28,7 @@ MainWindowLogic::MainWindowLogic(MainWindowHost& host, MainWindowSettings settin
       env_(settings_.env),
       worker_(settings_.worker),
       inputs_(passwords_, settings_.masterKey),
-      displays_(std::make_unique<WindowDisplays>(host)) {}
+      displays_(std::make_unique<WindowDisplays>(host, settings_.diagnostics)) {}
 
 MainWindowLogic::~MainWindowLogic() = default;
 

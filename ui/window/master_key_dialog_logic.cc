@@ -2,6 +2,8 @@
 
 #include "keys/master_key_store.h"
 #include "platform/secure_wipe.h"
+#include "texts/cause_wording.h"
+#include "texts/language_choice.h"
 #include "texts/text_catalogue.h"
 #include "ui/window/notice_logic.h"
 #include "ui/window/typed_text.h"
@@ -63,10 +65,13 @@ void MasterKeyDialogLogic::OnOk() {
         {std::string(Text(in_force.empty() ? TextId::kKeyCreated : TextId::kKeyUpdated)),
          kConfirmationDisplayMs, kNoticeBlue});
     settings_.masterKey.Set(key);
-    const Status saved = SaveMasterKey(env, settings_.header_key, key, settings_.diagnostics);
+    const MasterKeySaved saved = SaveMasterKey(env, settings_.header_key, key);
     if (!saved.ok()) {
+      if (settings_.diagnostics != nullptr) {
+        *settings_.diagnostics << WriterLines(saved.writer, ProcessLanguage()) << std::flush;
+      }
       // The key is in force for this run, but the user must know it will not be there next time.
-      host_.MessageBoxOk(std::string(Text(TextId::kCannotSaveMasterKey)) + saved.message());
+      host_.MessageBoxOk(std::string(Text(TextId::kCannotSaveMasterKey)) + saved.status.message());
     }
   }
   if (settings_.register_file_type) settings_.register_file_type();

@@ -90,7 +90,6 @@ void MainWindowLogic::StartWorkerOrSay() {
   settings.inputs = &inputs_;
   settings.header_key = settings_.header_key;
   settings.program_path = env_.ProgramPath();
-  settings.diagnostics = settings_.diagnostics;
   const Status started = worker_.StartWorker(worker_displays(), settings);
   if (started.ok()) return;
   host_.StopTimer(WindowTimer::kScanWatch);

@@ -1,5 +1,8 @@
 #include "ui/window/window_displays.h"
 
+#include "texts/cause_wording.h"
+#include "texts/language_choice.h"
+
 namespace kestrune::ui {
 
 void WindowDisplays::ShowFileCount(std::string_view text) {
@@ -16,6 +19,13 @@ void WindowDisplays::SetFilePosition(int position) {
 
 void WindowDisplays::SetOverallPosition(int position) {
   host_.CallOnWindowThread([&] { host_.SetProgress(ControlId::kOverallProgress, position); });
+}
+
+void WindowDisplays::FileFinished(const std::string&, const FileReport& report) {
+  if (diagnostics_ == nullptr) return;
+  if (const std::string lines = WriterLines(report.cause, ProcessLanguage()); !lines.empty()) {
+    *diagnostics_ << lines << std::flush;
+  }
 }
 
 }  // namespace kestrune::ui

@@ -18,21 +18,21 @@ bool HoldsPassword(const std::vector<std::string>& arguments) {
   return arguments.size() == 2 && !OpenCommandPaths(arguments);
 }
 
-int RunWindowSession(Env& env, WindowSessionHost& host) {
+void RunWindowSession(Env& env, WindowSessionHost& host) {
   const std::unique_ptr<SingleInstance> instance = AcquireSingleInstance(env);
   if (!instance) {
     const std::optional<std::vector<std::string>> opened =
         OpenCommandPaths(host.ArgumentsAsGiven());
-    if (!opened || opened->empty()) return 0;
+    if (!opened || opened->empty()) return;
     // Relative paths mean this process's folder, never the window's.
     std::vector<std::string> absolute;
     if (const Status made = AbsoluteOpenPaths(env, *opened, &absolute); !made.ok()) {
       std::cerr << "kestrune: nothing was handed to the open window: " << made.message() << '\n';
-      return 0;
+      return;
     }
     // Whether the window took them or none was found, the second start ends quietly.
     (void)SendOpenHandoff(env, absolute);
-    return 0;
+    return;
   }
   const std::unique_ptr<OpenHandoffListener> open_handoff = ListenForOpenHandoff(env);
 
@@ -51,7 +51,6 @@ int RunWindowSession(Env& env, WindowSessionHost& host) {
   // The window refuses to close while a worker runs, so the list is the window's again.
   worker.target_list().ClearTargetList();
   host.EndToolkit();
-  return 0;
 }
 
 }  // namespace kestrune::ui

@@ -35,9 +35,9 @@ class WindowSessionHost {
   virtual void EndToolkit() = 0;
 };
 
-// Runs the window program; returns its exit status (always 0, a second start included). The
+// Runs the window program (the program then exits with 0, a second start included). The
 // output writer's messages go to standard error.
-int RunWindowSession(Env& env, WindowSessionHost& host);
+void RunWindowSession(Env& env, WindowSessionHost& host);
 
 // Whether the arguments are `PATH PASSWORD`, whose password a host takes off the command line.
 bool HoldsPassword(const std::vector<std::string>& arguments);

@@ -27,6 +27,7 @@
 #include "engine/psw_stream.h"
 #include "keys/password_generator.h"
 #include "platform/secure_wipe.h"
+#include "texts/frozen_causes.h"
 #include "texts/inspection_cells.h"
 #include "texts/json_text.h"
 #include "texts/language_choice.h"
@@ -112,7 +113,7 @@ class PageConversion final : public ByteSink {
     output_.clear();
     if (report_) return false;
     if (!Ended(stream_->Finish(*this))) return false;
-    report_ = FileReport{FileOutcome::kProcessed, ""};
+    report_ = FileReport{FileOutcome::kProcessed, {}};
     stream_.reset();
     return true;
   }
@@ -131,7 +132,7 @@ class PageConversion final : public ByteSink {
 
   // False, with the report set, when the stream met a fault.
   bool Ended(StreamFault fault) {
-    std::optional<FileReport> report = ReportOfStreamFault(fault, "");
+    std::optional<FileReport> report = ReportOfStreamFault(fault, Cause());
     if (!report) return true;
     report_ = std::move(report);
     stream_.reset();
@@ -149,9 +150,9 @@ class PageConversion final : public ByteSink {
 // A header from the first bytes of a .psw file of `file_size` bytes, or why there is none.
 std::optional<FileReport> ReadHeader(const std::uint8_t* head, int head_size, double file_size,
                                      FileHeader* header) {
-  if (file_size <= 0) return FileReport{OutcomeOf(SourceFault::kEmpty), kEmptyFileCause};
+  if (file_size <= 0) return FileReport{OutcomeOf(SourceFault::kEmpty), FileCause::kEmptyFile};
   if (file_size < static_cast<double>(kHeaderBytes) || head_size < static_cast<int>(kHeaderBytes)) {
-    return FileReport{OutcomeOf(SourceFault::kShorterThanHeader), kShorterThanHeaderCause};
+    return FileReport{OutcomeOf(SourceFault::kShorterThanHeader), FileCause::kShorterThanHeader};
   }
   SealedHeader sealed;
   std::copy(head, head + kHeaderBytes, sealed.begin());
@@ -275,13 +276,16 @@ EMSCRIPTEN_KEEPALIVE const char* kp_inspect(const std::uint8_t* head, int head_s
   kestrune::FileInspection report;
   if (std::optional<kestrune::FileReport> fault =
           kestrune::ReadHeader(head, head_size, file_size, &header)) {
-    report.error = kestrune::kShorterThanHeaderCause;  // an empty file too, as inspect says
+    report.cause = kestrune::FileCause::kShorterThanHeader;  // an empty file too, as inspect says
   } else {
     const kestrune::InspectionKeys keys{kestrune::build::kDefaultHeaderKey, "", nullptr, today};
     report = kestrune::InspectHeader("", header, static_cast<std::int64_t>(file_size), keys);
     kestrune::SecureWipe(&header, sizeof header);
   }
-  if (report.failed()) return kestrune::Returned("{\"error\":" + JsonString(report.error) + "}");
+  if (report.failed()) {
+    return kestrune::Returned("{\"error\":" + JsonString(kestrune::FrozenCauseValue(report.cause)) +
+                              "}");
+  }
   const kestrune::InspectionCells cells = kestrune::CellsOf(report, kestrune::LanguageOf(english));
   return kestrune::Returned("{\"error\":null,\"size\":" + JsonString(cells.size) +
                             ",\"deadline\":" + JsonString(cells.deadline) +
@@ -297,7 +301,7 @@ EMSCRIPTEN_KEEPALIVE PageConversion* kp_encrypt(double file_size, const char* de
   using namespace kestrune;
   const std::string_view typed = Bytes(password, password_size);
   if (file_size <= 0)
-    return new PageConversion(FileReport{OutcomeOf(SourceFault::kEmpty), kEmptyFileCause});
+    return new PageConversion(FileReport{OutcomeOf(SourceFault::kEmpty), FileCause::kEmptyFile});
   if (std::optional<FileReport> refusal = RefuseEncryption(typed, "")) {
     return new PageConversion(std::move(*refusal));
   }
@@ -360,9 +364,16 @@ EMSCRIPTEN_KEEPALIVE const char* kp_outcome(PageConversion* conversion) {
 // A file the page itself could not finish: the browser did not read it (a read error) or did not
 // keep its output (`write_error`: a write error), for `cause`. Its result is taken as any other.
 EMSCRIPTEN_KEEPALIVE PageConversion* kp_failed(int write_error, const char* cause) {
+  using kestrune::FileCause;
   using kestrune::FileOutcome;
-  return new PageConversion(kestrune::FileReport{
-      write_error ? FileOutcome::kWriteError : FileOutcome::kReadError, cause});
+  using kestrune::Status;
+  return new PageConversion(
+      write_error ? kestrune::FileReport{FileOutcome::kWriteError,
+                                         {FileCause::kWriteFailed,
+                                          Status::Error(Status::Code::kOther, cause)}}
+                  : kestrune::FileReport{
+                        FileOutcome::kReadError,
+                        {FileCause::kReadFailed, Status::Error(Status::Code::kOther, cause)}});
 }
 // The file's result once its conversion has ended (ResultJson), counted into the run once; null
 // while the conversion goes on.

@@ -4,6 +4,7 @@
 
 #include "batch/selection_mode.h"
 #include "engine/psw_format.h"
+#include "texts/cause_wording.h"
 #include "texts/run_wording.h"
 
 namespace kestrune {
@@ -58,11 +59,9 @@ std::string_view PageOutcomeWord(FileOutcome outcome) {
 }
 
 std::string PageResultLine(const FileReport& report) {
-  std::string line(Text(OutcomeTextId(report.outcome)));
-  const std::string_view cause =
-      report.outcome == FileOutcome::kProcessed ? Text(TextId::kPageSavedAs) : report.cause;
-  if (!cause.empty()) line.append(": ").append(cause);
-  return line;
+  if (report.outcome != FileOutcome::kProcessed) return WordOutcome(report);
+  return std::string(Text(OutcomeTextId(report.outcome))) + ": " +
+         std::string(Text(TextId::kPageSavedAs));
 }
 
 std::optional<std::string_view> PageSkipReason(RunMode mode, std::string_view name) {

@@ -23,7 +23,7 @@ void MakeFifo(const std::string& path) {
   if (::mkfifo(path.c_str(), 0600) != 0) throw std::runtime_error("cannot make the FIFO " + path);
 }
 
-UnreadableSource::UnreadableSource(const std::string& path) : cause_("not a regular file") {
+UnreadableSource::UnreadableSource(const std::string& path) : cause_(FileCause::kNotRegularFile) {
   MakeFifo(path);
 }
 UnreadableSource::~UnreadableSource() = default;

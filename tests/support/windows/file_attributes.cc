@@ -58,7 +58,7 @@ UnreadableSource::UnreadableSource(const std::string& path) {
                               nullptr, OPEN_EXISTING, 0, nullptr);
   if (held == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot hold " + path + " open");
   holder_ = held;
-  cause_ = "cannot open: " + WindowsError(ERROR_SHARING_VIOLATION).message();
+  cause_ = Cause(FileCause::kCannotOpen, WindowsError(ERROR_SHARING_VIOLATION));
 }
 UnreadableSource::~UnreadableSource() { ::CloseHandle(static_cast<HANDLE>(holder_)); }
 
