@@ -14,7 +14,7 @@
 
 namespace kestrune {
 
-inline constexpr int kCipherEncipher = 1;  // same values as ModeEncrypt / ModeDecrypt
+inline constexpr int kCipherEncipher = 1;  // the values of RunMode::kEncrypt / kDecrypt
 inline constexpr int kCipherDecipher = 2;
 inline constexpr int kAesBlockBytes = 16;
 inline constexpr int kAes192Rounds = 12;
